@@ -1,0 +1,27 @@
+// Picture fitting: which style a picture really gets, and the Scale and Cover geometry.
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+/// The style to use for the picture on a screen of the given size.
+int GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize, int chosenStyle,
+                      bool tileSmallPictures, int smallPicturesMass, bool smartCover, double tolerance);
+
+/// As above, with the picture and the present screen size.
+int GetEffectiveStyle(const wxImage& picture, int chosenStyle, bool tileSmallPictures,
+                      int smallPicturesMass, bool smartCover, double tolerance);
+
+/// Size of the picture scaled to fit inside the box, aspect ratio kept.
+wxSize GetScaledSize(const wxSize& pictureSize, const wxSize& box);
+
+/// Scaled size and top-left offset of the picture scaled to cover the box.
+void GetCoverGeometry(const wxSize& pictureSize, const wxSize& box, wxSize& scaledSize, wxPoint& offset);
+
+void ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
+void CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
+
+int Gcd(int a, int b);
+
+/// "(%d:%d)  (%.2f)": the reduced ratio and the quotient, e.g. "(16:9)  (1.78)".
+wxString GetAspectText(int width, int height);

@@ -1,0 +1,39 @@
+// The desktop wallpaper and background colour, and the four desktop values that record them.
+//
+// On Windows these are HKCU\Control Panel\Desktop ("Wallpaper", "WallpaperStyle", "TileWallpaper")
+// and HKCU\Control Panel\Colors ("Background"), SetSysColors and SystemParametersInfoW. On Linux the
+// same values with the same texts live in a per-user record (GetUserConfigDir()/desktop.conf), and a
+// desktop backend chosen at run time shows the wallpaper for real.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+namespace platform
+{
+
+enum class DesktopKey
+{
+    Desktop, ///< Control Panel\Desktop
+    Colors   ///< Control Panel\Colors
+};
+
+/// Opens (creating when missing) the key and sets a named string value. False when it failed; the
+/// failure has already gone to the error log.
+bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text);
+
+/// Reads a named string value, with environment references expanded. False when the key or the
+/// value does not exist.
+bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text);
+
+/// True when the key exists at all.
+bool DesktopKeyExists(DesktopKey key);
+
+/// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
+void SetDesktopColour(const wxColour& colour);
+
+/// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
+/// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
+void SetDesktopWallpaper(const wxString& bitmapPath);
+
+} // namespace platform

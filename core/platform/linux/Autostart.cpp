@@ -1,0 +1,1 @@
+#include "core/platform/Autostart.h"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Lumora developer entry point. See README.md.
+#   ./dev.sh run    install what is needed, build, and run the main job
+#   ./dev.sh test   install what is needed, build, and run every test
+#   ./dev.sh build  build only (no package installation)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
+
+# Everything the build, the programs and the tests need, from Debian.
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libwxgtk3.2-dev libgtest-dev googletest
+  libayatana-appindicator3-dev libx11-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
+  gsettings-desktop-schemas dconf-gsettings-backend
+  xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11
+  trayer haskell-status-notifier-item-utils
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
+}
+
+build() {
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON
+  cmake --build "$BUILD"
+}
+
+# Starts Xvfb on a free display (-displayfd), exports DISPLAY, and stops it when the script ends.
+XVFB_PID=""
+start_xvfb() {
+  local size=${1:-1920x1080x24} fifo
+  fifo=$(mktemp -u /tmp/lumora-xvfb.XXXXXX); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local n=""; read -r -t 20 n <"$fifo" || true; rm -f "$fifo"
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$n"
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+}
+
+cmd=${1:-}
+case "$cmd" in
+  build)
+    build ;;
+  test)
+    install_packages
+    build
+    start_xvfb 1920x1080x24
+    export NO_AT_BRIDGE=1
+    ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 600
+    ;;
+  run)
+    install_packages
+    build
+    exec "$ROOT/scripts/run-demo.sh" "$BUILD"
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac
