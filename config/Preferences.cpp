@@ -1,1 +1,114 @@
-// Preferences
+// The preferences side of the main window: controls to and from the settings, the panel, and the
+// log-on entries of the changer and the tray agent.
+#include <wx/colour.h>
+#include <wx/sizer.h>
+
+#include "config/WallpaperConfigFrame.h"
+#include "core/platform/Autostart.h"
+
+namespace
+{
+const char* const kChangerEntry = "LMRChanger";
+const char* const kAgentEntry = "LMRAgent";
+
+wxString ColourText(const wxColour& colour)
+{
+    return colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
+} // namespace
+
+void WallpaperConfigFrame::LoadPreferences()
+{
+    m_settings.Load();
+
+    m_toolBar->ToggleTool(idToolPreferences, m_settings.m_showPreferences);
+    ShowPreferencesPanel(m_settings.m_showPreferences);
+
+    m_chkOnStartUp->SetValue(m_settings.m_changeOnStartup);
+    m_chkEvery->SetValue(m_settings.m_changeAtInterval);
+
+    // A stored value the lists do not offer leaves the control as it is; the next save replaces it.
+    const int interval = m_choInterval->FindString(wxString::Format("%d", m_settings.m_interval));
+    if (static_cast<unsigned>(interval) < m_choInterval->GetCount())
+        m_choInterval->SetSelection(interval);
+    if (static_cast<unsigned>(m_settings.m_wallpaperStyle) < m_choStyle->GetCount())
+        m_choStyle->SetSelection(m_settings.m_wallpaperStyle);
+
+    // The program only ever stores "#RRGGBB"; anything unreadable shows as the default black.
+    wxColour background;
+    if (!background.Set(m_settings.m_background))
+        background = *wxBLACK;
+    m_clrBackground->SetColour(background);
+    m_choBackground->SetString(0, ColourText(background));
+
+    // "Automatic" has no entry of its own, so that mode shows as no selection.
+    m_choBackground->SetSelection(m_settings.m_autoBackground ? wxNOT_FOUND : 0);
+    m_clrBackground->Show(!m_settings.m_autoBackground);
+
+    m_choResizeMethod->SetSelection(m_settings.m_hqResampling ? 0 : 1);
+    m_chkTileSmallPictures->SetValue(m_settings.m_tileSmallPictures);
+    m_chkSmartCover->SetValue(m_settings.m_smartCover);
+}
+
+void WallpaperConfigFrame::SavePreferences()
+{
+    m_settings.SetShowPreferences(m_toolBar->GetToolState(idToolPreferences));
+    m_settings.SetChangeOnStartup(m_chkOnStartUp->GetValue());
+    m_settings.SetChangeAtInterval(m_chkEvery->GetValue());
+    long interval = 0;
+    m_choInterval->GetStringSelection().ToLong(&interval);
+    m_settings.SetInterval(static_cast<int>(interval));
+    m_settings.SetWallpaperStyle(m_choStyle->GetSelection());
+    m_settings.SetAutoBackground(m_choBackground->GetSelection() == 1);
+    m_settings.SetBackground(ColourText(m_clrBackground->GetColour()));
+    m_settings.SetHQResampling(m_choResizeMethod->GetSelection() == 0);
+    m_settings.SetTileSmallPictures(m_chkTileSmallPictures->GetValue());
+    m_settings.SetSmartCover(m_chkSmartCover->GetValue());
+    m_settings.Save();
+}
+
+void WallpaperConfigFrame::ShowPreferencesPanel(bool show)
+{
+    // The row holds the main area and, beside it, the column around the preferences panel.
+    wxSizer* row = m_pnlMain->GetSizer()->GetItem(static_cast<size_t>(0))->GetSizer();
+    wxSizer* column = m_pnlPreferences->GetContainingSizer();
+    if (row == nullptr || column == nullptr)
+        return;
+    row->Show(column, show, true);
+    row->Layout();
+}
+
+void WallpaperConfigFrame::OnToolPreferences(wxCommandEvent&)
+{
+    ShowPreferencesPanel(m_toolBar->GetToolState(idToolPreferences));
+}
+
+void WallpaperConfigFrame::OnChoBackground(wxCommandEvent&)
+{
+    m_clrBackground->Show(m_choBackground->GetSelection() == 0);
+    // A picker hidden since start-up has never been placed; without a layout it would show at the
+    // panel's corner.
+    m_pnlPreferences->Layout();
+}
+
+void WallpaperConfigFrame::OnClrBackground(wxColourPickerEvent& event)
+{
+    m_choBackground->SetString(0, ColourText(event.GetColour()));
+    m_choBackground->SetSelection(0);
+}
+
+void WallpaperConfigFrame::SetChangerAutostart(bool on)
+{
+    if (on)
+        platform::SetAutostartEntry(kChangerEntry, {m_changerPath, "--next"});
+    else
+        platform::DeleteAutostartEntry(kChangerEntry);
+}
+
+void WallpaperConfigFrame::SetAgentAutostart(bool on)
+{
+    if (on)
+        platform::SetAutostartEntry(kAgentEntry, {m_agentPath});
+    else
+        platform::DeleteAutostartEntry(kAgentEntry);
+}

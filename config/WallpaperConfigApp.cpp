@@ -1,1 +1,63 @@
-int main() { return 0; }
+#include "config/WallpaperConfigApp.h"
+
+#include <wx/filename.h>
+#include <wx/iconbndl.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include "config/AppIcon.h"
+#include "config/WallpaperConfigFrame.h"
+#include "core/AppIdentity.h"
+#include "core/platform/Paths.h"
+
+wxIMPLEMENT_APP(WallpaperConfigApp);
+
+namespace
+{
+const char* const kInstanceName = "Lumora-3f6c1e52-8d47-4b19-a2e0-5c9b7d8e1f34";
+}
+
+bool WallpaperConfigApp::OnInit()
+{
+    // The lock file lives in the per-session runtime folder; make sure it is there first.
+    const wxString runtimeDir = platform::GetRuntimeDir();
+    if (!runtimeDir.empty() && !wxDirExists(runtimeDir))
+        wxFileName::Mkdir(runtimeDir, 0700, wxPATH_MKDIR_FULL);
+    m_checker = std::make_unique<wxSingleInstanceChecker>();
+    m_checker->Create(kInstanceName, runtimeDir);
+    if (m_checker->IsAnotherRunning())
+    {
+        wxLogError("The program is already running.");
+        return false;
+    }
+
+    if (wxSystemSettings::GetScreenType() != wxSYS_SCREEN_DESKTOP)
+    {
+        wxLogError("Resolution below 800x600 is not supported.  Please upgrade your video card.");
+        return false;
+    }
+
+    SetAppIdentity();
+    m_dataDir = GetDataDir();
+    if (!wxDirExists(m_dataDir))
+        wxFileName::Mkdir(m_dataDir, 0777, wxPATH_MKDIR_FULL);
+
+    WallpaperConfigFrame* frame = new WallpaperConfigFrame(nullptr, m_dataDir);
+    wxIconBundle icons;
+    for (int size : {16, 32, 48})
+    {
+        const wxIcon icon = GetAppIcon(size);
+        if (icon.IsOk())
+            icons.AddIcon(icon);
+    }
+    if (!icons.IsEmpty())
+        frame->SetIcons(icons);
+    frame->Show();
+    return true;
+}
+
+int WallpaperConfigApp::OnExit()
+{
+    m_checker.reset();
+    return 0;
+}

@@ -1,0 +1,42 @@
+# Installation, the desktop menu entry and icon, and the Debian package.
+include(GNUInstallDirs)
+
+set(LUMORA_ICON_SIZES 16 24 32 48 64 128 256)
+set(LUMORA_ICON_DIR ${PROJECT_SOURCE_DIR}/resources/icons)
+
+# The build tree mirrors the installed layout (bin/ beside share/icons/) so programs run from it
+# find the application icon the same way an installed copy does.
+foreach(size IN LISTS LUMORA_ICON_SIZES)
+  configure_file(${LUMORA_ICON_DIR}/lumora-${size}.png
+                 ${PROJECT_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/lumora.png COPYONLY)
+  install(FILES ${LUMORA_ICON_DIR}/lumora-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME lumora.png)
+endforeach()
+install(FILES ${LUMORA_ICON_DIR}/lumora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/Lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The three programs stay side by side: each starts the others from its own folder.
+foreach(program Lumora LMRChanger LMRAgent)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumora)
+set(CPACK_PACKAGE_VENDOR Tandrel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Automatic wallpaper changer")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Lumora changes the desktop wallpaper from a list of picture folders: on request, at log-on or at an interval, in one of five styles (Center, Tile, Stretch, Scale, Cover), with a tray icon for quick changes.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tandrel <lumora@tandrel.com>")
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tandrel.com/lumora")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Links in the about box open through xdg-open; the desktop's own tools apply the wallpaper.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
