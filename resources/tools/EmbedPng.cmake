@@ -1,0 +1,21 @@
+# Turns the PNG files named in NAMES (comma-separated, in folder DIR) into a header of byte arrays at OUT, so the
+# pictures travel inside the binary. Run with cmake -P.
+set(body "// Generated from the PNG files in resources/tools; do not edit.\n#pragma once\n\n#include <cstddef>\n\n")
+string(APPEND body "struct EmbeddedPng\n{\n    const char* name;\n    const unsigned char* data;\n    std::size_t size;\n};\n\n")
+set(table "")
+set(index 0)
+# The names come comma-separated: a semicolon list does not survive the command line.
+string(REPLACE "," ";" NAMES "${NAMES}")
+foreach(name IN LISTS NAMES)
+  file(READ "${DIR}/${name}.png" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "inline constexpr unsigned char kToolIcon${index}[${size}] = {\n    ${bytes}\n};\n")
+  string(APPEND table "    {\"${name}\", kToolIcon${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "\ninline constexpr EmbeddedPng kToolIconPngs[] = {\n${table}};\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
