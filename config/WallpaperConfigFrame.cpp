@@ -1,1 +1,337 @@
-// WallpaperConfigFrame
+#include "config/WallpaperConfigFrame.h"
+
+#include <wx/app.h>
+#include <wx/dirdlg.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "config/About.h"
+#include "core/Fitting.h"
+#include "core/Image.h"
+#include "core/platform/Desktop.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Process.h"
+#include "core/platform/Screen.h"
+#include "library/FileManager.h"
+#include "library/FolderManager.h"
+
+namespace
+{
+const int kRefreshMilliseconds = 3000;
+}
+
+bool WallpaperConfigFrame::ThumbnailSource::operator==(const ThumbnailSource& other) const
+{
+    return path == other.path && size == other.size && modified == other.modified &&
+           changed == other.changed && inode == other.inode;
+}
+
+WallpaperConfigFrame::WallpaperConfigFrame(wxWindow* parent, const wxString& dataDir)
+    : GUIFrame(parent), m_folderManager(nullptr), m_fileManager(nullptr), m_timer(nullptr)
+{
+    wxInitAllImageHandlers();
+
+    m_folderManager = new FolderManager(this, m_lvFolders, dataDir);
+    m_fileManager = new FileManager(this, m_folderManager, m_lvFolders, m_lbxFiles, m_bmpPreview,
+                                    m_statusBar, m_lblCounter, dataDir);
+
+    InitProgramPaths();
+    InitControls();
+    UpdateCurrentWallpaper();
+    UpdateScreenResolution();
+    LoadPreferences();
+
+    m_folderManager->LoadFolders();
+    m_fileManager->LoadWallpapers();
+
+    Bind(wxEVT_TIMER, &WallpaperConfigFrame::OnTimer, this);
+    m_timer = new wxTimer(this);
+    m_timer->Start(kRefreshMilliseconds);
+}
+
+WallpaperConfigFrame::~WallpaperConfigFrame()
+{
+    m_timer->Stop();
+    delete m_timer;
+    // The picture list refers to the folder list, so it goes first.
+    delete m_fileManager;
+    delete m_folderManager;
+    m_lvFolders->Unbind(wxEVT_LIST_ITEM_SELECTED, &WallpaperConfigFrame::OnLvFolderItemSelected, this);
+    m_lvFolders->Unbind(wxEVT_LIST_ITEM_DESELECTED, &WallpaperConfigFrame::OnLvFolderItemDeselected, this);
+    Unbind(wxEVT_TIMER, &WallpaperConfigFrame::OnTimer, this);
+}
+
+void WallpaperConfigFrame::InitProgramPaths()
+{
+    const wxString dir = platform::GetExecutableDir();
+    const wxString separator(platform::PathSeparator());
+    m_changerPath = dir + separator + platform::ProgramFileName("LMRChanger");
+    m_agentPath = dir + separator + platform::ProgramFileName("LMRAgent");
+}
+
+void WallpaperConfigFrame::InitControls()
+{
+    SetTitle(wxTheApp->GetAppName());
+
+    m_statusBar->SetStatusText(wxEmptyString, 0);
+    m_statusBar->SetStatusText(wxEmptyString, 1);
+    const int widths[] = {560, -1};
+    m_statusBar->SetStatusWidths(2, widths);
+
+    m_lvFolders->InsertColumn(0, "Folders", wxLIST_FORMAT_LEFT, 165);
+    m_lvFolders->InsertColumn(1, "Files", wxLIST_FORMAT_RIGHT, 70);
+    m_lvFolders->InsertColumn(2, "Subfolders", wxLIST_FORMAT_CENTRE, 70);
+
+    m_lvFolders->Bind(wxEVT_LIST_ITEM_SELECTED, &WallpaperConfigFrame::OnLvFolderItemSelected, this);
+    m_lvFolders->Bind(wxEVT_LIST_ITEM_DESELECTED, &WallpaperConfigFrame::OnLvFolderItemDeselected, this);
+
+    m_btnSetWallpaper->SetToolTip("Set selected picture as wallpaper.");
+    m_btnNext->SetToolTip("Change wallpaper using next picture in the queue.");
+    m_choStyle->SetToolTip(
+        "Center : Place the wallpaper in the center of the screen.\n\n"
+        "Tile : Tiled the wallpaper to fill the screen.\n\n"
+        "Stretch : Stretch the wallpaper to fit the screen.\n(Does not preserve the aspect ratio).\n\n"
+        "Scale : Scale the wallpaper to fit the screen.\n(Preserve the aspect ratio).\n\n"
+        "Cover : Scale the wallpaper to cover the screen. Some portions may be clipped.\n"
+        "(Preserve the aspect ratio).\n\n");
+    m_choResizeMethod->SetToolTip("Best Quality (Slower).\nSlow Quality (Fast).");
+    m_chkTileSmallPictures->SetToolTip("Always \"Tile\" small pictures regardless of wallpaper style.");
+    m_chkSmartCover->SetToolTip("Use \"Cover\" only in best situation, otherwise use \"Scale\" instead.");
+    m_clrBackground->SetToolTip("Click to choose backgroud color.");
+}
+
+void WallpaperConfigFrame::UpdateCurrentWallpaper()
+{
+    if (!platform::DesktopKeyExists(platform::DesktopKey::Desktop))
+        return;
+    wxString path;
+    platform::GetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", path);
+    wxLogDebug("Current Wallpaper = %s", path);
+    if (path.empty() || !wxFileExists(path))
+        return;
+
+    // Decoding a screen-sized bitmap every tick costs a good part of a core; the file's identity
+    // (a replacement through rename gets a new inode) tells whether there is anything new to show.
+    wxStructStat info;
+    if (wxStat(path, &info) != 0)
+        return;
+    ThumbnailSource source;
+    source.path = path;
+    source.size = static_cast<long long>(info.st_size);
+    source.modified = static_cast<long long>(info.st_mtime);
+    source.changed = static_cast<long long>(info.st_ctime);
+    source.inode = static_cast<long long>(info.st_ino);
+    if (source == m_thumbnailSource)
+        return;
+
+    Image picture;
+    {
+        wxLogNull quiet; // a half-written or broken file is simply tried again at the next tick
+        if (!picture.LoadFile(path, wxBITMAP_TYPE_ANY))
+            return;
+    }
+    const wxSize box = m_bmpCurrentWallpaper->GetSize();
+    ScaleImage(picture, box.x, box.y, false);
+    const int x = (box.x - picture.GetWidth()) / 2;
+    const int y = (box.y - picture.GetHeight()) / 2;
+    picture.Resize(box, wxPoint(x, y), 255, 255, 255);
+    m_bmpCurrentWallpaper->SetBitmap(wxBitmap(picture));
+    m_thumbnailSource = source;
+}
+
+void WallpaperConfigFrame::UpdateScreenResolution()
+{
+    const wxSize screen = platform::GetScreenSize();
+    m_statusBar->SetStatusText(wxString::Format("Screen Resolution: %dx%d  %s", screen.x, screen.y,
+                                                GetAspectText(screen.x, screen.y)),
+                               0);
+}
+
+bool WallpaperConfigFrame::SaveAll()
+{
+    SavePreferences();
+    m_folderManager->SaveFolders();
+    const bool queueSaved = m_fileManager->SaveWallpapers();
+    SetChangerAutostart(m_settings.m_changeOnStartup);
+    SetAgentAutostart(true);
+    if (!platform::StartProgram({m_agentPath}))
+        wxLogError("The tray agent \"%s\" could not be started.", m_agentPath);
+    return queueSaved;
+}
+
+void WallpaperConfigFrame::StartChanger(const wxString& direction)
+{
+    if (!platform::StartProgram({m_changerPath, direction}))
+        wxLogError("The wallpaper changer \"%s\" could not be started.", m_changerPath);
+}
+
+void WallpaperConfigFrame::OnClose(wxCloseEvent&)
+{
+    SaveAll();
+    Destroy();
+}
+
+void WallpaperConfigFrame::OnQuit(wxCommandEvent&)
+{
+    SaveAll();
+    Destroy();
+}
+
+void WallpaperConfigFrame::OnAbout(wxCommandEvent&)
+{
+    About about(this, wxID_ANY, "About...", wxDefaultPosition, wxSize(263, 218), wxDEFAULT_DIALOG_STYLE);
+    about.ShowModal();
+}
+
+void WallpaperConfigFrame::OnToolAdd(wxCommandEvent&)
+{
+    wxString defaultPath;
+    const long selected = m_lvFolders->GetFirstSelected();
+    if (selected != -1)
+        defaultPath = m_lvFolders->GetItemText(selected);
+
+    wxDirDialog chooser(this, "Choose a folder", defaultPath, wxDD_DEFAULT_STYLE);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    const bool includeSubfolders =
+        wxMessageBox("Do you want to include subfolders?", "Lumora", wxYES_NO | wxICON_QUESTION, this) == wxYES;
+
+    const wxString path = chooser.GetPath();
+    const int id = m_folderManager->AddFolder(-1, path, 0, includeSubfolders);
+    const int found = m_fileManager->AddFolderFiles(path, id, includeSubfolders);
+    m_folderManager->SetFileCount(m_lvFolders->GetItemCount() - 1, found);
+}
+
+void WallpaperConfigFrame::OnToolRemove(wxCommandEvent&)
+{
+    wxArrayString paths;
+    for (long row = m_lvFolders->GetFirstSelected(); row != -1; row = m_lvFolders->GetNextSelected(row))
+        paths.Add(m_lvFolders->GetItemText(row));
+
+    for (const wxString& path : paths)
+    {
+        for (int row = 0; row < m_lvFolders->GetItemCount(); ++row)
+        {
+            if (m_lvFolders->GetItemText(row) != path)
+                continue;
+            const int id = m_folderManager->RemoveFolder(row);
+            if (id != -1)
+                m_fileManager->RemoveFolderFiles(id);
+            break;
+        }
+    }
+    m_fileManager->UpdatePreview();
+}
+
+void WallpaperConfigFrame::MoveFolderSelection(int from, int to)
+{
+    m_folderManager->SwapFolders(from, to);
+    m_lvFolders->SetItemState(from, 0, wxLIST_STATE_SELECTED);
+    m_lvFolders->SetItemState(to, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_lvFolders->EnsureVisible(to);
+    m_lvFolders->SetFocus();
+}
+
+void WallpaperConfigFrame::OnToolUp(wxCommandEvent&)
+{
+    const long row = m_lvFolders->GetFirstSelected();
+    if (row == -1 || row == 0)
+        return;
+    MoveFolderSelection(row, row - 1);
+}
+
+void WallpaperConfigFrame::OnToolDown(wxCommandEvent&)
+{
+    const long row = m_lvFolders->GetFirstSelected();
+    if (row == -1 || row == m_lvFolders->GetItemCount() - 1)
+        return;
+    MoveFolderSelection(row, row + 1);
+}
+
+void WallpaperConfigFrame::OnToolRefresh(wxCommandEvent&)
+{
+    m_fileManager->Refresh();
+}
+
+void WallpaperConfigFrame::OnToolShuffle(wxCommandEvent&)
+{
+    m_fileManager->Shuffle();
+}
+
+void WallpaperConfigFrame::OnToolFind(wxCommandEvent&)
+{
+    m_txtFind->SetFocus();
+    m_txtFind->SelectAll();
+}
+
+void WallpaperConfigFrame::OnBtnPrevious(wxCommandEvent&)
+{
+    SaveAll();
+    StartChanger("--previous");
+}
+
+void WallpaperConfigFrame::OnBtnNext(wxCommandEvent&)
+{
+    SaveAll();
+    StartChanger("--next");
+}
+
+void WallpaperConfigFrame::OnBtnSetWallpaper(wxCommandEvent&)
+{
+    const int line = m_lbxFiles->GetSelection();
+    if (line == wxNOT_FOUND)
+        return;
+    // A queue file that could not be written still holds the old order, where the selected line
+    // would name another picture; the user has been told about the failed write.
+    if (!SaveAll())
+        return;
+    // The changer steps one forward from here, onto the selected line.
+    m_fileManager->WriteWallpaperIndex(line - 1);
+    StartChanger("--next");
+}
+
+void WallpaperConfigFrame::OnLbxFiles(wxCommandEvent&)
+{
+    wxLogDebug("CALL: WallpaperConfigFrame::OnLbxFiles()");
+    const int line = m_lbxFiles->GetSelection();
+    if (line != wxNOT_FOUND)
+        m_fileManager->SelectOwnerFolder(line);
+}
+
+void WallpaperConfigFrame::OnTxtFind(wxCommandEvent&)
+{
+}
+
+void WallpaperConfigFrame::OnTxtFindEnter(wxCommandEvent&)
+{
+    m_fileManager->Find(m_txtFind->GetValue());
+}
+
+void WallpaperConfigFrame::OnBtnFind(wxCommandEvent&)
+{
+    m_fileManager->Find(m_txtFind->GetValue());
+}
+
+void WallpaperConfigFrame::OnLvFolderItemSelected(wxListEvent&)
+{
+    wxLogDebug("CALL: WallpaperConfigFrame::OnLvFolderItemSelected()");
+    int selected = 0;
+    for (long row = m_lvFolders->GetFirstSelected(); row != -1 && selected < 2;
+         row = m_lvFolders->GetNextSelected(row))
+        ++selected;
+    m_toolBar->EnableTool(idToolUp, selected == 1);
+    m_toolBar->EnableTool(idToolDown, selected == 1);
+}
+
+void WallpaperConfigFrame::OnLvFolderItemDeselected(wxListEvent&)
+{
+    wxLogDebug("CALL: WallpaperConfigFrame::OnLvFolderItemDeselected()");
+}
+
+void WallpaperConfigFrame::OnTimer(wxTimerEvent&)
+{
+    UpdateCurrentWallpaper();
+    UpdateScreenResolution();
+}

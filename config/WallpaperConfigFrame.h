@@ -17,8 +17,9 @@ public:
     WallpaperConfigFrame(wxWindow* parent, const wxString& dataDir);
     ~WallpaperConfigFrame() override;
 
-    /// Saves the preferences, the lists and the log-on entries, then starts the tray agent.
-    void SaveAll();
+    /// Saves the preferences, the lists and the log-on entries, then starts the tray agent. False
+    /// when the queue file could not be written (the user has been told).
+    bool SaveAll();
 
     FolderManager* m_folderManager;
     FileManager* m_fileManager;
