@@ -1,0 +1,131 @@
+// The tray agent's behaviour, free of any toolkit and operating-system header, so the Linux and the
+// Win32 shells share it and the tick arithmetic is tested with a fake clock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace agent
+{
+
+/// Menu command ids (menu 1000 of the Windows resources; the Linux menu uses the same ids).
+enum MenuCommand : int
+{
+    idMenuLumora = 1001,
+    idMenuPreviousWallpaper = 1002,
+    idMenuNextWallpaper = 1003,
+    idMenuQuit = 1004,
+};
+
+/// The mouse messages that the tray icon reports; everything else (moves, releases, double
+/// clicks) arrives as Other and does nothing.
+enum class MouseAction
+{
+    LeftButtonDown,
+    RightButtonDown,
+    MiddleButtonDown,
+    Other,
+};
+
+enum class ChangeDirection
+{
+    Next,
+    Previous,
+};
+
+enum class ShowState
+{
+    Hidden,
+    Normal,
+};
+
+/// The two values the agent reads from the settings store, each absent when it is missing or
+/// not a 32-bit number.
+struct IntervalSettings
+{
+    std::optional<std::uint32_t> changeAtInterval;
+    std::optional<std::uint32_t> intervalMinutes;
+};
+
+/// What the shell around the logic provides: clock, settings, program start and the tray.
+class AgentHost
+{
+public:
+    virtual ~AgentHost() = default;
+
+    /// Milliseconds of a monotonic counter, truncated to 32 bits (GetTickCount).
+    virtual std::uint32_t GetTickCount() = 0;
+    /// Reads "ChangeAtInterval" and "Interval"; nullopt when the store cannot be opened.
+    virtual std::optional<IntervalSettings> ReadSettings() = 0;
+    /// Starts a program without waiting; an empty argument passes none. Failures are not reported.
+    virtual void StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show) = 0;
+
+    virtual void AddTrayIcon() = 0;
+    virtual void RemoveTrayIcon() = 0;
+    virtual void StartTimer() = 0;
+    virtual void StopTimer() = 0;
+    virtual void ShowTrayMenu() = 0;
+    /// Ends the agent's window; the shell answers with StopAgent (WM_DESTROY on Windows).
+    virtual void DestroyWindow() = 0;
+    /// Leaves the message loop; the process exits with 0.
+    virtual void PostQuit() = 0;
+};
+
+/// The process-wide record of the agent; the shells keep their window and icon handles beside it.
+struct AgentState
+{
+    std::wstring m_moduleDir;
+    std::wstring m_changerPath;
+    std::wstring m_configPath;
+    bool m_intervalEnabled = false;
+    std::uint32_t m_intervalMs = 5000;
+    std::uint32_t m_lastChangeTick = 0;
+    std::uint32_t m_lastReadTick = 0;
+};
+
+/// Settings are re-read once this many milliseconds have passed (strictly more than 4999).
+constexpr std::uint32_t kSettingsReadPeriodMs = 5000;
+constexpr std::uint32_t kTimerPeriodMs = 1000;
+constexpr std::uint32_t kMsPerMinute = 60000;
+/// The longest interval whose length in milliseconds still fits the 32-bit tick arithmetic.
+constexpr std::uint32_t kMaxIntervalMinutes = UINT32_MAX / kMsPerMinute;
+
+/// dir + separator + name; no separator doubled when dir ends in one, and one leading separator of
+/// name dropped.
+std::wstring JoinPath(const std::wstring& dir, const std::wstring& name, wchar_t separator);
+
+/// The executable's folder: the path cut at its last separator, which is removed; a path without a
+/// separator stays unchanged.
+std::wstring GetModuleDir(const std::wstring& executablePath, wchar_t separator);
+
+class Agent
+{
+public:
+    explicit Agent(AgentHost& host);
+
+    /// Fills the paths from the agent's own executable path; programFileSuffix is ".exe" on Windows.
+    void InitPaths(const std::wstring& executablePath, wchar_t separator,
+                   const std::wstring& programFileSuffix);
+
+    /// The window exists: icon, interval off, both tick marks now, timer started. No settings read.
+    void StartAgent();
+    void OnTimerTick();
+    void ReadIntervalSettings();
+    void RunChanger(ChangeDirection direction);
+    void OpenConfigProgram();
+    void QuitAgent();
+    void StopAgent();
+
+    /// A menu choice; unknown ids do nothing.
+    void OnMenuCommand(int id);
+    void OnMouseAction(MouseAction action);
+
+    const AgentState& State() const { return m_state; }
+
+private:
+    AgentHost& m_host;
+    AgentState m_state;
+};
+
+} // namespace agent

@@ -1,0 +1,62 @@
+// LMRAgent on Linux: one instance per session, a tray icon where a tray exists, the interval change
+// in any case. It takes no arguments, writes no log and always exits with 0.
+#include "agent/AgentLogic.h"
+#include "agent/linux/LinuxAgentHost.h"
+#include "agent/linux/SingleInstance.h"
+#include "core/platform/Paths.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <string>
+
+namespace
+{
+
+constexpr const char* kInstanceName = "LMRAgent-b7a4e913-2c6f-4e85-9d3a-61f0c2b84e7d";
+
+// The icon as installed (and as staged in the build tree) relative to the program: an absolute PNG
+// path is what every StatusNotifierItem host resolves; the theme name is the last resort.
+std::string FindIconPath()
+{
+    const std::string candidate = std::string(platform::GetExecutableDir().utf8_str()) +
+                                  "/../share/icons/hicolor/64x64/apps/lumora.png";
+    if (g_file_test(candidate.c_str(), G_FILE_TEST_IS_REGULAR))
+    {
+        gchar* canonical = g_canonicalize_filename(candidate.c_str(), nullptr);
+        std::string path(canonical);
+        g_free(canonical);
+        return path;
+    }
+    return "lumora";
+}
+
+int OnQuitSignal(void* agent)
+{
+    static_cast<agent::Agent*>(agent)->QuitAgent();
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
+    if (instance.IsAnotherRunning())
+        return 0;
+
+    const bool haveDisplay = gtk_init_check(&argc, &argv);
+    agent::LinuxAgentHost host(haveDisplay, haveDisplay ? FindIconPath() : std::string());
+    agent::Agent agent(host);
+    host.SetAgent(&agent);
+    agent.InitPaths(platform::GetExecutablePath().ToStdWstring(), platform::PathSeparator(),
+                    platform::ProgramFileName(wxString()).ToStdWstring());
+
+    // A session that ends takes the icon away cleanly, as "Quit" does.
+    g_unix_signal_add(SIGTERM, &OnQuitSignal, &agent);
+    g_unix_signal_add(SIGINT, &OnQuitSignal, &agent);
+    g_unix_signal_add(SIGHUP, &OnQuitSignal, &agent);
+
+    agent.StartAgent();
+    host.Run();
+    return 0;
+}

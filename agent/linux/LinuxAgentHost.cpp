@@ -1,0 +1,134 @@
+#include "agent/linux/LinuxAgentHost.h"
+
+#include "core/AppIdentity.h"
+#include "core/platform/Process.h"
+#include "core/platform/SettingsStore.h"
+
+#include <climits>
+#include <ctime>
+#include <glib.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace agent
+{
+
+namespace
+{
+
+// The registry holds both values as 32-bit numbers; anything else in the file counts as missing.
+std::optional<std::uint32_t> ReadNumber(wxConfigBase& store, const char* key)
+{
+    long value = 0;
+    if (!store.Read(key, &value) || value < INT32_MIN || value > static_cast<long>(UINT32_MAX))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+LinuxAgentHost::LinuxAgentHost(bool withTray, const std::string& iconPath)
+    : m_loop(g_main_loop_new(nullptr, FALSE))
+{
+    if (withTray)
+        m_tray = std::make_unique<TrayIcon>(
+            iconPath, [this](int id) { m_agent->OnMenuCommand(id); },
+            [this](MouseAction action) { m_agent->OnMouseAction(action); });
+}
+
+LinuxAgentHost::~LinuxAgentHost()
+{
+    StopTimer();
+    m_tray.reset();
+    g_main_loop_unref(m_loop);
+}
+
+void LinuxAgentHost::Run()
+{
+    g_main_loop_run(m_loop);
+}
+
+std::uint32_t LinuxAgentHost::GetTickCount()
+{
+    // CLOCK_BOOTTIME goes on during suspend, as the Windows tick count does, so an interval that
+    // ended while the machine slept fires at once on waking.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto ms = static_cast<unsigned long long>(now.tv_sec) * 1000ULL +
+                    static_cast<unsigned long long>(now.tv_nsec) / 1000000ULL;
+    return static_cast<std::uint32_t>(ms);
+}
+
+std::optional<IntervalSettings> LinuxAgentHost::ReadSettings()
+{
+    // The agent writes no log: a malformed file is simply a file without the values.
+    wxLogNull noLog;
+    const wxString path = platform::GetSettingsFilePath();
+    if (path.empty() || !wxFileName::FileExists(path))
+        return std::nullopt;
+    const std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
+    if (!store)
+        return std::nullopt;
+    IntervalSettings values;
+    values.changeAtInterval = ReadNumber(*store, "ChangeAtInterval");
+    values.intervalMinutes = ReadNumber(*store, "Interval");
+    return values;
+}
+
+void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState)
+{
+    wxLogNull noLog;
+    std::vector<wxString> argv{wxString(path)};
+    if (!argument.empty())
+        argv.emplace_back(argument);
+    platform::StartProgram(argv);
+}
+
+void LinuxAgentHost::AddTrayIcon()
+{
+    if (m_tray)
+        m_tray->Show();
+}
+
+void LinuxAgentHost::RemoveTrayIcon()
+{
+    if (m_tray)
+        m_tray->Hide();
+}
+
+void LinuxAgentHost::StartTimer()
+{
+    if (!m_timerSource)
+        m_timerSource = g_timeout_add(kTimerPeriodMs, &LinuxAgentHost::OnTimer, this);
+}
+
+void LinuxAgentHost::StopTimer()
+{
+    if (m_timerSource)
+        g_source_remove(m_timerSource);
+    m_timerSource = 0;
+}
+
+void LinuxAgentHost::ShowTrayMenu()
+{
+    if (m_tray)
+        m_tray->PopupMenu();
+}
+
+void LinuxAgentHost::DestroyWindow()
+{
+    m_agent->StopAgent();
+}
+
+void LinuxAgentHost::PostQuit()
+{
+    g_main_loop_quit(m_loop);
+}
+
+int LinuxAgentHost::OnTimer(void* self)
+{
+    static_cast<LinuxAgentHost*>(self)->m_agent->OnTimerTick();
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace agent
