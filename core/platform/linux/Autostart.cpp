@@ -1,1 +1,269 @@
+// Log-on entries as XDG autostart files: $XDG_CONFIG_HOME/autostart/<name>.desktop.
 #include "core/platform/Autostart.h"
+
+#include <cstdlib>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+#include <wx/wfstream.h>
+
+#include "core/platform/linux/AutostartExec.h"
+
+namespace platform
+{
+
+namespace
+{
+
+wxString AutostartDir()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return wxString::FromUTF8(config) + "/autostart";
+    const char* home = std::getenv("HOME");
+    return wxString::FromUTF8(home ? home : "") + "/.config/autostart";
+}
+
+bool EntryPath(const wxString& name, wxString& path)
+{
+    if (name.empty() || name.find('/') != wxString::npos || name.StartsWith("."))
+    {
+        wxLogError("\"%s\" cannot name an autostart entry.", name);
+        return false;
+    }
+    path = AutostartDir() + "/" + name + ".desktop";
+    return true;
+}
+
+// The value escapes of the Desktop Entry format's string type.
+wxString EscapeValue(const wxString& text)
+{
+    wxString out;
+    for (const wxUniChar c : text)
+    {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+wxString UnescapeValue(const wxString& text)
+{
+    wxString out;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        if (text[i] != '\\' || i + 1 == text.length())
+        {
+            out += text[i];
+            continue;
+        }
+        const wxUniChar next = text[++i];
+        if (next == 's')
+            out += ' ';
+        else if (next == 'n')
+            out += '\n';
+        else if (next == 't')
+            out += '\t';
+        else if (next == 'r')
+            out += '\r';
+        else if (next == '\\')
+            out += '\\';
+        else
+        {
+            out += '\\';
+            out += next;
+        }
+    }
+    return out;
+}
+
+bool IsReserved(wxUniChar c)
+{
+    static const wxString reserved = " \t\n\"'\\><~|&;$*?#()`";
+    return reserved.find(c) != wxString::npos;
+}
+
+} // namespace
+
+wxString QuoteExecArgument(const wxString& argument)
+{
+    wxString text;
+    bool needsQuotes = argument.empty();
+    for (const wxUniChar c : argument)
+    {
+        if (c == '%')
+            text += "%%";
+        else
+            text += c;
+        needsQuotes = needsQuotes || IsReserved(c);
+    }
+    if (!needsQuotes)
+        return text;
+    wxString quoted = "\"";
+    for (const wxUniChar c : text)
+    {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+wxString BuildExecValue(const std::vector<wxString>& argv)
+{
+    wxString command;
+    for (const wxString& argument : argv)
+    {
+        if (!command.empty())
+            command += ' ';
+        command += QuoteExecArgument(argument);
+    }
+    return EscapeValue(command);
+}
+
+bool ParseExecValue(const wxString& value, std::vector<wxString>& argv)
+{
+    const wxString command = UnescapeValue(value);
+    argv.clear();
+    wxString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (size_t i = 0; i < command.length(); ++i)
+    {
+        const wxUniChar c = command[i];
+        if (quoted)
+        {
+            if (c == '\\' && i + 1 < command.length())
+                current += command[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                current += c;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n')
+        {
+            if (inArgument)
+                argv.push_back(current);
+            current.clear();
+            inArgument = false;
+        }
+        else if (c == '"')
+        {
+            quoted = true;
+            inArgument = true;
+        }
+        else
+        {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (quoted)
+        return false;
+    if (inArgument)
+        argv.push_back(current);
+    for (wxString& argument : argv)
+        argument.Replace("%%", "%");
+    return !argv.empty();
+}
+
+void SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
+{
+    wxString path;
+    if (!EntryPath(name, path))
+        return;
+    if (argv.empty())
+    {
+        wxLogError("The autostart entry \"%s\" has no program.", name);
+        return;
+    }
+    const wxString dir = AutostartDir();
+    if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL))
+    {
+        wxLogError("Cannot create the autostart folder \"%s\".", dir);
+        return;
+    }
+
+    wxString text;
+    text << "[Desktop Entry]\n"
+         << "Type=Application\n"
+         << "Name=" << EscapeValue(name) << "\n"
+         << "Exec=" << BuildExecValue(argv) << "\n"
+         << "Terminal=false\n"
+         << "NoDisplay=true\n"
+         << "X-GNOME-Autostart-enabled=true\n";
+
+    // Written beside the old entry and renamed over it: a log-on never meets half a file.
+    wxTempFile file(path);
+    if (!file.IsOpened() || !file.Write(text, wxConvUTF8) || !file.Commit())
+        wxLogError("Cannot write the autostart entry \"%s\".", path);
+}
+
+void DeleteAutostartEntry(const wxString& name)
+{
+    wxString path;
+    if (!EntryPath(name, path) || !wxFileName::Exists(path, wxFILE_EXISTS_SYMLINK))
+        return;
+    if (!wxRemoveFile(path))
+        wxLogError("Cannot remove the autostart entry \"%s\".", path);
+}
+
+bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)
+{
+    wxString path;
+    if (!EntryPath(name, path) || !wxFileName::FileExists(path))
+        return false;
+    wxFFile file(path, "rb");
+    wxString text;
+    if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+        return false;
+
+    bool inEntry = false;
+    bool hidden = false;
+    wxString exec;
+    bool haveExec = false;
+    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
+    while (lines.HasMoreTokens())
+    {
+        wxString line = lines.GetNextToken();
+        if (line.EndsWith("\r"))
+            line.RemoveLast();
+        if (line.StartsWith("["))
+        {
+            inEntry = line.Strip(wxString::trailing) == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry || line.StartsWith("#"))
+            continue;
+        const int equals = line.Find('=');
+        if (equals == wxNOT_FOUND)
+            continue;
+        const wxString key = line.Left(static_cast<size_t>(equals)).Strip(wxString::both);
+        const wxString value = line.Mid(static_cast<size_t>(equals) + 1).Strip(wxString::leading);
+        if (key == "Exec")
+        {
+            exec = value;
+            haveExec = true;
+        }
+        else if (key == "Hidden")
+            hidden = value.Strip(wxString::trailing) == "true";
+    }
+    // Hidden=true is how the autostart rules say an entry has been deleted.
+    if (!haveExec || hidden)
+        return false;
+    return ParseExecValue(exec, argv);
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+// The Linux desktop backends behind Desktop.h, and the pieces of them that are tested on their own.
+#pragma once
+
+#include <vector>
+#include <wx/colour.h>
+#include <wx/string.h>
+
+namespace platform
+{
+
+/// How the desktop lays the bitmap out, from "WallpaperStyle" and "TileWallpaper".
+enum class Arrangement
+{
+    Centre,
+    Tile,
+    Stretch
+};
+
+/// "TileWallpaper" "1" tiles; otherwise "WallpaperStyle" "2" stretches; anything else centres.
+Arrangement ArrangementFromValues(const wxString& wallpaperStyle, const wxString& tileWallpaper);
+
+/// Parses the desktop colour text "%d %d %d"; false when it is not three numbers 0 to 255.
+bool ParseColourText(const wxString& text, wxColour& colour);
+
+/// "#rrggbb" in lower case, the form the desktops' own settings use.
+wxString HexColour(const wxColour& colour);
+
+/// The backend in force: LUMORA_DESKTOP_BACKEND, else the "DesktopBackend" setting, else the
+/// one that matches the running desktop session. One of x11, gnome, cinnamon, mate, kde, xfce,
+/// sway, none.
+wxString ChooseDesktopBackend();
+
+/// The backend that matches a session described by these environment values.
+wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& desktopSession,
+                              bool haveWayland, bool haveSwaySock, bool haveX11);
+
+/// A hard link (or a copy where linking fails) of the bitmap beside it under a name that no
+/// earlier change used, for desktops that ignore a path they already show. Older links are
+/// removed. Empty when neither could be made.
+wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
+
+// Plain X11: paints the root window's pixmap and publishes it for other clients.
+bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+bool SetX11Colour(const wxColour& colour);
+
+// GSettings desktops: "gnome", "cinnamon" or "mate".
+bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath,
+                           Arrangement arrangement, const wxColour& colour);
+bool SetGSettingsColour(const wxString& backend, const wxColour& colour);
+
+// KDE Plasma, through the shell's scripting interface.
+wxString JavaScriptStringLiteral(const wxString& text);
+wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement,
+                           const wxColour& colour);
+bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement,
+                        const wxColour& colour);
+
+// XFCE, through xfconf-query.
+bool SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+bool SetXfceColour(const wxColour& colour);
+
+// sway, through swaymsg.
+std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
+                                         const wxColour& colour);
+bool SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+
+/// Runs a helper program found on PATH with an argument vector, waits for it and collects its
+/// standard output. False (with the reason logged) when it could not run or did not exit with 0.
+bool RunHelperProgram(const std::vector<wxString>& argv, wxString* output = nullptr);
+
+} // namespace platform

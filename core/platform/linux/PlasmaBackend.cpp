@@ -1,0 +1,115 @@
+// KDE Plasma: the shell's scripting interface sets the wallpaper of every desktop containment.
+#include <gio/gio.h>
+#include <wx/log.h>
+
+#include "core/platform/linux/DesktopBackends.h"
+
+namespace platform
+{
+
+namespace
+{
+
+// The image plugin's FillMode values (Qt's Image.fillMode).
+int FillMode(Arrangement arrangement)
+{
+    switch (arrangement)
+    {
+    case Arrangement::Tile:
+        return 3; // Tile
+    case Arrangement::Stretch:
+        return 0; // Stretch
+    case Arrangement::Centre:
+        break;
+    }
+    return 6; // Pad: centred at the picture's own size
+}
+
+void AppendUnit(wxString& out, unsigned unit)
+{
+    out += wxString::Format("\\u%04X", unit);
+}
+
+} // namespace
+
+wxString JavaScriptStringLiteral(const wxString& text)
+{
+    // Only printable ASCII stays as it is; every other character becomes a \u escape, so the
+    // script is plain ASCII and no character of the text can end the literal or the line.
+    wxString out = "\"";
+    for (const wxUniChar c : text)
+    {
+        const unsigned value = c.GetValue();
+        if (value == '"' || value == '\\')
+        {
+            out += '\\';
+            out += c;
+        }
+        else if (value >= 0x20 && value < 0x7F)
+            out += c;
+        else if (value > 0xFFFF)
+        {
+            const unsigned v = value - 0x10000;
+            AppendUnit(out, 0xD800 + (v >> 10));
+            AppendUnit(out, 0xDC00 + (v & 0x3FF));
+        }
+        else
+            AppendUnit(out, value);
+    }
+    out += "\"";
+    return out;
+}
+
+wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement,
+                           const wxColour& colour)
+{
+    wxString image = bitmapPath;
+    gchar* uri = g_filename_to_uri(bitmapPath.utf8_str(), nullptr, nullptr);
+    if (uri)
+    {
+        // A URI, so that '#' or '?' in a folder name is not read as a fragment or a query.
+        image = wxString::FromUTF8(uri);
+        g_free(uri);
+    }
+    wxString script;
+    script << "var all = desktops();\n"
+           << "for (var i = 0; i < all.length; i++) {\n"
+           << "    var d = all[i];\n"
+           << "    d.wallpaperPlugin = \"org.kde.image\";\n"
+           << "    d.currentConfigGroup = Array(\"Wallpaper\", \"org.kde.image\", \"General\");\n"
+           << "    d.writeConfig(\"Image\", " << JavaScriptStringLiteral(image) << ");\n"
+           << "    d.writeConfig(\"FillMode\", " << FillMode(arrangement) << ");\n"
+           << "    d.writeConfig(\"Color\", " << JavaScriptStringLiteral(HexColour(colour)) << ");\n"
+           << "}\n";
+    return script;
+}
+
+bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement,
+                        const wxColour& colour)
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus)
+    {
+        wxLogError("Cannot reach the session bus to set the Plasma wallpaper: %s",
+                   wxString::FromUTF8(error->message));
+        g_error_free(error);
+        return false;
+    }
+    const wxString script = BuildPlasmaScript(bitmapPath, arrangement, colour);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+        g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    g_object_unref(bus);
+    if (!reply)
+    {
+        wxLogError("Plasma did not take the wallpaper: %s", wxString::FromUTF8(error->message));
+        g_error_free(error);
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
+} // namespace platform

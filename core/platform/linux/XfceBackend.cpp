@@ -1,0 +1,118 @@
+// XFCE: xfdesktop keeps one backdrop per monitor and workspace in the xfconf channel
+// "xfce4-desktop"; every one of them is set, so the wallpaper shows wherever the user looks.
+#include <gdk/gdk.h>
+#include <wx/log.h>
+#include <wx/regex.h>
+#include <wx/tokenzr.h>
+
+#include "core/platform/linux/DesktopBackends.h"
+
+namespace platform
+{
+
+namespace
+{
+
+const char* const kChannel = "xfce4-desktop";
+
+// The backdrop property folders, e.g. "/backdrop/screen0/monitorHDMI-1/workspace0".
+std::vector<wxString> BackdropFolders()
+{
+    std::vector<wxString> folders;
+    wxString listing;
+    if (RunHelperProgram({"xfconf-query", "-c", kChannel, "-l"}, &listing))
+    {
+        static const wxRegEx lastImage("^(/backdrop/screen[0-9]+/monitor[^/]+/workspace[0-9]+)/last-image$");
+        wxStringTokenizer lines(listing, "\n", wxTOKEN_STRTOK);
+        while (lines.HasMoreTokens())
+        {
+            const wxString line = lines.GetNextToken().Strip(wxString::both);
+            if (lastImage.Matches(line))
+                folders.push_back(lastImage.GetMatch(line, 1));
+        }
+    }
+    if (!folders.empty())
+        return folders;
+
+    // A desktop that never stored a backdrop yet: xfdesktop names monitors by their outputs.
+    GdkDisplay* display = gdk_display_get_default();
+    const int count = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const char* model = gdk_monitor_get_model(gdk_display_get_monitor(display, i));
+        if (model && model[0])
+            folders.push_back("/backdrop/screen0/monitor" + wxString::FromUTF8(model) + "/workspace0");
+    }
+    return folders;
+}
+
+wxString ImageStyle(Arrangement arrangement)
+{
+    switch (arrangement)
+    {
+    case Arrangement::Tile:
+        return "2";
+    case Arrangement::Stretch:
+        return "3";
+    case Arrangement::Centre:
+        break;
+    }
+    return "1";
+}
+
+bool SetProperty(const wxString& property, const wxString& type, const wxString& value)
+{
+    return RunHelperProgram({"xfconf-query", "-c", kChannel, "-p", property, "-n", "-t", type, "-s",
+                             value});
+}
+
+bool SetColour(const wxString& folder, const wxColour& colour)
+{
+    bool ok = SetProperty(folder + "/color-style", "int", "0");
+    // Four doubles, red, green, blue and alpha; written in the C locale whatever the user's is.
+    std::vector<wxString> argv = {"xfconf-query", "-c", kChannel, "-p", folder + "/rgba1", "-n"};
+    for (int i = 0; i < 4; ++i)
+    {
+        argv.push_back("-t");
+        argv.push_back("double");
+    }
+    for (const unsigned char channel : {colour.Red(), colour.Green(), colour.Blue()})
+    {
+        argv.push_back("-s");
+        argv.push_back(wxString::FromCDouble(channel / 255.0, 6));
+    }
+    argv.push_back("-s");
+    argv.push_back("1.000000");
+    ok = RunHelperProgram(argv) && ok;
+    return ok;
+}
+
+} // namespace
+
+bool SetXfceColour(const wxColour& colour)
+{
+    bool ok = true;
+    for (const wxString& folder : BackdropFolders())
+        ok = SetColour(folder, colour) && ok;
+    return ok;
+}
+
+bool SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+{
+    const std::vector<wxString> folders = BackdropFolders();
+    if (folders.empty())
+    {
+        wxLogError("XFCE reports no desktop backdrop to set.");
+        return false;
+    }
+    bool ok = true;
+    for (const wxString& folder : folders)
+    {
+        ok = SetColour(folder, colour) && ok;
+        ok = SetProperty(folder + "/image-style", "int", ImageStyle(arrangement)) && ok;
+        ok = SetProperty(folder + "/last-image", "string", bitmapPath) && ok;
+    }
+    return ok;
+}
+
+} // namespace platform
