@@ -1,0 +1,194 @@
+// LMRAgent.exe: the plain Win32 shell around the portable agent logic. A hidden modeless dialog owns
+// the notification-area icon, the one-second timer and the popup menu; all decisions are the
+// logic's.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "agent/AgentLogic.h"
+#include "resources/windows/AgentResources.h"
+
+namespace
+{
+
+const wchar_t kMutexName[] = L"LMRAgent-b7a4e913-2c6f-4e85-9d3a-61f0c2b84e7d";
+const wchar_t kSettingsKey[] = L"Software\\Tandrel\\Lumora";
+const wchar_t kTrayTip[] = L"Lumora";
+const UINT_PTR kTimerId = 0;
+const UINT kTrayIconId = 1;
+const UINT kTrayCallbackMessage = WM_USER;
+
+static_assert(IDM_LUMORA == agent::idMenuLumora && IDM_PREVIOUS_WALLPAPER == agent::idMenuPreviousWallpaper &&
+                  IDM_NEXT_WALLPAPER == agent::idMenuNextWallpaper && IDM_QUIT == agent::idMenuQuit,
+              "menu 1000 of the resource script and the logic's command ids must agree");
+
+// The record's first version (no balloon fields): 152 bytes in a 32-bit build; the same fields
+// take 168 bytes in a 64-bit one, because the handles grow.
+#ifdef _WIN64
+static_assert(NOTIFYICONDATAW_V1_SIZE == 168, "first-version record size");
+#else
+static_assert(NOTIFYICONDATAW_V1_SIZE == 152, "first-version record size");
+#endif
+
+class AgentShell : public agent::AgentHost
+{
+public:
+    HINSTANCE m_instance = nullptr;
+    HWND m_window = nullptr;
+    NOTIFYICONDATAW m_trayIcon = {};
+    agent::Agent m_agent{*this};
+
+    std::uint32_t GetTickCount() override { return ::GetTickCount(); }
+
+    std::optional<agent::IntervalSettings> ReadSettings() override
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            return std::nullopt;
+        agent::IntervalSettings settings;
+        settings.changeAtInterval = ReadDword(key, L"ChangeAtInterval");
+        settings.intervalMinutes = ReadDword(key, L"Interval");
+        RegCloseKey(key);
+        return settings;
+    }
+
+    void StartProgram(const std::wstring& path, const std::wstring& argument, agent::ShowState show) override
+    {
+        ShellExecuteW(nullptr, L"open", path.c_str(), argument.empty() ? nullptr : argument.c_str(), nullptr,
+                      show == agent::ShowState::Hidden ? SW_HIDE : SW_SHOWNORMAL);
+    }
+
+    void AddTrayIcon() override
+    {
+        m_trayIcon = {};
+        m_trayIcon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+        m_trayIcon.hWnd = m_window;
+        m_trayIcon.uID = kTrayIconId;
+        m_trayIcon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        m_trayIcon.uCallbackMessage = kTrayCallbackMessage;
+        m_trayIcon.hIcon = LoadIconW(m_instance, MAKEINTRESOURCEW(IDI_AGENT));
+        lstrcpynW(m_trayIcon.szTip, kTrayTip, ARRAYSIZE(m_trayIcon.szTip));
+        Shell_NotifyIconW(NIM_ADD, &m_trayIcon);
+    }
+
+    void RemoveTrayIcon() override
+    {
+        m_trayIcon.uFlags = 0;
+        Shell_NotifyIconW(NIM_DELETE, &m_trayIcon);
+    }
+
+    void StartTimer() override { SetTimer(m_window, kTimerId, agent::kTimerPeriodMs, nullptr); }
+    void StopTimer() override { KillTimer(m_window, kTimerId); }
+
+    void ShowTrayMenu() override
+    {
+        HMENU menu = LoadMenuW(m_instance, MAKEINTRESOURCEW(IDR_AGENT_MENU));
+        HMENU popup = GetSubMenu(menu, 0);
+        SetMenuDefaultItem(popup, IDM_LUMORA, FALSE);
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        // Without the foreground the menu would not close when the user clicks elsewhere, and the
+        // posted null message makes the next click on the icon open it again.
+        SetForegroundWindow(m_window);
+        TrackPopupMenu(popup, 0, cursor.x, cursor.y, 0, m_window, nullptr);
+        PostMessageW(m_window, WM_NULL, 0, 0);
+        DestroyMenu(popup);
+        DestroyMenu(menu);
+    }
+
+    void DestroyWindow() override { ::DestroyWindow(m_window); }
+    void PostQuit() override { PostQuitMessage(0); }
+
+private:
+    static std::optional<std::uint32_t> ReadDword(HKEY key, const wchar_t* name)
+    {
+        DWORD type = 0;
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+            type != REG_DWORD || size != sizeof value)
+            return std::nullopt;
+        return value;
+    }
+};
+
+AgentShell* g_shell = nullptr;
+
+agent::MouseAction ToMouseAction(LPARAM mouseMessage)
+{
+    switch (mouseMessage)
+    {
+    case WM_LBUTTONDOWN:
+        return agent::MouseAction::LeftButtonDown;
+    case WM_RBUTTONDOWN:
+        return agent::MouseAction::RightButtonDown;
+    case WM_MBUTTONDOWN:
+        return agent::MouseAction::MiddleButtonDown;
+    default:
+        return agent::MouseAction::Other;
+    }
+}
+
+INT_PTR CALLBACK AgentDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    g_shell->m_window = window;
+    agent::Agent& agent = g_shell->m_agent;
+    switch (message)
+    {
+    case WM_INITDIALOG:
+        agent.StartAgent();
+        return TRUE;
+    case WM_TIMER:
+        agent.OnTimerTick();
+        return TRUE;
+    case WM_COMMAND:
+        // Only menu choices; control notifications carry a non-zero high word.
+        if (HIWORD(wParam) == 0)
+            agent.OnMenuCommand(LOWORD(wParam));
+        return TRUE;
+    case kTrayCallbackMessage:
+        agent.OnMouseAction(ToMouseAction(lParam));
+        return TRUE;
+    case WM_CLOSE:
+        agent.QuitAgent();
+        return TRUE;
+    case WM_DESTROY:
+        agent.StopAgent();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    // The handle stays open for the life of the process; a second agent only looks and leaves.
+    CreateMutexW(nullptr, FALSE, kMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        return 0;
+
+    static AgentShell shell;
+    g_shell = &shell;
+    shell.m_instance = instance;
+
+    wchar_t executablePath[MAX_PATH] = L"";
+    GetModuleFileNameW(instance, executablePath, MAX_PATH);
+    shell.m_agent.InitPaths(executablePath, L'\\', L".exe");
+
+    HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_AGENT), nullptr, AgentDialogProc, 0);
+    if (!dialog)
+        return 0;
+    ShowWindow(dialog, SW_HIDE);
+
+    MSG message = {};
+    BOOL result;
+    while ((result = GetMessageW(&message, nullptr, 0, 0)) > 0)
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // WM_QUIT carries 0; a failing GetMessageW (-1) ends the agent the same way.
+    return result == 0 ? static_cast<int>(message.wParam) : 0;
+}

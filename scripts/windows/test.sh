@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Windows lane: cross-builds the three programs with MinGW-w64 and runs their tests under Wine.
+#   scripts/windows/test.sh              toolchain (cached), build, Wine tests, ZIP package
+#   LUMORA_WINDOWS_BUILD_DIR=DIR ...      build directory (default <repo>/build-windows)
+# The toolchain and an initialised Wine prefix are cached under LUMORA_MINGW_CACHE
+# (default /var/cache/lumora-mingw); every test copies the prefix into its own temporary one.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=${LUMORA_WINDOWS_BUILD_DIR:-$ROOT/build-windows}
+CACHE=${LUMORA_MINGW_CACHE:-/var/cache/lumora-mingw}
+START=$SECONDS
+step() { echo "=== windows lane: $* ($((SECONDS - START))s)"; }
+
+step "toolchain"
+PREFIX=$("$ROOT/scripts/windows/prepare-toolchain.sh" | tail -1)
+
+step "build"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+  -DLUMORA_MINGW_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DLUMORA_WERROR=ON
+cmake --build "$BUILD"
+
+step "wine prefix"
+export LUMORA_WINE_TEMPLATE
+LUMORA_WINE_TEMPLATE=$("$ROOT/scripts/windows/prepare-wineprefix.sh" "$CACHE")
+
+step "tests"
+ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 300
+
+step "package"
+(cd "$BUILD" && cpack -G ZIP >/dev/null)
+zip=$(ls -t "$BUILD"/Lumora-*-win64.zip | head -1)
+listing=$(unzip -Z1 "$zip")
+for exe in Lumora.exe LMRChanger.exe LMRAgent.exe; do
+  grep -q "/$exe\$" <<<"$listing" || { echo "package lacks $exe" >&2; exit 1; }
+done
+step "done: $zip"
