@@ -3,10 +3,13 @@ add_library(lumora_warnings INTERFACE)
 if(MSVC)
   target_compile_options(lumora_warnings INTERFACE /W4)
 else()
-  target_compile_options(lumora_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                                   -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+  # C and C++ only: the Windows resource compiler shares the targets and knows no -W options.
+  target_compile_options(lumora_warnings INTERFACE
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow;-Wcast-align>"
+    "$<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor;-Wold-style-cast;-Woverloaded-virtual>")
 endif()
 option(LUMORA_WERROR "Treat warnings as errors" OFF)
 if(LUMORA_WERROR)
-  target_compile_options(lumora_warnings INTERFACE $<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>)
+  target_compile_options(lumora_warnings INTERFACE
+    "$<$<COMPILE_LANGUAGE:C,CXX>:$<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>>")
 endif()
