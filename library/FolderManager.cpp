@@ -1,1 +1,212 @@
-// FolderManager
+#include "library/FolderManager.h"
+
+#include <climits>
+#include <wx/log.h>
+
+#include "core/AppIdentity.h"
+#include "core/TextFile.h"
+#include "library/SaveError.h"
+
+namespace
+{
+
+// The C locale's white space, as the queue file's reader skips it.
+bool IsLineSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+size_t SkipSpace(const wxString& text, size_t from, size_t to)
+{
+    while (from < to && IsLineSpace(text[from]))
+        ++from;
+    return from;
+}
+
+// atoi-like over text[from, to): white space, an optional sign, digits up to the first other
+// character; 0 without digits, clamped to int instead of overflowing.
+int ParseNumber(const wxString& text, size_t from, size_t to)
+{
+    size_t i = SkipSpace(text, from, to);
+    bool negative = false;
+    if (i < to && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < to && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        value = value * 10 + (text[i].GetValue() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+FolderManager::FolderManager(wxWindow* frame, wxListView* folderView, const wxString& dataDir)
+    : m_modified(true),
+      m_filePath(JoinDataPath(dataDir, wxT("folders.dat"))),
+      m_lastFolderId(0),
+      m_frame(frame),
+      m_listView(folderView)
+{
+}
+
+wxString FolderManager::FormatLine(const FolderItem& folder)
+{
+    return wxString::Format(wxT("%d | %d | %s%s"), folder.m_id, folder.m_fileCount,
+                            folder.m_includeSubfolders ? wxT("+") : wxT(""), folder.m_path);
+}
+
+bool FolderManager::ParseLine(const wxString& line, FolderItem& folder)
+{
+    const size_t first = line.find('|');
+    if (first == wxString::npos)
+        return false;
+    const size_t second = line.find('|', first + 1);
+    if (second == wxString::npos)
+        return false;
+    folder.m_id = ParseNumber(line, 0, first);
+    folder.m_fileCount = ParseNumber(line, first + 1, second);
+    wxString path = line.Mid(SkipSpace(line, second + 1, line.length()));
+    folder.m_includeSubfolders = !path.empty() && path[0] == '+';
+    if (folder.m_includeSubfolders)
+        path.erase(0, 1);
+    folder.m_path = path;
+    return true;
+}
+
+void FolderManager::LoadFolders()
+{
+    std::vector<wxString> lines;
+    wxLogDebug(wxT("INFO: Opening %s..."), m_filePath);
+    if (!ReadTextLines(m_filePath, lines))
+        return;
+    for (const wxString& line : lines)
+    {
+        FolderItem folder;
+        if (!ParseLine(line, folder))
+            continue;
+        wxLogDebug(wxT("INFO: %s"), FormatLine(folder));
+        AddFolder(folder.m_id, folder.m_path, folder.m_fileCount, folder.m_includeSubfolders);
+    }
+    UpdateListCtrl();
+    m_modified = false;
+}
+
+bool FolderManager::SaveFolders()
+{
+    if (!m_modified)
+        return true;
+    std::vector<wxString> lines;
+    lines.reserve(m_folders.size());
+    for (const FolderItem& folder : m_folders)
+        lines.push_back(FormatLine(folder));
+    // A failed write keeps the list marked as changed, so the next save tries again.
+    if (!WriteListFile(m_frame, wxT("folder list"), [&] { return WriteTextLinesAtomic(m_filePath, lines); }))
+        return false;
+    m_modified = false;
+    return true;
+}
+
+int FolderManager::AddFolder(int id, const wxString& path, int fileCount, bool includeSubfolders)
+{
+    m_modified = true;
+    if (id == -1)
+        id = GetUniqueFolderId();
+    else if (id > m_lastFolderId)
+        m_lastFolderId = id;
+    FolderItem folder;
+    folder.m_id = id;
+    folder.m_path = path;
+    folder.m_fileCount = fileCount;
+    folder.m_includeSubfolders = includeSubfolders;
+    m_folders.push_back(folder);
+    const long row = m_listView->InsertItem(m_listView->GetItemCount(), path);
+    UpdateListCtrlItem(row);
+    return id;
+}
+
+int FolderManager::GetUniqueFolderId()
+{
+    wxLogDebug(wxT("CALL: FolderManager::GetUniqueFolderId()"));
+    return ++m_lastFolderId;
+}
+
+int FolderManager::RemoveFolder(long index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_folders.size())
+        return -1;
+    m_modified = true;
+    const int id = m_folders[index].m_id;
+    m_folders.erase(m_folders.begin() + index);
+    m_listView->DeleteItem(index);
+    return id;
+}
+
+void FolderManager::SetFileCount(long index, int count)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_folders.size())
+        return;
+    m_folders[index].m_fileCount = count;
+    m_listView->SetItem(index, 1, wxString::Format(wxT("%d"), count));
+}
+
+void FolderManager::SwapFolders(long i, long j)
+{
+    m_modified = true;
+    std::swap(m_folders[i], m_folders[j]);
+    UpdateListCtrlItem(i);
+    UpdateListCtrlItem(j);
+}
+
+void FolderManager::UpdateListCtrl()
+{
+    wxLogDebug(wxT("CALL: FolderManager::UpdateListCtrl()"));
+    m_listView->DeleteAllItems();
+    for (size_t i = 0; i < m_folders.size(); ++i)
+    {
+        const FolderItem& folder = m_folders[i];
+        const long row = m_listView->InsertItem(static_cast<long>(i), folder.m_path);
+        m_listView->SetItem(row, 1, wxString::Format(wxT("%d"), folder.m_fileCount));
+        m_listView->SetItem(row, 2, folder.m_includeSubfolders ? wxT("Yes") : wxT("No"));
+    }
+}
+
+void FolderManager::UpdateListCtrlItem(long index)
+{
+    wxLogDebug(wxT("CALL: FolderManager::UpdateListCtrlItem()"));
+    const FolderItem& folder = m_folders[index];
+    m_listView->SetItemText(index, folder.m_path);
+    m_listView->SetItem(index, 1, wxString::Format(wxT("%d"), folder.m_fileCount));
+    m_listView->SetItem(index, 2, folder.m_includeSubfolders ? wxT("Yes") : wxT("No"));
+}
+
+bool FolderManager::SelectListCtrlItem(int folderId)
+{
+    wxLogDebug(wxT("CALL: FolderManager::SelectListCtrlItem()"));
+    const long rows = m_listView->GetItemCount();
+    for (long row = 0; row < rows; ++row)
+    {
+        if (m_listView->IsSelected(row))
+            m_listView->Select(row, false);
+    }
+    for (size_t i = 0; i < m_folders.size(); ++i)
+    {
+        if (m_folders[i].m_id != folderId)
+            continue;
+        const long row = static_cast<long>(i);
+        m_listView->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        m_listView->EnsureVisible(row);
+        return true;
+    }
+    return false;
+}
