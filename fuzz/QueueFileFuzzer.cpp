@@ -1,0 +1,26 @@
+// The queue file as both programs read it: the configuration program's record loader and the
+// changer's line count and line lookup, on the same bytes.
+#include "core/WallpaperQueue.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    InitFuzzEnvironment();
+    const wxString& path = WriteScratchFile(data, size, ".dat");
+
+    const std::vector<FileItem> items = WallpaperQueue::LoadItems(path);
+    const int lines = WallpaperQueue::CountLines(path);
+    // Every record comes from a line, and no line gives more than one record.
+    if (static_cast<int>(items.size()) > lines)
+        __builtin_trap();
+    for (const FileItem& item : items)
+        if (item.m_path.Find('\n') != wxNOT_FOUND || item.m_path.Find('\r') != wxNOT_FOUND)
+            __builtin_trap();
+    if (lines > 0)
+    {
+        WallpaperQueue::ReadFileName(path, 0);
+        WallpaperQueue::ReadFileName(path, lines / 2);
+        WallpaperQueue::ReadFileName(path, lines - 1);
+    }
+    return 0;
+}
