@@ -222,8 +222,18 @@ void TrayIcon::OnMenuItemActivate(GtkWidget*, void* data)
 
 int TrayIcon::OnIconButtonPress(GtkStatusIcon*, GdkEventButton* event, void* self)
 {
-    // Only the press itself acts: the extra events of a double click do nothing.
+    // Only the first press of a double click acts, as only its first button-down reaches a
+    // Windows tray icon; GTK reports the second press too, then the double-click event.
     if (event->type != GDK_BUTTON_PRESS)
+        return TRUE;
+    auto* tray = static_cast<TrayIcon*>(self);
+    int doubleClickMs = 400;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
+    const bool secondOfDouble = tray->m_lastPressButton == event->button &&
+                                event->time - tray->m_lastPressTime < static_cast<guint32>(doubleClickMs);
+    tray->m_lastPressButton = secondOfDouble ? 0 : event->button;
+    tray->m_lastPressTime = event->time;
+    if (secondOfDouble)
         return TRUE;
     MouseAction action = MouseAction::Other;
     if (event->button == 1)
@@ -232,7 +242,7 @@ int TrayIcon::OnIconButtonPress(GtkStatusIcon*, GdkEventButton* event, void* sel
         action = MouseAction::MiddleButtonDown;
     else if (event->button == 3)
         action = MouseAction::RightButtonDown;
-    static_cast<TrayIcon*>(self)->m_onMouse(action);
+    tray->m_onMouse(action);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "agent/AgentLogic.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -65,6 +66,8 @@ private:
     unsigned m_watchId = 0;
     unsigned m_watchdogSource = 0;
     int m_watchdogTries = 0;
+    unsigned m_lastPressButton = 0;
+    std::uint32_t m_lastPressTime = 0;
 };
 
 } // namespace agent

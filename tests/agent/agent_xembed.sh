@@ -1,0 +1,58 @@
+# The agent in a plain X11 tray (XEmbed, no StatusNotifierWatcher): middle click steps the queue,
+# left click opens the configuration program (once for a double click), right click opens the menu,
+# and "Quit" from that menu takes the icon away and ends with 0.
+source "$LUMORA_TESTLIB"
+source "$(dirname "$0")/agentlib.sh"
+run_in_dbus_session
+
+new_home
+start_xvfb 640x480x24
+export GDK_BACKEND=x11 LUMORA_DESKTOP_BACKEND=x11
+unset WAYLAND_DISPLAY
+prepare_programs
+prepare_queue
+settings "ChangeAtInterval=0" "Interval=1" "WallpaperIndex=-1" "WallpaperStyle=4"
+
+check "trayer runs" start_trayer
+start_agent
+check "icon docks in the tray" wait_for 10 eval '[ -n "$(icon_window)" ]'
+sleep 0.3
+
+click_icon 2
+if [ "$REAL_CHANGER" = 1 ]; then
+  check "middle click steps the queue (WallpaperIndex 0)" wait_for 10 eval '[ "$(setting WallpaperIndex)" = 0 ]'
+  check "... and the root window shows the first picture" wait_for 10 eval '[ "$(root_centre)" = 255,0,0 ]'
+else
+  check "middle click runs the changer with --next" wait_for 10 eval '[ "$(changer_args)" = --next ]'
+fi
+
+click_icon 1
+check "left click starts the configuration program" wait_for 10 eval '[ "$(wc -l <"$T/lumora.log")" = 1 ]'
+sleep 1 # past the double-click time, so the double click below is one
+click_icon 1 2
+sleep 1.5
+check "a double click starts it once more, not twice" test "$(wc -l <"$T/lumora.log")" = 2
+check "... without arguments" test "$(sort -u "$T/lumora.log")" = "Lumora "
+
+click_icon 3
+check "right click opens the menu" wait_for 5 menu_open
+if [ -n "${LUMORA_AGENT_SHOT:-}" ]; then
+  sleep 0.3
+  import -window root "$LUMORA_AGENT_SHOT"
+fi
+xdotool key Escape
+check "Escape closes it" wait_for 5 eval '! menu_open'
+
+"$AGENT_BIN/LMRAgent" 2>>"$T/agent.err" & SECOND=$!
+check "a second agent ends at once with 0" eval 'wait_exit $SECOND 3 && [ "$RC" = 0 ]'
+sleep 0.5
+check "one icon stays" test "$(icon_count)" = 1
+
+click_icon 3
+check "the menu opens again" wait_for 5 menu_open
+# Up from no selection lands on the last item, "Quit".
+xdotool key Up Return
+check "\"Quit\" ends the agent" wait_exit $AGENT 5
+check "... with 0" test "$RC" = 0
+check "the icon is gone from the tray" wait_for 5 eval '[ "$(icon_count)" = 0 ]'
+finish
