@@ -1,5 +1,5 @@
 /* Stand-in for a program that the agent starts: appends its command line and its show state to
- * starts.log beside its own executable, then ends. */
+ * starts.log beside its own executable (one line, LF-ended), then ends. */
 #include <stdio.h>
 #include <wchar.h>
 #include <windows.h>
@@ -15,7 +15,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     if (length == 0 || length >= MAX_PATH || !slash || (size_t)(slash - path) + 12 >= MAX_PATH)
         return 1;
     wcscpy(slash + 1, L"starts.log");
-    log = _wfopen(path, L"a");
+    log = _wfopen(path, L"ab");
     if (!log)
         return 1;
     fwprintf(log, L"%ls|%d\n", commandLine, show);
