@@ -21,6 +21,11 @@ void GetCoverGeometry(const wxSize& pictureSize, const wxSize& box, wxSize& scal
 void ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
 void CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
 
+/// As ScaleImage and CoverImage, with the geometry taken from the picture's true size: the picture
+/// itself may have been decoded at a reduced size, and the result must not depend on that.
+void ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
+void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
+
 int Gcd(int a, int b);
 
 /// "(%d:%d)  (%.2f)": the reduced ratio and the quotient, e.g. "(16:9)  (1.78)".

@@ -1,16 +1,31 @@
 // Writing the wallpaper bitmap and making it the desktop wallpaper.
 #pragma once
 
+#include <vector>
 #include <wx/colour.h>
 #include <wx/image.h>
 #include <wx/string.h>
+
+/// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
+inline constexpr unsigned kBmpPixelsPerMetre = 2800;
 
 /// Fits the picture for the style (Scale, Cover) and writes it as a 24-bit BMP, replacing the old
 /// file atomically. True when the file was written.
 bool RenderWallpaper(wxImage& picture, const wxString& bitmapPath, int style, bool highQuality);
 
+/// As above for a picture that may have been decoded smaller than it is: the fitting geometry, and so
+/// the bitmap's size, come from its true size.
+bool RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath, int style,
+                     bool highQuality);
+
+/// The picture as the bytes of a 24-bit BMP file, as the framework's BMP writer lays them out.
+std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
+
 /// "%d %d %d" of red, green and blue.
 wxString GetColourText(const wxColour& colour);
+
+/// The colour a background text stands for; black when it is not a colour.
+wxColour ParseBackgroundColour(const wxString& text);
 
 /// Desktop colour, the style values and the wallpaper, in this order.
 void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background);

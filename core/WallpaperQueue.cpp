@@ -1,1 +1,191 @@
 #include "core/WallpaperQueue.h"
+
+#include <climits>
+#include <memory>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "core/AppIdentity.h"
+#include "core/TextFile.h"
+#include "core/platform/SettingsStore.h"
+
+namespace
+{
+
+// Exactly the C locale's white space: nothing from code 127 upwards counts, whatever the locale.
+bool IsQueueSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+wxString SkipLeadingSpace(const wxString& text)
+{
+    size_t i = 0;
+    while (i < text.length() && IsQueueSpace(text[i]))
+        ++i;
+    return text.Mid(i);
+}
+
+// atoi-like: leading white space, optional sign, digits up to the first other character; the value is
+// clamped to int instead of overflowing.
+int ParseFolderId(const wxString& text)
+{
+    const wxString rest = SkipLeadingSpace(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < rest.length() && (rest[i] == '+' || rest[i] == '-'))
+    {
+        negative = rest[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < rest.length() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+    {
+        value = value * 10 + (rest[i].GetValue() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::unique_ptr<wxConfigBase> OpenStore()
+{
+    return platform::OpenSettingsStore(kAppName, kVendorName);
+}
+
+long long ReadStoredIndex()
+{
+    // A value the store cannot read as a number counts as absent.
+    long stored = 0;
+    if (!OpenStore()->Read("WallpaperIndex", &stored))
+        return 0;
+    return stored;
+}
+
+} // namespace
+
+namespace WallpaperQueue
+{
+
+wxString GetFilePath(const wxString& dataDir)
+{
+    return JoinDataPath(dataDir, "wallpapers.dat");
+}
+
+bool SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
+{
+    std::vector<wxString> lines;
+    lines.reserve(items.size());
+    for (const FileItem& item : items)
+        lines.push_back(wxString::Format("%d | %s", item.m_folderId, item.m_path));
+    return WriteTextLinesAtomic(filePath, lines);
+}
+
+std::vector<FileItem> LoadItems(const wxString& filePath)
+{
+    std::vector<FileItem> items;
+    std::vector<wxString> lines;
+    if (!ReadTextLines(filePath, lines))
+        return items;
+    for (const wxString& line : lines)
+    {
+        const int bar = line.Find('|');
+        if (bar == wxNOT_FOUND)
+            continue;
+        FileItem item;
+        item.m_folderId = ParseFolderId(line.Left(bar));
+        item.m_path = SkipLeadingSpace(line.Mid(bar + 1));
+        items.push_back(item);
+    }
+    return items;
+}
+
+int ReadIndex()
+{
+    const long long value = ReadStoredIndex();
+    if (value < INT_MIN)
+        return INT_MIN;
+    if (value > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+void WriteIndex(int index)
+{
+    OpenStore()->Write("WallpaperIndex", index);
+}
+
+int CountLines(const wxString& filePath)
+{
+    std::vector<wxString> lines;
+    if (!ReadTextLines(filePath, lines))
+        return 0;
+    return lines.size() > INT_MAX ? INT_MAX : static_cast<int>(lines.size());
+}
+
+int StepIndex(const wxString& filePath, int direction)
+{
+    // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
+    long long index = ReadStoredIndex();
+    wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
+    if (!wxFileName::FileExists(filePath))
+    {
+        wxLogDebug("WARNING: wallpaper-list doesnot exist!");
+        return -1;
+    }
+    const int count = CountLines(filePath);
+    if (count == 0)
+    {
+        wxLogDebug("WARNING: wallpaper-list is empty!");
+        return -1;
+    }
+    if (direction == Previous)
+    {
+        wxLogDebug("INFO: Command = Previous Wallpaper");
+        --index;
+    }
+    else
+    {
+        wxLogDebug("INFO: Command = Next Wallpaper");
+        ++index;
+    }
+    if (index < 0)
+        index = count - 1;
+    index %= count;
+    const int position = static_cast<int>(index);
+    WriteIndex(position);
+    wxLogDebug("INFO: current wallpaper index = %d", position);
+    return position;
+}
+
+wxString ReadFileName(const wxString& filePath, int position)
+{
+    std::vector<wxString> lines;
+    if (!ReadTextLines(filePath, lines))
+    {
+        wxLogDebug("WARNING: wallpaper-list doesnot exist!");
+        return wxString();
+    }
+    if (lines.empty())
+    {
+        wxLogDebug("WARNING: wallpaper-list is empty!");
+        return wxString();
+    }
+    if (position < 0 || static_cast<size_t>(position) >= lines.size())
+        return wxString();
+    const wxString& line = lines[position];
+    const int bar = line.Find('|');
+    if (bar == wxNOT_FOUND)
+        return wxString();
+    const wxString path = SkipLeadingSpace(line.Mid(bar + 1));
+    wxLogDebug("INFO: wallpaper filename = %s", path);
+    if (path.empty() || !wxFileName::FileExists(path))
+        return wxString();
+    return path;
+}
+
+} // namespace WallpaperQueue

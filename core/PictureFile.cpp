@@ -1,0 +1,270 @@
+#include "core/PictureFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "core/Fitting.h"
+#include "core/Settings.h"
+
+namespace
+{
+
+class HeaderReader
+{
+public:
+    explicit HeaderReader(const wxString& path)
+    {
+        wxLogNull noFrameworkMessages;
+        m_ok = m_file.Open(path, wxFile::read);
+    }
+
+    bool IsOk() const { return m_ok; }
+
+    bool Read(wxFileOffset offset, unsigned char* buffer, size_t count)
+    {
+        wxLogNull noFrameworkMessages;
+        return m_ok && m_file.Seek(offset) == offset && m_file.Read(buffer, count) == static_cast<ssize_t>(count);
+    }
+
+private:
+    wxFile m_file;
+    bool m_ok = false;
+};
+
+uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t Le16(const unsigned char* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
+uint32_t Le32(const unsigned char* p) { return Le16(p + 2) << 16 | Le16(p); }
+
+bool ReadPngSize(HeaderReader& in, wxSize& size)
+{
+    unsigned char b[24];
+    if (!in.Read(0, b, sizeof b) || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = Be32(b + 16), h = Be32(b + 20);
+    if (w > INT32_MAX || h > INT32_MAX)
+        return false;
+    size = wxSize(static_cast<int>(w), static_cast<int>(h));
+    return true;
+}
+
+bool ReadBmpSize(HeaderReader& in, wxSize& size)
+{
+    unsigned char b[26];
+    if (!in.Read(0, b, sizeof b))
+        return false;
+    const uint32_t headerSize = Le32(b + 14);
+    if (headerSize == 12)
+    {
+        size = wxSize(static_cast<int>(Le16(b + 18)), static_cast<int>(Le16(b + 20)));
+        return true;
+    }
+    const int32_t w = static_cast<int32_t>(Le32(b + 18)), h = static_cast<int32_t>(Le32(b + 22));
+    // A negative height only marks a top-down bitmap.
+    if (h == INT32_MIN)
+        return false;
+    size = wxSize(w, std::abs(h));
+    return true;
+}
+
+bool ReadGifSize(HeaderReader& in, wxSize& size)
+{
+    // The decoder sizes the picture by its first frame, so walk to the first image descriptor.
+    unsigned char b[8];
+    if (!in.Read(10, b, 1))
+        return false;
+    wxFileOffset pos = 13;
+    if (b[0] & 0x80)
+        pos += 3 * (1 << ((b[0] & 7) + 1));
+    for (int blocks = 0; blocks < 100000; ++blocks)
+    {
+        if (!in.Read(pos, b, 1))
+            return false;
+        if (b[0] == 0x2C)
+        {
+            if (!in.Read(pos + 1, b, 8))
+                return false;
+            size = wxSize(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
+            return true;
+        }
+        if (b[0] != 0x21)
+            return false;
+        pos += 2;
+        for (;;)
+        {
+            if (!in.Read(pos, b, 1))
+                return false;
+            pos += 1 + b[0];
+            if (b[0] == 0)
+                break;
+        }
+    }
+    return false;
+}
+
+bool ReadJpegSize(HeaderReader& in, wxSize& size)
+{
+    unsigned char b[9];
+    wxFileOffset pos = 2;
+    for (int segments = 0; segments < 100000; ++segments)
+    {
+        if (!in.Read(pos, b, 1))
+            return false;
+        if (b[0] != 0xFF)
+            return false;
+        // Any number of fill bytes may come before the marker code.
+        do
+        {
+            if (!in.Read(++pos, b, 1))
+                return false;
+        } while (b[0] == 0xFF);
+        const unsigned marker = b[0];
+        ++pos;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue;
+        if (marker == 0xD9 || marker == 0xDA)
+            return false;
+        if (!in.Read(pos, b, 2))
+            return false;
+        const uint32_t length = Be16(b);
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader)
+        {
+            if (!in.Read(pos, b, 7))
+                return false;
+            size = wxSize(static_cast<int>(Be16(b + 5)), static_cast<int>(Be16(b + 3)));
+            return true;
+        }
+        if (length < 2)
+            return false;
+        pos += length;
+    }
+    return false;
+}
+
+int ReducedSide(int side, int factor)
+{
+    return (side + factor - 1) / factor;
+}
+
+} // namespace
+
+bool ReadPictureHeader(const wxString& path, PictureHeader& header)
+{
+    HeaderReader in(path);
+    unsigned char magic[8];
+    if (!in.IsOk() || !in.Read(0, magic, sizeof magic))
+        return false;
+    wxSize size;
+    bool ok = false;
+    wxBitmapType type = wxBITMAP_TYPE_INVALID;
+    if (std::memcmp(magic, "\x89PNG\r\n\x1a\n", 8) == 0)
+    {
+        type = wxBITMAP_TYPE_PNG;
+        ok = ReadPngSize(in, size);
+    }
+    else if (magic[0] == 0xFF && magic[1] == 0xD8)
+    {
+        type = wxBITMAP_TYPE_JPEG;
+        ok = ReadJpegSize(in, size);
+    }
+    else if (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0)
+    {
+        type = wxBITMAP_TYPE_GIF;
+        ok = ReadGifSize(in, size);
+    }
+    else if (magic[0] == 'B' && magic[1] == 'M')
+    {
+        type = wxBITMAP_TYPE_BMP;
+        ok = ReadBmpSize(in, size);
+    }
+    if (!ok || size.GetWidth() <= 0 || size.GetHeight() <= 0)
+        return false;
+    header.m_type = type;
+    header.m_size = size;
+    return true;
+}
+
+wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style)
+{
+    if (style == wsScale)
+        return GetScaledSize(trueSize, screenSize);
+    if (style == wsCover)
+    {
+        wxSize scaled;
+        wxPoint offset;
+        GetCoverGeometry(trueSize, screenSize, scaled, offset);
+        return scaled;
+    }
+    return trueSize;
+}
+
+wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize)
+{
+    for (int factor = 8; factor > 1; factor /= 2)
+    {
+        const wxSize reduced(ReducedSide(trueSize.GetWidth(), factor), ReducedSide(trueSize.GetHeight(), factor));
+        if (reduced.GetWidth() >= neededSize.GetWidth() && reduced.GetHeight() >= neededSize.GetHeight())
+            return reduced;
+    }
+    return trueSize;
+}
+
+bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
+                 wxImage& picture, wxString& error)
+{
+    picture.Destroy();
+    if (path.empty() || !wxFileName::FileExists(path))
+    {
+        error = path.empty() ? wxString("The queue entry names no picture file that exists.")
+                             : wxString::Format("The picture \"%s\" does not exist.", path);
+        return false;
+    }
+    const long long pixels = static_cast<long long>(header.m_size.GetWidth()) * header.m_size.GetHeight();
+    if (pixels > kMaxPicturePixels)
+    {
+        error = wxString::Format("The picture \"%s\" is too large to use: %d x %d pixels, more than the "
+                                 "%lld million pixels a wallpaper picture may have.",
+                                 path, header.m_size.GetWidth(), header.m_size.GetHeight(),
+                                 kMaxPicturePixels / 1000000);
+        return false;
+    }
+    if (header.m_type == wxBITMAP_TYPE_JPEG && neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0)
+    {
+        const wxSize reduced = GetReducedJpegSize(header.m_size, neededSize);
+        if (reduced != header.m_size)
+        {
+            picture.SetOption(wxIMAGE_OPTION_MAX_WIDTH, reduced.GetWidth());
+            picture.SetOption(wxIMAGE_OPTION_MAX_HEIGHT, reduced.GetHeight());
+        }
+    }
+    bool ok = false;
+    try
+    {
+        // The framework's own messages name a handler, not the picture; one clear message replaces them.
+        wxLogNull noFrameworkMessages;
+        const wxBitmapType type = header.m_type == wxBITMAP_TYPE_INVALID ? wxBITMAP_TYPE_ANY : header.m_type;
+        ok = picture.LoadFile(path, type) && picture.IsOk() && picture.GetWidth() > 0 && picture.GetHeight() > 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        picture.Destroy();
+        error = wxString::Format("The picture \"%s\" is too large to decode in the memory available.", path);
+        return false;
+    }
+    if (!ok)
+    {
+        picture.Destroy();
+        error = wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
+                                 "BMP, PNG, JPEG or GIF picture.",
+                                 path);
+        return false;
+    }
+    return true;
+}

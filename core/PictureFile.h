@@ -1,0 +1,35 @@
+// Reading a picture for the wallpaper: its declared size from the file header before anything is
+// decoded, then decoding no larger than the wallpaper needs.
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+/// Largest picture that is decoded at all; any real photograph is far below it, while a file that
+/// declares more (a damaged header or a decompression bomb) would need gigabytes of memory.
+inline constexpr long long kMaxPicturePixels = 250LL * 1000 * 1000;
+
+struct PictureHeader
+{
+    wxBitmapType m_type = wxBITMAP_TYPE_INVALID;
+    wxSize m_size;
+};
+
+/// Reads the format and the declared size of a BMP, PNG, JPEG or GIF file from its first bytes. False
+/// for other formats and for a file whose header cannot be read.
+bool ReadPictureHeader(const wxString& path, PictureHeader& header);
+
+/// The size the decoded picture must at least have for the style on a screen of the given size: the
+/// scaled size for Scale and Cover, the true size for the styles that show the picture unscaled.
+wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style);
+
+/// The largest size, among those a JPEG decoder produces (1/1, 1/2, 1/4, 1/8 rounded up), that is still
+/// at least neededSize; trueSize itself when no reduction is possible.
+wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize);
+
+/// Loads the picture. A JPEG is decoded at a reduced size when that still gives at least neededSize
+/// (an empty neededSize means full size). The header, when there is one, refuses a picture larger
+/// than kMaxPicturePixels before any decoding. False with a message for the user in error when there
+/// is no usable picture; running out of memory is such a failure too, never a crash.
+bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
+                 wxImage& picture, wxString& error);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "core/Fitting.h"
+#include "core/Settings.h"
+
+namespace
+{
+
+const wxSize kScreen(1920, 1080);
+
+// Each pixel carries its own coordinates, so a cut shows exactly which columns and rows survived.
+wxImage CoordinateImage(int w, int h)
+{
+    wxImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetRGB(x, y, x % 256, y % 256, (x / 256) * 16 + y / 256);
+    return image;
+}
+
+} // namespace
+
+TEST(Fitting, EffectiveStyleRules)
+{
+    struct Case
+    {
+        wxSize picture;
+        int chosen;
+        bool tile;
+        bool smartCover;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{1920, 1080}, wsStretch, true, true, wsCenter}, // exact fit beats everything
+        {{1920, 1080}, wsCover, false, false, wsCenter},
+        {{720, 720}, wsCover, true, false, wsCover},     // area 518400 equals the threshold: not small
+        {{719, 720}, wsCover, true, true, wsTile},
+        {{719, 720}, wsStretch, true, false, wsTile},
+        {{719, 720}, wsCover, false, false, wsCover},
+        {{719, 720}, wsCenter, false, false, wsCenter},
+        {{1500, 1000}, wsCover, true, true, wsCover},    // aspect difference 0.278
+        {{1440, 1000}, wsCover, true, true, wsScale},    // 0.338
+        {{1600, 1200}, wsCover, true, true, wsScale},    // 0.444
+        {{1000, 1000}, wsCover, true, true, wsScale},    // 0.778
+        {{1000, 1000}, wsCover, true, false, wsCover},
+        {{1000, 1000}, wsScale, true, true, wsScale},
+        {{1000, 1000}, wsCenter, true, true, wsCenter},
+        {{3840, 1080}, wsCover, true, true, wsScale},
+        {{2000, 1000}, wsCover, true, true, wsCover},    // 0.222
+        {{4000, 3000}, 7, true, true, 7},                // unknown codes pass through
+        {{4000, 3000}, -1, true, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetEffectiveStyle(c.picture, kScreen, c.chosen, c.tile, 25, c.smartCover, 0.3), c.expected)
+            << c.picture.x << "x" << c.picture.y << " chosen " << c.chosen;
+
+    // A mass so large that the threshold needs more than 32 bits.
+    EXPECT_EQ(GetEffectiveStyle({7680, 4320}, {7680, 4320}, wsCover, true, 100000, true, 0.3), wsCenter);
+    EXPECT_EQ(GetEffectiveStyle({7000, 4000}, {7680, 4320}, wsCover, true, 100000, true, 0.3), wsTile);
+}
+
+TEST(Fitting, ScaleAndCoverGeometry)
+{
+    struct ScaleCase
+    {
+        wxSize picture, box, expected;
+    };
+    const std::vector<ScaleCase> scaleCases = {
+        {{4000, 3000}, {1920, 1080}, {1440, 1080}}, {{100, 50}, {160, 120}, {160, 80}},
+        {{800, 600}, {1920, 1080}, {1440, 1080}},   {{4, 1}, {2, 2}, {2, 1}},
+        {{1920, 1080}, {1920, 1080}, {1920, 1080}}, {{3000, 1000}, {1920, 1080}, {1920, 640}},
+        {{20000, 1}, {1920, 1080}, {1920, 1}},      // never a side of zero
+    };
+    for (const ScaleCase& c : scaleCases)
+        EXPECT_EQ(GetScaledSize(c.picture, c.box), c.expected) << c.picture.x << "x" << c.picture.y;
+
+    struct CoverCase
+    {
+        wxSize picture, box, scaled;
+        wxPoint offset;
+    };
+    const std::vector<CoverCase> coverCases = {
+        {{1000, 1000}, {1920, 1080}, {1920, 1920}, {0, -420}},
+        {{3000, 1000}, {1920, 1080}, {3240, 1080}, {-660, 0}},
+        {{1001, 1000}, {1000, 1000}, {1001, 1000}, {0, 0}},
+        {{1000, 1001}, {1000, 1000}, {1000, 1001}, {0, 0}},
+        {{1003, 1000}, {1000, 1000}, {1003, 1000}, {-1, 0}},
+        {{6000, 4000}, {3840, 2160}, {3840, 2560}, {0, -200}},
+    };
+    for (const CoverCase& c : coverCases)
+    {
+        wxSize scaled;
+        wxPoint offset;
+        GetCoverGeometry(c.picture, c.box, scaled, offset);
+        EXPECT_EQ(scaled, c.scaled) << c.picture.x << "x" << c.picture.y;
+        EXPECT_EQ(offset, c.offset) << c.picture.x << "x" << c.picture.y;
+    }
+}
+
+TEST(Fitting, ScaleAndCoverImages)
+{
+    for (bool hq : {false, true})
+    {
+        wxImage image = CoordinateImage(800, 600);
+        ScaleImage(image, 1920, 1080, hq);
+        EXPECT_EQ(image.GetSize(), wxSize(1440, 1080));
+
+        image = CoordinateImage(1000, 1000);
+        CoverImage(image, 1920, 1080, hq);
+        ASSERT_EQ(image.GetSize(), wxSize(1920, 1080));
+        // 420 rows cut at the top: the first kept row is about row 420 * 1000/1920 of the picture.
+        EXPECT_NEAR(image.GetGreen(0, 0) + 256 * (image.GetBlue(0, 0) % 16), 219, 2);
+    }
+
+    // An odd overflow cuts the extra column on the right only.
+    wxImage image = CoordinateImage(1001, 1000);
+    CoverImage(image, 1000, 1000, true);
+    ASSERT_EQ(image.GetSize(), wxSize(1000, 1000));
+    EXPECT_EQ(image.GetRed(0, 0), 0);
+    EXPECT_EQ(image.GetRed(999, 0), 999 % 256);
+    image = CoordinateImage(1000, 1001);
+    CoverImage(image, 1000, 1000, true);
+    EXPECT_EQ(image.GetGreen(0, 999), 999 % 256);
+
+    // Already the box size: untouched.
+    image = CoordinateImage(64, 36);
+    const wxImage before = image.Copy();
+    CoverImage(image, 64, 36, true);
+    EXPECT_EQ(0, memcmp(image.GetData(), before.GetData(), 64 * 36 * 3));
+}
+
+TEST(Fitting, GeometryFollowsTheTrueSizeOfAReducedPicture)
+{
+    // A 6001x4001 picture decoded at a quarter (1501x1001) must give the same bitmap sizes.
+    wxImage reduced = CoordinateImage(1501, 1001);
+    CoverImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true);
+    EXPECT_EQ(reduced.GetSize(), wxSize(1920, 1080));
+    reduced = CoordinateImage(1501, 1001);
+    ScaleImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true);
+    EXPECT_EQ(reduced.GetSize(), GetScaledSize(wxSize(6001, 4001), wxSize(1920, 1080)));
+}
+
+TEST(Fitting, CoverOfAnExtremePanoramaStaysSmall)
+{
+    // Scaled whole this would be 1,080,000 x 1080 pixels; only the visible part may be scaled.
+    wxImage image(10000, 10);
+    for (int x = 0; x < 10000; ++x)
+        for (int y = 0; y < 10; ++y)
+            image.SetRGB(x, y, 0, x / 40, 0);
+    CoverImage(image, 1920, 1080, true);
+    EXPECT_EQ(image.GetSize(), wxSize(1920, 1080));
+    // The visible part is the middle of the strip: 1920 of 1,080,000 scaled columns around x = 5000.
+    EXPECT_NEAR(image.GetGreen(0, 500), 124, 1);
+    EXPECT_NEAR(image.GetGreen(1919, 500), 125, 1);
+}
+
+TEST(Fitting, AspectTexts)
+{
+    EXPECT_EQ(GetAspectText(1920, 1080), "(16:9)  (1.78)");
+    EXPECT_EQ(GetAspectText(1280, 1024), "(5:4)  (1.25)");
+    EXPECT_EQ(GetAspectText(1366, 768), "(683:384)  (1.78)");
+    EXPECT_EQ(GetAspectText(800, 600), "(4:3)  (1.33)");
+    EXPECT_EQ(Gcd(1920, 1080), 120);
+    EXPECT_EQ(Gcd(7, 0), 7);
+    EXPECT_NO_FATAL_FAILURE(GetAspectText(0, 0));
+}

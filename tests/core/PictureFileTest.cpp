@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "core/PictureFile.h"
+#include "core/Settings.h"
+
+namespace
+{
+
+wxImage Gradient(int w, int h)
+{
+    wxImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetRGB(x, y, x * 255 / w, y * 255 / h, 128);
+    return image;
+}
+
+// A 37 x 23 two-colour GIF (the framework cannot write GIFs of its own), with the logical screen size
+// in bytes 6 to 9 so that a test can make it differ from the frame's size.
+std::string SmallGif(unsigned char screenWidth, unsigned char screenHeight)
+{
+    const unsigned char bytes[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, screenWidth, 0x00, screenHeight, 0x00, 0xf0, 0x00, 0x00, 0xff,
+        0x00, 0x00, 0x00, 0x00, 0xff, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+        0x00, 0x00, 0x25, 0x00, 0x17, 0x00, 0x00, 0x02, 0x2e, 0x8c, 0x8f, 0xa0, 0xcb, 0xed, 0x8e, 0x62,
+        0x78, 0xb4, 0x2e, 0x99, 0xac, 0x6e, 0xf8, 0xec, 0xaf, 0x74, 0x06, 0xf8, 0x89, 0x13, 0xa9, 0x99,
+        0x68, 0x2a, 0xae, 0x96, 0xea, 0x52, 0x70, 0x4c, 0xd7, 0xf6, 0x8d, 0xe7, 0xfa, 0xce, 0xf7, 0xfe,
+        0x0f, 0x0c, 0x0a, 0x87, 0x44, 0x4d, 0x01, 0x00, 0x3b};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string Be32(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+} // namespace
+
+TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
+{
+    TempDir dir;
+    struct Format
+    {
+        wxBitmapType type;
+        const char* name;
+    };
+    TempDir::Write(dir.Path("a.gif"), SmallGif(37, 23));
+    TempDir::Write(dir.Path("screen.gif"), SmallGif(50, 30));
+    for (const Format& f : {Format{wxBITMAP_TYPE_BMP, "a.bmp"}, Format{wxBITMAP_TYPE_PNG, "a.png"},
+                            Format{wxBITMAP_TYPE_JPEG, "a.jpg"}, Format{wxBITMAP_TYPE_GIF, "a.gif"},
+                            Format{wxBITMAP_TYPE_GIF, "screen.gif"}})
+    {
+        const std::string path = dir.Path(f.name);
+        if (f.type != wxBITMAP_TYPE_GIF)
+        {
+            ASSERT_TRUE(Gradient(37, 23).SaveFile(path, f.type)) << f.name;
+        }
+        PictureHeader header;
+        ASSERT_TRUE(ReadPictureHeader(path, header)) << f.name;
+        EXPECT_EQ(header.m_type, f.type) << f.name;
+        EXPECT_EQ(header.m_size, wxSize(37, 23)) << f.name;
+        wxImage loaded;
+        wxString error;
+        ASSERT_TRUE(LoadPicture(path, header, wxSize(), loaded, error)) << f.name << ": " << error;
+        EXPECT_EQ(loaded.GetSize(), header.m_size) << f.name;
+    }
+}
+
+TEST(PictureFile, BrokenAndOversizedFilesGiveAClearError)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* errorPart;
+    };
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    const std::vector<Case> cases = {
+        {"text.jpg", "this is not a picture", "could not be read"},
+        {"empty.png", "", "could not be read"},
+        {"truncated.png", png + Be32(13) + "IHDR" + Be32(64) + Be32(64) + "\x08\x02", "could not be read"},
+        // 20000 x 20000 declared: refused from the header alone, nothing is decoded.
+        {"bomb.png", png + Be32(13) + "IHDR" + Be32(20000) + Be32(20000) + std::string("\x08\x02\0\0\0", 5),
+         "too large"},
+        {"bomb.bmp", std::string("BM") + std::string(12, '\0') + std::string("\x28\0\0\0\x40\x9c\0\0\x40\x9c\0\0", 12),
+         "too large"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.Path(c.name);
+        TempDir::Write(path, c.bytes);
+        PictureHeader header;
+        ReadPictureHeader(path, header);
+        wxImage picture;
+        wxString error;
+        EXPECT_FALSE(LoadPicture(path, header, wxSize(), picture, error)) << c.name;
+        EXPECT_FALSE(picture.IsOk()) << c.name;
+        EXPECT_NE(error.Find(c.errorPart), wxNOT_FOUND) << c.name << ": " << error;
+        EXPECT_NE(error.Find(c.name), wxNOT_FOUND) << "the message names the picture: " << error;
+    }
+    wxImage picture;
+    wxString error;
+    EXPECT_FALSE(LoadPicture(dir.Path("gone.jpg"), PictureHeader(), wxSize(), picture, error));
+    EXPECT_NE(error.Find("does not exist"), wxNOT_FOUND) << error;
+}
+
+TEST(PictureFile, JpegDecodesNoSmallerThanNeeded)
+{
+    struct Case
+    {
+        wxSize needed, expected;
+    };
+    const std::vector<Case> cases = {
+        {{400, 300}, {401, 301}},   {{401, 300}, {401, 301}}, {{402, 300}, {801, 601}},
+        {{1600, 1200}, {1601, 1201}}, {{3201, 2400}, {3201, 2401}}, {{100, 100}, {401, 301}},
+        {{3202, 1}, {3201, 2401}}, // cannot reduce: full size (never below the needed size)
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetReducedJpegSize(wxSize(3201, 2401), c.needed), c.expected) << c.needed.x;
+
+    TempDir dir;
+    const std::string path = dir.Path("big.jpg");
+    ASSERT_TRUE(Gradient(3201, 2401).SaveFile(path, wxBITMAP_TYPE_JPEG));
+    PictureHeader header;
+    ASSERT_TRUE(ReadPictureHeader(path, header));
+    for (const Case& c : cases)
+    {
+        wxImage picture;
+        wxString error;
+        ASSERT_TRUE(LoadPicture(path, header, c.needed, picture, error)) << error;
+        EXPECT_EQ(picture.GetSize(), c.expected) << "needed " << c.needed.x << "x" << c.needed.y;
+    }
+}
+
+TEST(PictureFile, NeededSizePerStyle)
+{
+    const wxSize screen(1920, 1080);
+    EXPECT_EQ(GetNeededSize({6000, 4000}, screen, wsCover), wxSize(1920, 1280));
+    EXPECT_EQ(GetNeededSize({6000, 4000}, screen, wsScale), wxSize(1620, 1080));
+    for (int style : {int(wsCenter), int(wsTile), int(wsStretch), 7})
+        EXPECT_EQ(GetNeededSize({6000, 4000}, screen, style), wxSize(6000, 4000));
+}

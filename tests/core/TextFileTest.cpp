@@ -1,0 +1,132 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TempDir.h"
+#include "core/TextFile.h"
+
+namespace
+{
+
+struct DecodeCase
+{
+    const char* name;
+    std::string bytes;
+    std::vector<wxString> lines;
+};
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
+}
+
+// Runs the write as an ordinary user: root would write into a read-only folder regardless.
+bool WriteAsUser(const std::string& path, const std::vector<wxString>& lines)
+{
+    if (geteuid() != 0)
+        return WriteTextLinesAtomic(path, lines);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(WriteTextLinesAtomic(path, lines) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(TextFile, DecodesEveryMarkAndLineEnd)
+{
+    const wxString eAcute = wxString::FromUTF8("\xC3\xA9");
+    const wxString clef = wxString::FromUTF8("\xF0\x9D\x84\x9E"); // outside the 16-bit plane
+    const std::vector<DecodeCase> cases = {
+        {"empty file", "", {}},
+        {"plain UTF-8 with CR LF", "1 | a\r\n2 | b\r\n", {"1 | a", "2 | b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"mixed, last line without end", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"empty lines count", "\r\n\r\nx\r\n", {"", "", "x"}},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "\xC3\xA9\r\n", {eAcute}},
+        {"UTF-16 LE mark", Bytes({0xFF, 0xFE, 0xE9, 0, '\r', 0, '\n', 0, 'b', 0}), {eAcute, "b"}},
+        {"UTF-16 BE mark", Bytes({0xFE, 0xFF, 0, 0xE9, 0, '\n', 0xD8, 0x34, 0xDD, 0x1E}), {eAcute, clef}},
+        {"UTF-32 LE mark", Bytes({0xFF, 0xFE, 0, 0, 0x1E, 0xD1, 1, 0, '\n', 0, 0, 0}), {clef}},
+        {"UTF-32 BE mark", Bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 0xE9, 0, 0, 0, '\r'}), {eAcute}},
+    };
+    TempDir dir;
+    for (const DecodeCase& c : cases)
+    {
+        const std::string path = dir.Path("t.txt");
+        TempDir::Write(path, c.bytes);
+        std::vector<wxString> lines;
+        ASSERT_TRUE(ReadTextLines(path, lines)) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+    std::vector<wxString> lines{"stale"};
+    EXPECT_FALSE(ReadTextLines(dir.Path("absent.txt"), lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)
+{
+    TempDir dir;
+    const std::string path = dir.Path("t.txt");
+    ASSERT_TRUE(WriteTextLinesAtomic(path, {wxString::FromUTF8("\xC3\xA9t\xC3\xA9"), "", "x"}));
+    EXPECT_EQ(TempDir::Read(path), "\xC3\xA9t\xC3\xA9\r\n\r\nx\r\n");
+
+    // A Latin-1 name in an old file must survive a read and a rewrite byte for byte.
+    TempDir::Write(path, "3 | /pics/caf\xE9.jpg\r\n");
+    std::vector<wxString> lines;
+    ASSERT_TRUE(ReadTextLines(path, lines));
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(WriteTextLinesAtomic(path, lines));
+    EXPECT_EQ(TempDir::Read(path), "3 | /pics/caf\xE9.jpg\r\n");
+}
+
+TEST(TextFile, FailedWriteLeavesOldFileAndNoLeftovers)
+{
+    TempDir dir;
+    const std::string folder = dir.Path("locked");
+    chmod(dir.Path("").c_str(), 0755);
+    mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/wallpapers.dat";
+    TempDir::Write(path, "1 | old\r\n");
+    chmod(path.c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+
+    EXPECT_FALSE(WriteAsUser(path, {"2 | new"}));
+    EXPECT_EQ(TempDir::Read(path), "1 | old\r\n");
+
+    EXPECT_FALSE(WriteFileAtomic(dir.Path("missing/folder/file.bmp"), "x", 1));
+
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WriteTextLinesAtomic(path, {"2 | new"}));
+    EXPECT_EQ(TempDir::Read(path), "2 | new\r\n");
+    int entries = 0;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = readdir(d))
+        entries += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(entries, 1) << "temporary files left behind";
+}
+
+TEST(TextFile, ReplacementKeepsTheOldFilesAccess)
+{
+    TempDir dir;
+    const std::string path = dir.Path("t.txt");
+    TempDir::Write(path, "old");
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomic(path, "new", 3));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(TempDir::Read(path), "new");
+}

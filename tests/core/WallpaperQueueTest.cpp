@@ -1,0 +1,185 @@
+#include <climits>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "TempDir.h"
+#include "core/AppIdentity.h"
+#include "core/WallpaperQueue.h"
+#include "core/platform/SettingsStore.h"
+
+namespace
+{
+
+struct ParseCase
+{
+    wxString line;
+    int folderId;
+    wxString path;
+};
+
+// Sets or removes the stored position directly in the settings store.
+void StoreIndex(const wxString* text)
+{
+    std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
+    if (text)
+        store->Write("WallpaperIndex", *text);
+    else
+        store->DeleteEntry("WallpaperIndex");
+}
+
+bool HasStoredIndex()
+{
+    return platform::OpenSettingsStore(kAppName, kVendorName)->HasEntry("WallpaperIndex");
+}
+
+std::string QueueOfLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i) + " | /p/" + std::to_string(i) + ".jpg\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST(WallpaperQueue, ParsesLinesAsSpecified)
+{
+    const std::vector<ParseCase> cases = {
+        {"12 | C:\\a b\\c.jpg", 12, "C:\\a b\\c.jpg"},
+        {"  7|C:\\x.jpg", 7, "C:\\x.jpg"},
+        {"x | C:\\y.jpg", 0, "C:\\y.jpg"},
+        {"5 | C:\\y.jpg  ", 5, "C:\\y.jpg  "},
+        {"-3 | /n.jpg", -3, "/n.jpg"},
+        {"+4x | /p.jpg", 4, "/p.jpg"},
+        {"\t\v\f9 |\t\v\f/ws.jpg", 9, "/ws.jpg"},
+        {"99999999999 | /big.jpg", INT_MAX, "/big.jpg"},
+        {"1 | a|b", 1, "a|b"},
+        {"2 |", 2, ""},
+        // A no-break space is not white space: it stays in the path.
+        {wxString::FromUTF8("3 |\xC2\xA0/nb.jpg"), 3, wxString::FromUTF8("\xC2\xA0/nb.jpg")},
+    };
+    TempDir dir;
+    std::vector<wxString> lines;
+    for (const ParseCase& c : cases)
+        lines.push_back(c.line);
+    lines.insert(lines.begin() + 2, "no bar here");
+    const std::string path = dir.Path("wallpapers.dat");
+    std::string bytes;
+    for (const wxString& l : lines)
+        bytes += l.utf8_string() + "\r\n";
+    TempDir::Write(path, bytes);
+
+    const std::vector<FileItem> items = WallpaperQueue::LoadItems(path);
+    ASSERT_EQ(items.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        EXPECT_EQ(items[i].m_folderId, cases[i].folderId) << cases[i].line;
+        EXPECT_EQ(items[i].m_path, cases[i].path) << cases[i].line;
+    }
+    EXPECT_EQ(WallpaperQueue::CountLines(path), static_cast<int>(lines.size()));
+    EXPECT_TRUE(WallpaperQueue::LoadItems(dir.Path("absent.dat")).empty());
+    EXPECT_EQ(WallpaperQueue::CountLines(dir.Path("absent.dat")), 0);
+}
+
+TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
+{
+    TempDir dir;
+    const std::string path = dir.Path("wallpapers.dat");
+    const std::vector<FileItem> items = {{"C:\\Pictures\\Summer\\beach.jpg", 3},
+                                         {wxString::FromUTF8("/home/u/caf\xC3\xA9 $x;.png"), -1},
+                                         {"/same.jpg", 2},
+                                         {"/same.jpg", 2}};
+    ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
+    EXPECT_EQ(TempDir::Read(path), "3 | C:\\Pictures\\Summer\\beach.jpg\r\n"
+                                   "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
+                                   "2 | /same.jpg\r\n2 | /same.jpg\r\n");
+    const std::vector<FileItem> back = WallpaperQueue::LoadItems(path);
+    ASSERT_EQ(back.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ(back[i].m_path, items[i].m_path);
+        EXPECT_EQ(back[i].m_folderId, items[i].m_folderId);
+    }
+
+    ASSERT_TRUE(WallpaperQueue::SaveItems(path, {}));
+    EXPECT_EQ(TempDir::Read(path), "");
+    EXPECT_EQ(WallpaperQueue::CountLines(path), 0);
+}
+
+TEST(WallpaperQueue, StepsWithWrapAround)
+{
+    struct StepCase
+    {
+        int lines;
+        const char* stored; // nullptr: absent
+        int direction;
+        int expected;
+    };
+    using WallpaperQueue::Next;
+    using WallpaperQueue::Previous;
+    const std::vector<StepCase> cases = {
+        {5, "-1", Next, 0},     {5, "4", Next, 0},      {5, "0", Previous, 4}, {5, "-1", Previous, 4},
+        {5, nullptr, Next, 1},  {5, "9", Next, 0},      {5, "9", Previous, 3}, {5, "-7", Next, 4},
+        {5, "2", Next, 3},      {5, "2", Previous, 1},  {1, "0", Next, 0},     {1, "0", Previous, 0},
+        {1, "-1", Next, 0},     {1, "-1", Previous, 0}, {3, "2", Next, 0},     {3, "0", Previous, 2},
+        {5, "2147483647", Next, 3}, {5, "-2147483648", Previous, 4}, {5, "junk", Next, 1},
+        {7, "4", 0, 5}, // any direction other than previous steps forward
+    };
+    TempDir dir;
+    const wxString dataDir = dir.Path("data");
+    const wxString path = WallpaperQueue::GetFilePath(dataDir);
+    mkdir(dataDir.fn_str(), 0755);
+    for (const StepCase& c : cases)
+    {
+        TempDir::Write(path.ToStdString(), QueueOfLines(c.lines));
+        const wxString stored = c.stored ? c.stored : "";
+        StoreIndex(c.stored ? &stored : nullptr);
+        const int got = WallpaperQueue::StepIndex(path, c.direction);
+        EXPECT_EQ(got, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(WallpaperQueue::ReadIndex(), c.expected);
+    }
+}
+
+TEST(WallpaperQueue, EmptyOrMissingQueueLeavesPositionAlone)
+{
+    TempDir dir;
+    const wxString path = dir.Path("wallpapers.dat");
+    StoreIndex(nullptr);
+    EXPECT_EQ(WallpaperQueue::StepIndex(path, WallpaperQueue::Next), -1);
+    EXPECT_FALSE(HasStoredIndex());
+
+    const wxString three = "3";
+    StoreIndex(&three);
+    TempDir::Write(path.ToStdString(), "");
+    EXPECT_EQ(WallpaperQueue::StepIndex(path, WallpaperQueue::Previous), -1);
+    EXPECT_EQ(WallpaperQueue::ReadIndex(), 3);
+
+    WallpaperQueue::WriteIndex(-1);
+    EXPECT_EQ(WallpaperQueue::ReadIndex(), -1);
+}
+
+TEST(WallpaperQueue, ReadsThePicturePathOnALine)
+{
+    TempDir dir;
+    const std::string picture = dir.Path("a b.jpg");
+    const std::string trailing = dir.Path("t.jpg  ");
+    TempDir::Write(picture, "x");
+    TempDir::Write(trailing, "x");
+    const std::string path = dir.Path("wallpapers.dat");
+    TempDir::Write(path, "1 | " + picture + "\r\n" + "no bar\r\n" + "2 | " + dir.Path("gone.jpg") + "\r\n" +
+                             "3 |\t" + trailing + "\n" + "4 | " + dir.Path("") + "\n");
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), picture);
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 1), "");
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 2), "");
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 3), trailing);
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 4), "") << "a folder is not a picture";
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 9), "");
+    EXPECT_EQ(WallpaperQueue::ReadFileName(dir.Path("absent.dat"), 0), "");
+    TempDir::Write(path, "");
+    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), "");
+}
+
+TEST(WallpaperQueue, FilePathJoinsTheDataFolder)
+{
+    EXPECT_EQ(WallpaperQueue::GetFilePath("/d/Tandrel/Lumora"), "/d/Tandrel/Lumora/wallpapers.dat");
+}
