@@ -1,0 +1,20 @@
+// The changer's application object: decides the direction from the command line and runs one change.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/string.h>
+
+class WallpaperChangerApp : public wxApp
+{
+public:
+    bool OnInit() override;
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override;
+
+    wxString m_dataDir;
+    int m_command = 2;
+    /// Exit status of the run: 0 changed or nothing to do, 1 the change failed, 2 bad arguments.
+    int m_status = 0;
+};
+
+wxDECLARE_APP(WallpaperChangerApp);
