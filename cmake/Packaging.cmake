@@ -1,4 +1,31 @@
 # Installation, the desktop menu entry and icon, and the Debian package.
+
+if(WIN32)
+  # Windows: the three programs side by side in one folder, as a ZIP and as an NSIS installer.
+  # They carry their icons and version blocks inside; nothing else is installed.
+  install(TARGETS Lumora LMRChanger LMRAgent RUNTIME DESTINATION .)
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_PACKAGE_NAME Lumora)
+  set(CPACK_PACKAGE_VENDOR Tandrel)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Automatic Wallpaper Changer")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tandrel\\Lumora")
+  set(CPACK_PACKAGE_EXECUTABLES Lumora Lumora)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_DISPLAY_NAME Lumora)
+  set(CPACK_NSIS_PACKAGE_NAME Lumora)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Lumora.exe)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
+  # The log-on entries that Lumora writes go with the programs.
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
+  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "LMRChanger"
+  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "LMRAgent"]=])
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(LUMORA_ICON_SIZES 16 24 32 48 64 128 256)

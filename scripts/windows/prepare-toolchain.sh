@@ -24,8 +24,8 @@ APT=($SUDO apt-get -o DPkg::Lock::Timeout=900 -q)
 PACKAGES=(
   g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm
   cmake make ninja-build dpkg-dev
-  wine wine64 xvfb xauth
-  imagemagick nsis
+  wine wine64 xvfb x11-apps faketime
+  imagemagick nsis unzip
 )
 
 install_packages() {
