@@ -1,7 +1,10 @@
 // Log-on entries as XDG autostart files: $XDG_CONFIG_HOME/autostart/<name>.desktop.
 #include "core/platform/Autostart.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -214,10 +217,10 @@ void SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
 void DeleteAutostartEntry(const wxString& name)
 {
     wxString path;
-    if (!EntryPath(name, path) || !wxFileName::Exists(path, wxFILE_EXISTS_SYMLINK))
+    if (!EntryPath(name, path))
         return;
-    if (!wxRemoveFile(path))
-        wxLogError("Cannot remove the autostart entry \"%s\".", path);
+    if (unlink(path.utf8_str()) != 0 && errno != ENOENT)
+        wxLogError("Cannot remove the autostart entry \"%s\": %s", path, std::strerror(errno));
 }
 
 bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)

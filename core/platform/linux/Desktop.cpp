@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -16,9 +15,6 @@ namespace platform
 
 namespace
 {
-
-// The colour given to SetDesktopColour, which the wallpaper call of the same change uses.
-std::optional<wxColour> s_desktopColour;
 
 wxString RecordPath()
 {
@@ -42,10 +38,9 @@ bool EnvSet(const char* name)
     return value && value[0];
 }
 
+// The "Background" value written just before the wallpaper call, as the desktop reads it.
 wxColour WallpaperColour()
 {
-    if (s_desktopColour)
-        return *s_desktopColour;
     wxString text;
     wxColour colour(0, 0, 0);
     if (GetDesktopValue(DesktopKey::Colors, "Background", text) && !ParseColourText(text, colour))
@@ -174,7 +169,6 @@ wxString ChooseDesktopBackend()
 
 void SetDesktopColour(const wxColour& colour)
 {
-    s_desktopColour = colour;
     const wxString backend = ChooseDesktopBackend();
     if (backend == "x11")
         SetX11Colour(colour);

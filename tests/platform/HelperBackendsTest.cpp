@@ -1,0 +1,379 @@
+// Backends that talk to desktops not running here: fake helper programs on PATH record the exact
+// argument vectors, a fake Plasma shell on a private session bus records the script.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <wx/gdicmn.h>
+#include <wx/log.h>
+
+#include "TestSupport.h"
+#include "core/platform/Desktop.h"
+#include "core/platform/linux/DesktopBackends.h"
+
+using namespace testing_support;
+using platform::Arrangement;
+using Args = std::vector<std::string>;
+
+namespace
+{
+
+const std::string kHostileName =
+    "My \"Pictures\" 'x' $HOME; touch PWNED `touch PWNED` $(touch PWNED) a,b #1 \\ Ünïcödé ✓";
+
+// Puts a fake program of this name first on PATH; each run leaves its arguments in one file.
+class FakeHelpers
+{
+public:
+    explicit FakeHelpers(const TempHome& home)
+        : m_bin(home.Root() + "/bin"), m_log(home.Root() + "/calls"),
+          m_path("PATH", m_bin + ":" + std::getenv("PATH"))
+    {
+        mkdir(m_bin.c_str(), 0700);
+        mkdir(m_log.c_str(), 0700);
+    }
+
+    void Add(const std::string& name, const std::string& listing = "")
+    {
+        WriteFile(m_bin + "/" + name + ".listing", listing);
+        WriteFile(m_bin + "/" + name,
+                  "#!/bin/sh\n"
+                  "log='" + m_log + "'\n"
+                  "n=$(ls \"$log\" | wc -l)\n"
+                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$log/$(printf %04d $n)\"\n"
+                  "for a in \"$@\"; do [ \"$a\" = -l ] && cat \"$0.listing\"; done\n"
+                  "exit 0\n",
+                  true);
+    }
+
+    std::vector<Args> Calls() const
+    {
+        std::vector<Args> calls;
+        for (int i = 0;; ++i)
+        {
+            char name[16];
+            snprintf(name, sizeof(name), "/%04d", i);
+            if (!Exists(m_log + name))
+                break;
+            calls.push_back(SplitNul(ReadFile(m_log + name)));
+        }
+        return calls;
+    }
+
+private:
+    std::string m_bin;
+    std::string m_log;
+    ScopedEnv m_path;
+};
+
+Args Xfconf(const std::string& property, const std::string& type, const std::string& value)
+{
+    return {"-c", "xfce4-desktop", "-p", property, "-n", "-t", type, "-s", value};
+}
+
+} // namespace
+
+TEST(XfceBackend, SetsEveryMonitorAndWorkspaceWithThePathAsOneArgument)
+{
+    TempHome home;
+    FakeHelpers helpers(home);
+    helpers.Add("xfconf-query", "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                                "/backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
+                                "/backdrop/screen0/monitoreDP-1/workspace1/last-image\n"
+                                "/backdrop/screen0/monitoreDP-1/workspace1/color-style\n");
+    const std::string path = home.Root() + "/" + kHostileName + "/LMRWallpaper.bmp";
+    ASSERT_TRUE(platform::SetXfceWallpaper(wxString::FromUTF8(path), Arrangement::Tile,
+                                           wxColour(255, 128, 0)));
+
+    std::vector<Args> expected = {{"-c", "xfce4-desktop", "-l"}};
+    for (const std::string folder :
+         {"/backdrop/screen0/monitorHDMI-1/workspace0", "/backdrop/screen0/monitoreDP-1/workspace1"})
+    {
+        expected.push_back(Xfconf(folder + "/color-style", "int", "0"));
+        expected.push_back({"-c", "xfce4-desktop", "-p", folder + "/rgba1", "-n", "-t", "double",
+                            "-t", "double", "-t", "double", "-t", "double", "-s", "1.000000", "-s",
+                            "0.501961", "-s", "0.000000", "-s", "1.000000"});
+        expected.push_back(Xfconf(folder + "/image-style", "int", "2"));
+        expected.push_back(Xfconf(folder + "/last-image", "string", path));
+    }
+    EXPECT_EQ(helpers.Calls(), expected);
+    EXPECT_FALSE(Exists("PWNED"));
+    EXPECT_FALSE(Exists(home.Root() + "/PWNED"));
+}
+
+TEST(XfceBackend, ImageStyleFollowsTheArrangement)
+{
+    const struct
+    {
+        Arrangement arrangement;
+        const char* style;
+    } cases[] = {{Arrangement::Centre, "1"}, {Arrangement::Tile, "2"}, {Arrangement::Stretch, "3"}};
+    for (const auto& c : cases)
+    {
+        TempHome home;
+        FakeHelpers helpers(home);
+        helpers.Add("xfconf-query", "/backdrop/screen0/monitor0/workspace0/last-image\n");
+        ASSERT_TRUE(platform::SetXfceWallpaper("/w.bmp", c.arrangement, *wxBLACK));
+        const std::vector<Args> calls = helpers.Calls();
+        ASSERT_EQ(calls.size(), 5u);
+        EXPECT_EQ(calls[3], Xfconf("/backdrop/screen0/monitor0/workspace0/image-style", "int", c.style));
+    }
+}
+
+TEST(XfceBackend, AFailingHelperIsReported)
+{
+    TempHome home;
+    FakeHelpers helpers(home);
+    WriteFile(home.Root() + "/bin/xfconf-query", "#!/bin/sh\necho 'no channel' >&2\nexit 1\n", true);
+    wxLogNull quiet;
+    EXPECT_FALSE(platform::SetXfceWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK));
+}
+
+TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
+{
+    TempHome home;
+    FakeHelpers helpers(home);
+    helpers.Add("swaymsg");
+    const struct
+    {
+        Arrangement arrangement;
+        const char* mode;
+    } cases[] = {{Arrangement::Centre, "center"}, {Arrangement::Tile, "tile"},
+                 {Arrangement::Stretch, "stretch"}};
+    for (const auto& c : cases)
+        ASSERT_TRUE(platform::SetSwayWallpaper("/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
+                                               c.arrangement, wxColour(0, 128, 255)));
+    const std::vector<Args> calls = helpers.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(calls[i], (Args{"--", "output", "*", "bg",
+                                  "/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
+                                  cases[i].mode, "#0080ff"}));
+}
+
+TEST(SwayBackend, AnyOtherPathReachesSwayThroughAPlainLink)
+{
+    TempHome home;
+    FakeHelpers helpers(home);
+    helpers.Add("swaymsg");
+    // The test's runtime folder has a plain name like /tmp/lumora-platform.AbC123/run.
+    const std::string path = home.Root() + "/" + kHostileName + ".bmp";
+    WriteFile(path, "bitmap");
+    ASSERT_TRUE(platform::SetSwayWallpaper(wxString::FromUTF8(path), Arrangement::Centre, *wxBLACK));
+
+    const std::string link = home.RuntimeDir() + "/Lumora-wallpaper.bmp";
+    const std::vector<Args> calls = helpers.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (Args{"--", "output", "*", "bg", link, "center", "#000000"}));
+    EXPECT_EQ(ReadFile(link), "bitmap");
+    char target[4096];
+    const ssize_t length = readlink(link.c_str(), target, sizeof(target));
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::string(target, static_cast<size_t>(length)), path);
+}
+
+TEST(PlasmaBackend, JavaScriptStringLiteralsEscapeEverythingButPlainAscii)
+{
+    const struct
+    {
+        const char* text;
+        const char* literal;
+    } cases[] = {
+        {"plain /path.bmp", "\"plain /path.bmp\""},
+        {"a\"b\\c'd", "\"a\\\"b\\\\c'd\""},
+        {"line\nbreak\r\t", "\"line\\u000Abreak\\u000D\\u0009\""},
+        {"ü✓", "\"\\u00FC\\u2713\""},
+        {"\xF0\x9F\x98\x80", "\"\\uD83D\\uDE00\""},
+        {"\xE2\x80\xA8", "\"\\u2028\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::JavaScriptStringLiteral(wxString::FromUTF8(c.text)).utf8_string(),
+                  c.literal)
+            << c.text;
+}
+
+TEST(PlasmaBackend, TheScriptHandsEveryDesktopTheExactPicture)
+{
+    // Runs the generated script against stand-in desktops when a JavaScript engine is at hand.
+    if (system("node --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "node is not installed";
+    TempHome home;
+    const std::string path = "/tmp/" + kHostileName + " \xF0\x9F\x98\x80 ?x#y%41/LMRWallpaper.bmp";
+    const wxString script =
+        platform::BuildPlasmaScript(wxString::FromUTF8(path), Arrangement::Tile, wxColour(255, 128, 0));
+    WriteFile(home.Root() + "/run.js",
+              "const written = [];\n"
+              "function desktops() { return [1, 2].map(n => ({ writeConfig(k, v) {\n"
+              "  written.push([n, this.wallpaperPlugin, this.currentConfigGroup.join('/'), k, v]); } })); }\n"
+              "eval(require('fs').readFileSync(process.argv[2], 'utf8'));\n"
+              "process.stdout.write(JSON.stringify(written));\n");
+    WriteFile(home.Root() + "/script.js", std::string(script.utf8_str()));
+    const std::string command = "node '" + home.Root() + "/run.js' '" + home.Root() +
+                                "/script.js' > '" + home.Root() + "/out.json'";
+    ASSERT_EQ(system(command.c_str()), 0);
+
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    const std::string expectedUri = uri;
+    g_free(uri);
+    std::string expected = "[";
+    for (int n : {1, 2})
+    {
+        const std::string prefix = "[" + std::to_string(n) + ",\"org.kde.image\",\"Wallpaper/org.kde.image/General\",";
+        expected += prefix + "\"Image\",\"" + expectedUri + "\"]," + prefix + "\"FillMode\",3]," +
+                    prefix + "\"Color\",\"#ff8000\"]" + (n == 1 ? "," : "");
+    }
+    expected += "]";
+    EXPECT_EQ(ReadFile(home.Root() + "/out.json"), expected);
+    EXPECT_FALSE(Exists("PWNED"));
+}
+
+namespace
+{
+
+// A private session bus with a stand-in for the Plasma shell that records each script.
+class FakePlasmaShell
+{
+public:
+    explicit FakePlasmaShell(const TempHome& home)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_daemon = fork();
+        if (m_daemon == 0)
+        {
+            close(fds[0]);
+            const std::string fd = "--print-address=" + std::to_string(fds[1]);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string address;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            address += c;
+        close(fds[0]);
+        if (address.empty())
+            return;
+        m_address = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address);
+        (void)home;
+        m_thread = std::thread([this, address] { Serve(address); });
+        while (!m_ready && !m_failed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    ~FakePlasmaShell()
+    {
+        if (m_loop)
+            g_main_loop_quit(m_loop);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_daemon > 0)
+        {
+            kill(m_daemon, SIGTERM);
+            waitpid(m_daemon, nullptr, 0);
+        }
+    }
+
+    bool IsReady() const { return m_ready; }
+    std::vector<std::string> Scripts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_scripts;
+    }
+
+private:
+    void Serve(const std::string& address)
+    {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        GError* error = nullptr;
+        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+            "<node><interface name='org.kde.PlasmaShell'><method name='evaluateScript'>"
+            "<arg type='s' name='script' direction='in'/><arg type='s' direction='out'/>"
+            "</method></interface></node>",
+            nullptr);
+        static const GDBusInterfaceVTable vtable = {
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+                const gchar* script = nullptr;
+                g_variant_get(parameters, "(&s)", &script);
+                auto* shell = static_cast<FakePlasmaShell*>(self);
+                {
+                    std::lock_guard<std::mutex> lock(shell->m_mutex);
+                    shell->m_scripts.push_back(script);
+                }
+                g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", ""));
+            },
+            nullptr, nullptr, {}};
+        const bool registered =
+            bus && g_dbus_connection_register_object(bus, "/PlasmaShell", node->interfaces[0],
+                                                     &vtable, this, nullptr, nullptr) > 0;
+        GVariant* owned = registered ? g_dbus_connection_call_sync(
+                                           bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "RequestName",
+                                           g_variant_new("(su)", "org.kde.plasmashell", 4u),
+                                           nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+                                     : nullptr;
+        if (!owned)
+        {
+            m_failed = true;
+        }
+        else
+        {
+            g_variant_unref(owned);
+            m_loop = g_main_loop_new(context, FALSE);
+            m_ready = true;
+            g_main_loop_run(m_loop);
+            g_main_loop_unref(m_loop);
+        }
+        g_clear_error(&error);
+        g_dbus_node_info_unref(node);
+        if (bus)
+        {
+            g_dbus_connection_close_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        }
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+
+    pid_t m_daemon = -1;
+    std::unique_ptr<ScopedEnv> m_address;
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_failed{false};
+    GMainLoop* m_loop = nullptr;
+    std::mutex m_mutex;
+    std::vector<std::string> m_scripts;
+};
+
+} // namespace
+
+TEST(PlasmaBackend, SendsTheScriptToPlasmaShellOverTheSessionBus)
+{
+    TempHome home;
+    FakePlasmaShell shell(home);
+    ASSERT_TRUE(shell.IsReady());
+    const wxString path = wxString::FromUTF8("/tmp/" + kHostileName + ".bmp");
+    ASSERT_TRUE(platform::SetPlasmaWallpaper(path, Arrangement::Stretch, wxColour(1, 2, 3)));
+    const std::vector<std::string> scripts = shell.Scripts();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(scripts[0], std::string(platform::BuildPlasmaScript(path, Arrangement::Stretch,
+                                                                  wxColour(1, 2, 3))
+                                          .utf8_str()));
+    EXPECT_NE(scripts[0].find("FillMode\", 0)"), std::string::npos) << scripts[0];
+}

@@ -1,0 +1,231 @@
+// gtest and the framework first: Xlib's macros (None, Bool) clash with names in their headers.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/gdicmn.h>
+#include <wx/log.h>
+
+#include "TestSupport.h"
+#include "core/platform/Desktop.h"
+#include "core/platform/linux/DesktopBackends.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace testing_support;
+using platform::DesktopKey;
+
+namespace
+{
+
+struct Rgb
+{
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+const Rgb kBackground{0, 128, 255};
+
+// A 40x30 picture: red, with a green left column and a white top row, so position, tiling
+// and stretching can all be told apart.
+wxString WritePicture(const std::string& dir, int width = 40, int height = 30)
+{
+    wxImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (y == 0)
+                picture.SetRGB(x, y, 255, 255, 255);
+            else if (x == 0)
+                picture.SetRGB(x, y, 0, 255, 0);
+            else
+                picture.SetRGB(x, y, 255, 0, 0);
+        }
+    const wxString path = wxString::FromUTF8(dir + "/LMRWallpaper.bmp");
+    EXPECT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_BMP));
+    return path;
+}
+
+class RootReader
+{
+public:
+    RootReader() : m_display(XOpenDisplay(nullptr)) {}
+    ~RootReader()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool IsOk() const { return m_display != nullptr; }
+    Window Root() const { return DefaultRootWindow(m_display); }
+    Display* Get() const { return m_display; }
+
+    Rgb Pixel(int x, int y) const
+    {
+        XImage* image = XGetImage(m_display, Root(), x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                static_cast<int>(p & 0xFF)};
+    }
+
+    Pixmap PixmapAtom(const char* name) const
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        Pixmap result = None;
+        if (XGetWindowProperty(m_display, Root(), XInternAtom(m_display, name, False), 0, 1, False,
+                               XA_PIXMAP, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1)
+            result = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return result;
+    }
+
+    bool PixmapExists(Pixmap pixmap) const
+    {
+        static bool failed;
+        failed = false;
+        XSync(m_display, False);
+        XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
+            failed = true;
+            return 0;
+        });
+        Window root;
+        int x, y;
+        unsigned w, h, border, depth;
+        XGetGeometry(m_display, pixmap, &root, &x, &y, &w, &h, &border, &depth);
+        XSync(m_display, False);
+        XSetErrorHandler(old);
+        return !failed;
+    }
+
+private:
+    Display* m_display;
+};
+
+void StoreArrangement(const char* style, const char* tile)
+{
+    platform::SetDesktopValue(DesktopKey::Colors, "Background", "0 128 255");
+    platform::SetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
+    platform::SetDesktopValue(DesktopKey::Desktop, "TileWallpaper", tile);
+}
+
+class X11Backend : public testing::Test
+{
+protected:
+    TempHome m_home;
+    XvfbServer m_server{"320x240x24"};
+    ScopedEnv m_backend{"LUMORA_DESKTOP_BACKEND", "x11"};
+};
+
+} // namespace
+
+TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root());
+    RootReader root;
+    ASSERT_TRUE(root.IsOk());
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255};
+
+    // Centred: the picture's corner at ((320-40)/2, (240-30)/2), the colour around it.
+    StoreArrangement("0", "0");
+    platform::SetDesktopWallpaper(bitmap);
+    EXPECT_EQ(root.Pixel(0, 0), kBackground);
+    EXPECT_EQ(root.Pixel(319, 239), kBackground);
+    EXPECT_EQ(root.Pixel(139, 110), kBackground);
+    EXPECT_EQ(root.Pixel(140, 105), white);
+    EXPECT_EQ(root.Pixel(140, 110), green);
+    EXPECT_EQ(root.Pixel(160, 120), red);
+    EXPECT_EQ(root.Pixel(180, 120), kBackground);
+
+    // Tiled from the top left corner: every 40th column green, every 30th row white.
+    StoreArrangement("0", "1");
+    platform::SetDesktopWallpaper(bitmap);
+    EXPECT_EQ(root.Pixel(0, 0), white);
+    EXPECT_EQ(root.Pixel(40, 5), green);
+    EXPECT_EQ(root.Pixel(280, 215), green);
+    EXPECT_EQ(root.Pixel(45, 30), white);
+    EXPECT_EQ(root.Pixel(319, 239), red);
+
+    // Stretched over the whole screen: the top row and the left column become bands 8 wide
+    // (smoothed at their inner edges).
+    StoreArrangement("2", "0");
+    platform::SetDesktopWallpaper(bitmap);
+    EXPECT_EQ(root.Pixel(100, 0), white);
+    EXPECT_EQ(root.Pixel(0, 100), green);
+    EXPECT_EQ(root.Pixel(319, 239), red);
+    EXPECT_EQ(root.Pixel(160, 120), red);
+}
+
+TEST_F(X11Backend, PublishesThePixmapAndFreesThePreviousOne)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root());
+    StoreArrangement("0", "0");
+    RootReader root;
+    ASSERT_TRUE(root.IsOk());
+
+    platform::SetDesktopWallpaper(bitmap);
+    const Pixmap first = root.PixmapAtom("_XROOTPMAP_ID");
+    ASSERT_NE(first, None);
+    EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), first);
+    // It outlives the connection that made it.
+    EXPECT_TRUE(root.PixmapExists(first));
+
+    platform::SetDesktopWallpaper(bitmap);
+    const Pixmap second = root.PixmapAtom("_XROOTPMAP_ID");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), second);
+    EXPECT_TRUE(root.PixmapExists(second));
+    EXPECT_FALSE(root.PixmapExists(first));
+}
+
+TEST_F(X11Backend, ABitmapLargerThanTheScreenIsCentredAndCropped)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root(), 400, 300);
+    StoreArrangement("0", "0");
+    platform::SetDesktopWallpaper(bitmap);
+    RootReader root;
+    // The white top row and the green column lie outside the screen: all red.
+    EXPECT_EQ(root.Pixel(0, 0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(root.Pixel(319, 239), (Rgb{255, 0, 0}));
+}
+
+TEST_F(X11Backend, AMissingOrBrokenBitmapShowsTheColour)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    StoreArrangement("0", "0");
+    WriteFile(m_home.Root() + "/broken.bmp", "BM this is not a bitmap");
+    wxLogNull quiet;
+    for (const char* name : {"/missing.bmp", "/broken.bmp"})
+    {
+        platform::SetDesktopWallpaper(wxString::FromUTF8(m_home.Root() + name));
+        RootReader root;
+        EXPECT_EQ(root.Pixel(160, 120), kBackground) << name;
+    }
+}
+
+TEST_F(X11Backend, TheColourAloneFillsAnEmptyDesktop)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    platform::SetDesktopColour(wxColour(10, 20, 30));
+    RootReader root;
+    EXPECT_EQ(root.Pixel(5, 5), (Rgb{10, 20, 30}));
+}
+
+TEST(X11BackendWithoutServer, NoDisplayIsAnErrorNotACrash)
+{
+    ScopedEnv display("DISPLAY", ":999");
+    wxLogNull quiet;
+    EXPECT_FALSE(platform::SetX11Wallpaper("/nothing.bmp", platform::Arrangement::Centre, *wxBLACK));
+}
