@@ -14,7 +14,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtest-dev googletest
   libayatana-appindicator3-dev libx11-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend
-  xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11
+  xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
   trayer haskell-status-notifier-item-utils
 )
 
