@@ -1,0 +1,87 @@
+# Bad arguments, a missing queue or a picture that cannot be used leave everything as it was.
+source "$(dirname "$0")/changer_lib.sh"
+
+GOOD=$(quadrants good.png 800x600)
+settings WallpaperStyle=0 TileSmallPictures=0 SmartCover=1 Background=#FF8000
+queue "$GOOD"
+"$CHANGER" --next
+check "set-up change made" test -f "$BITMAP"
+
+snapshot() { # files and the root window as they are now
+  rm -rf "$T/before"; mkdir "$T/before"
+  cp "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP" "$T/before/" 2>/dev/null || true
+  [ -f "$QUEUE" ] && cp "$QUEUE" "$T/before/"
+  root_digest >"$T/before/root.md5"
+}
+unchanged() { # name [files...]: the files and the root window are byte for byte as before
+  local name=$1 f bad=""
+  shift
+  for f in "$@"; do cmp -s "$f" "$T/before/$(basename "$f")" || bad="$bad $(basename "$f")"; done
+  [ "$(root_digest)" = "$(cat "$T/before/root.md5")" ] || bad="$bad root-window"
+  check "$name leaves everything as it was${bad:+ (changed:$bad)}" test -z "$bad"
+}
+ALL=("$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP" "$QUEUE")
+
+# Arguments other than the two commands.
+for args in "/next" "next" "--next --next" "--nextx" "-n" "--previous x" "''"; do
+  snapshot
+  set +e; eval "\"$CHANGER\" $args" 2>"$T/err"; rc=$?; set -e
+  unchanged "argument(s) $args" "${ALL[@]}"
+  check "argument(s) $args: no message" test ! -s "$T/err"
+  check "argument(s) $args: status 2" test $rc -eq 2
+done
+
+# No queue file, and an empty one: nothing changes, "WallpaperIndex" included.
+mv "$QUEUE" "$T/queue.saved"
+snapshot
+"$CHANGER" --next
+unchanged "missing queue" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP"
+check "missing queue creates none" test ! -e "$QUEUE"
+: >"$QUEUE"
+snapshot
+"$CHANGER" --previous
+unchanged "empty queue" "${ALL[@]}"
+
+# Pictures that cannot be used: the position moves on, the rest stays, a clear message on stderr.
+printf 'not a picture' >"$T/pics/broken.jpg"
+convert -size 800x600 plasma:fractal "$T/pics/noise.png"
+head -c $(( $(stat -c %s "$T/pics/noise.png") / 2 )) "$T/pics/noise.png" >"$T/pics/truncated.png"
+# 30000 x 30000 declared in the header: refused before decoding, never a crash.
+printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0' >"$T/pics/huge.png"
+# The same for a JPEG: start of image, then a frame header of 30000 x 30000.
+printf '\xff\xd8\xff\xc0\0\x11\x08\x75\x30\x75\x30\x03\x01\x22\0\x02\x11\x01\x03\x11\x01' >"$T/pics/huge.jpg"
+for case in "broken.jpg:could not be read" "truncated.png:could not be read" \
+            "missing.jpg:names no picture" "huge.png:too large" "huge.jpg:too large"; do
+  name=${case%%:*} want=${case#*:}
+  queue "$GOOD" "$T/pics/$name"
+  set_index 0
+  snapshot
+  set +e; "$CHANGER" --next 2>"$T/err"; rc=$?; set -e
+  check "$name: position moved on" test "$(stored_index)" = 1
+  cp "$LUMORA_CONF" "$T/before/$(basename "$LUMORA_CONF")" # only the position may differ
+  unchanged "$name" "$LUMORA_DESKTOP_CONF" "$BITMAP"
+  check "$name: message names the problem" grep -q "$want" "$T/err"
+  check "$name: status 1" test $rc -eq 1
+done
+printf 'no bar here\r\n' >"$QUEUE"; set_index 0
+snapshot
+set +e; "$CHANGER" --next 2>"$T/err"; set -e
+unchanged "line without bar" "$LUMORA_DESKTOP_CONF" "$BITMAP"
+
+# A bitmap that cannot be written: the desktop is not pointed at a stale bitmap.
+queue "$GOOD"
+mv "$BITMAP" "$T/old.bmp"; mkdir "$BITMAP"
+snapshot
+set +e; "$CHANGER" --next 2>"$T/err"; rc=$?; set -e
+unchanged "unwritable bitmap" "$LUMORA_DESKTOP_CONF"
+check "unwritable bitmap: message" grep -q "Could not write" "$T/err"
+check "unwritable bitmap: status 1" test $rc -eq 1
+rmdir "$BITMAP"
+
+# Without the data folder nothing is written at all.
+rm -rf "$LUMORA_DATA_DIR"
+snapshot
+"$CHANGER" --next
+unchanged "no data folder" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF"
+check "no data folder: none created" test ! -e "$LUMORA_DATA_DIR"
+finish

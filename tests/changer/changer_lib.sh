@@ -1,0 +1,66 @@
+# Shared set-up for the changer's end-to-end tests: a private home, an X server of 1920x1080 with the
+# plain X11 backend, and helpers for settings, queues, bitmaps and root-window pixels.
+source "$LUMORA_TESTLIB"
+new_home
+start_xvfb 1920x1080x24
+export LUMORA_DESKTOP_BACKEND=x11
+CHANGER=$LUMORA_BIN_DIR/LMRChanger
+BITMAP=$LUMORA_DATA_DIR/LMRWallpaper.bmp
+QUEUE=$LUMORA_DATA_DIR/wallpapers.dat
+mkdir -p "$LUMORA_DATA_DIR" "$(dirname "$LUMORA_CONF")" "$T/pics"
+
+# settings KEY=VALUE...: the whole settings file, with the stored position kept when there is one.
+settings() {
+  local index=""
+  [ -f "$LUMORA_CONF" ] && index=$(grep '^WallpaperIndex=' "$LUMORA_CONF" || true)
+  printf '%s\n' "$@" >"$LUMORA_CONF"
+  [ -n "$index" ] && echo "$index" >>"$LUMORA_CONF"
+  return 0
+}
+set_index() {
+  sed -i '/^WallpaperIndex=/d' "$LUMORA_CONF" 2>/dev/null || true
+  echo "WallpaperIndex=$1" >>"$LUMORA_CONF"
+}
+stored_index() { sed -n 's/^WallpaperIndex=//p' "$LUMORA_CONF"; }
+
+# queue PATH...: wallpapers.dat as the configuration program writes it.
+queue() {
+  : >"$QUEUE"
+  local p
+  for p in "$@"; do printf '1 | %s\r\n' "$p" >>"$QUEUE"; done
+}
+
+# quadrants NAME WxH: top-left quarter lime, the rest blue; easy to find again on the screen.
+quadrants() {
+  local w=${2%x*} h=${2#*x}
+  convert -size "$2" xc:blue -fill lime -draw "rectangle 0,0 $((w / 2 - 1)),$((h / 2 - 1))" "$T/pics/$1"
+  echo "$T/pics/$1"
+}
+
+bitmap_size() { identify -format '%wx%h' "$BITMAP"; }
+desktop_value() { sed -n "s/^$1=//p" "$LUMORA_DESKTOP_CONF"; }
+desktop_values() {
+  echo "$(desktop_value WallpaperStyle)/$(desktop_value TileWallpaper)/$(desktop_value Background)"
+}
+
+# root_digest: a checksum of what the root window shows now.
+root_digest() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+LIME="0 255 0"
+BLUE="0 0 255"
+ORANGE="255 128 0"
+# expect_pixels NAME "X Y COLOUR"...: every sampled pixel of the root window has the colour.
+expect_pixels() {
+  local name=$1 spec x y want got format="" bad="" i=0
+  shift
+  for spec in "$@"; do
+    read -r x y want <<<"$spec"
+    format+="%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]\n"
+  done
+  mapfile -t got < <(xwd -root -silent -display "$DISPLAY" | convert xwd:- -format "$format" info:)
+  for spec in "$@"; do
+    read -r x y want <<<"$spec"
+    [ "${got[$i]:-}" = "${!want}" ] || bad="$bad ($x,$y)=${got[$i]:-none}/want ${!want}"
+    i=$((i + 1))
+  done
+  check "$name${bad:+:$bad}" test -z "$bad"
+}
