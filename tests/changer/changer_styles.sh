@@ -52,7 +52,7 @@ check "Exact fit: centred whatever the style" test "$(desktop_values)" = "0/0/25
 check "Exact fit: bitmap unscaled" test "$(bitmap_size)" = 1920x1080
 
 # The same picture twice gives the same bitmap and the same values; no temporary files stay behind.
-settings "${BASE[@]}" WallpaperStyle=4 TileSmallPictures=1 SmartCover=0 "Background=#000000"
+settings HQResampling=1 WallpaperStyle=4 TileSmallPictures=1 SmartCover=0 "Background=#000000"
 queue "$T/pics/q800.png"
 "$CHANGER" --next
 cp "$BITMAP" "$T/first.bmp"; cp "$LUMORA_DESKTOP_CONF" "$T/first.conf"
@@ -64,7 +64,7 @@ check "No temporary files left" test "$(ls "$LUMORA_DATA_DIR")" = "$(printf 'LMR
 
 # A JPEG decoded at a reduced size still gives the exact Cover and Scale sizes of its true size.
 convert -size 4001x3001 xc:red -fill blue -draw "rectangle 0,0 2000,1500" "$T/pics/big.jpg"
-settings "${BASE[@]}" WallpaperStyle=4 TileSmallPictures=1 SmartCover=1
+settings "${BASE[@]}" WallpaperStyle=4 TileSmallPictures=1 SmartCover=0
 queue "$T/pics/big.jpg"
 "$CHANGER" --next
 check "Large JPEG, Cover: screen size" test "$(bitmap_size)" = 1920x1080
