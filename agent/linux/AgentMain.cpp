@@ -8,6 +8,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <string>
+#include <wx/init.h>
 
 namespace
 {
@@ -43,8 +44,19 @@ int main(int argc, char** argv)
     const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
     if (instance.IsAnotherRunning())
         return 0;
+    // wx base without a GUI: the settings file is read with wxFileConfig, which asks the
+    // application's traits for the standard folders.
+    const wxInitializer wxBase;
 
+    // The agent never draws with OpenGL, yet GDK probes it on X11 to pick visuals, which maps a
+    // whole GL driver (with a software renderer about 50 MB) into a process that stays all session.
+    // Only this process goes without: the programs it starts must not inherit the switch.
+    const bool glChosen = g_getenv("GDK_GL") != nullptr;
+    if (!glChosen)
+        g_setenv("GDK_GL", "disable", TRUE);
     const bool haveDisplay = gtk_init_check(&argc, &argv);
+    if (!glChosen)
+        g_unsetenv("GDK_GL");
     agent::LinuxAgentHost host(haveDisplay, haveDisplay ? FindIconPath() : std::string());
     agent::Agent agent(host);
     host.SetAgent(&agent);

@@ -25,4 +25,6 @@ check "it comes one minute after the first read (65-68 s after start, got $DELAY
   awk -v d="$DELAY" 'BEGIN { exit !(d >= 65 && d <= 68) }'
 check "with --next" test "$(changer_args)" = --next
 check "the agent still runs" kill -0 "$AGENT"
+# About thirteen settings reads have passed: none of them may leave a trace.
+check "the agent wrote nothing to stderr" test ! -s "$T/agent.err"
 finish
