@@ -1,13 +1,20 @@
 // Plain X11: the wallpaper is the root window's background pixmap, published through
 // _XROOTPMAP_ID and ESETROOT_PMAP_ID so that terminals and docks can use it for transparency.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <vector>
 #include <wx/image.h>
 #include <wx/log.h>
 
 #include "core/platform/linux/DesktopBackends.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 namespace platform
 {
@@ -29,6 +36,7 @@ class XErrorTrap
 public:
     explicit XErrorTrap(Display* display) : m_display(display)
     {
+        XSync(m_display, False);
         s_xErrorCount = 0;
         m_previous = XSetErrorHandler(CountXError);
     }
@@ -37,6 +45,9 @@ public:
         XSync(m_display, False);
         XSetErrorHandler(m_previous);
     }
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+
     int Errors() const
     {
         XSync(m_display, False);
@@ -83,22 +94,7 @@ Pixmap ReadPixmapAtom(Display* display, Window root, Atom atom)
     return pixmap;
 }
 
-// Channel value 0..255 placed into a TrueColor mask.
-unsigned long ToMask(unsigned value, unsigned long mask)
-{
-    if (!mask)
-        return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        ++shift;
-    int bits = 0;
-    while ((mask >> (shift + bits)) & 1)
-        ++bits;
-    const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                           : static_cast<unsigned long>(value) >> (8 - bits);
-    return (scaled << shift) & mask;
-}
-
+// Places 8-bit channels into the bit fields of a TrueColor visual's masks.
 class PixelFormat
 {
 public:
@@ -106,68 +102,192 @@ public:
         : m_red(visual->red_mask), m_green(visual->green_mask), m_blue(visual->blue_mask)
     {
     }
-    unsigned long Pixel(unsigned char r, unsigned char g, unsigned char b) const
+    unsigned long Pixel(unsigned r, unsigned g, unsigned b) const
     {
-        return ToMask(r, m_red) | ToMask(g, m_green) | ToMask(b, m_blue);
+        return m_red.Place(r) | m_green.Place(g) | m_blue.Place(b);
     }
 
 private:
-    unsigned long m_red, m_green, m_blue;
+    struct Field
+    {
+        explicit Field(unsigned long mask) : m_mask(mask)
+        {
+            while (mask && !((mask >> m_shift) & 1))
+                ++m_shift;
+            while (mask && ((mask >> (m_shift + m_bits)) & 1))
+                ++m_bits;
+        }
+        unsigned long Place(unsigned value) const
+        {
+            const unsigned long scaled = m_bits >= 8 ? static_cast<unsigned long>(value) << (m_bits - 8)
+                                                     : static_cast<unsigned long>(value) >> (8 - m_bits);
+            return (scaled << m_shift) & m_mask;
+        }
+        unsigned long m_mask;
+        int m_shift = 0;
+        int m_bits = 0;
+    };
+    Field m_red, m_green, m_blue;
+};
+
+// The picture's pixels wherever they are: a framework image (RGB rows, top down, maybe alpha)
+// or the rows of a plain 24-bit BMP file (BGR, usually bottom up) read without conversion.
+struct Source
+{
+    const unsigned char* data = nullptr;
+    const unsigned char* alpha = nullptr;
+    int width = 0;
+    int height = 0;
+    size_t rowSize = 0;
+    bool bgr = false;
+    bool bottomUp = false;
+
+    bool IsEmpty() const { return !data || width <= 0 || height <= 0; }
+    const unsigned char* Row(int y) const
+    {
+        return data + rowSize * static_cast<size_t>(bottomUp ? height - 1 - y : y);
+    }
+};
+
+Source FromImage(const wxImage& image)
+{
+    Source source;
+    if (!image.IsOk())
+        return source;
+    source.data = image.GetData();
+    source.alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    source.width = image.GetWidth();
+    source.height = image.GetHeight();
+    source.rowSize = static_cast<size_t>(source.width) * 3;
+    return source;
+}
+
+uint32_t Le32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The changer's own bitmaps are plain 24-bit BMP files; reading those directly is many times
+// faster than the framework's stream-based reader on a screen-sized picture. False for any other
+// form, which then goes to the framework.
+bool ReadPlainBmp(const wxString& path, std::vector<unsigned char>& bytes, Source& source)
+{
+    std::FILE* file = std::fopen(path.utf8_str(), "rb");
+    if (!file)
+        return false;
+    bool read = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = read ? std::ftell(file) : -1;
+    read = size >= 54 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read)
+    {
+        bytes.resize(static_cast<size_t>(size));
+        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!read || bytes[0] != 'B' || bytes[1] != 'M' || Le32(&bytes[14]) < 40)
+        return false;
+
+    const uint32_t offset = Le32(&bytes[10]);
+    const int32_t width = static_cast<int32_t>(Le32(&bytes[18]));
+    const int32_t height = static_cast<int32_t>(Le32(&bytes[22]));
+    const unsigned bitsPerPixel = bytes[28] | (bytes[29] << 8);
+    if (bitsPerPixel != 24 || Le32(&bytes[30]) != 0 /* BI_RGB */ || width <= 0 || width > 100000 ||
+        height == 0 || height < -100000 || height > 100000)
+        return false;
+    source.width = width;
+    source.height = height > 0 ? height : -height;
+    source.bottomUp = height > 0;
+    source.rowSize = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    if (offset > bytes.size() || (bytes.size() - offset) / source.rowSize < static_cast<size_t>(source.height))
+        return false;
+    source.data = bytes.data() + offset;
+    source.bgr = true;
+    return true;
+}
+
+// Writes pixels straight into 32-bit images in the host's byte order, the usual 24-bit TrueColor
+// layout; other layouts go through XPutPixel, which is several times slower on big screens.
+class PixelWriter
+{
+public:
+    PixelWriter(XImage* target, const PixelFormat& format) : m_target(target), m_format(format)
+    {
+        const int one = 1;
+        const bool hostLsb = *reinterpret_cast<const char*>(&one) == 1;
+        m_direct = target->bits_per_pixel == 32 && (target->byte_order == LSBFirst) == hostLsb;
+    }
+    void Put(int x, int y, unsigned long pixel)
+    {
+        if (m_direct)
+            reinterpret_cast<uint32_t*>(m_target->data + static_cast<size_t>(y) * m_target->bytes_per_line)[x] =
+                static_cast<uint32_t>(pixel);
+        else
+            XPutPixel(m_target, x, y, pixel);
+    }
+    unsigned long Pixel(unsigned r, unsigned g, unsigned b) const { return m_format.Pixel(r, g, b); }
+
+private:
+    XImage* m_target;
+    const PixelFormat& m_format;
+    bool m_direct;
 };
 
 // The picture laid out over the whole screen on the colour, as the desktop shows it.
-bool ComposeScreen(XImage* target, const wxImage& source, Arrangement arrangement,
+void ComposeScreen(XImage* target, const Source& picture, Arrangement arrangement,
                    const wxColour& colour, const PixelFormat& format)
 {
     const int width = target->width;
     const int height = target->height;
-    const unsigned long background = format.Pixel(colour.Red(), colour.Green(), colour.Blue());
-
-    wxImage picture = source;
-    if (picture.IsOk() && arrangement == Arrangement::Stretch)
-        picture = source.Scale(width, height, wxIMAGE_QUALITY_BILINEAR);
-    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
+    PixelWriter out(target, format);
+    const unsigned long background = out.Pixel(colour.Red(), colour.Green(), colour.Blue());
+    if (picture.IsEmpty())
     {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                XPutPixel(target, x, y, background);
-        return true;
+                out.Put(x, y, background);
+        return;
     }
 
-    const int pw = picture.GetWidth();
-    const int ph = picture.GetHeight();
-    const unsigned char* rgb = picture.GetData();
-    const unsigned char* alpha = picture.HasAlpha() ? picture.GetAlpha() : nullptr;
+    const int pw = picture.width;
+    const int ph = picture.height;
     // Negative offsets crop a picture larger than the screen around its centre.
     const int left = arrangement == Arrangement::Centre ? (width - pw) / 2 : 0;
     const int top = arrangement == Arrangement::Centre ? (height - ph) / 2 : 0;
+    const int red = picture.bgr ? 2 : 0;
+    const int blue = picture.bgr ? 0 : 2;
 
     for (int y = 0; y < height; ++y)
     {
-        int sy = arrangement == Arrangement::Tile ? y % ph : y - top;
+        const int sy = arrangement == Arrangement::Tile ? y % ph : y - top;
+        if (sy < 0 || sy >= ph)
+        {
+            for (int x = 0; x < width; ++x)
+                out.Put(x, y, background);
+            continue;
+        }
+        const unsigned char* row = picture.Row(sy);
+        const unsigned char* alphaRow =
+            picture.alpha ? picture.alpha + static_cast<size_t>(sy) * pw : nullptr;
         for (int x = 0; x < width; ++x)
         {
-            int sx = arrangement == Arrangement::Tile ? x % pw : x - left;
-            if (sx < 0 || sy < 0 || sx >= pw || sy >= ph)
+            const int sx = arrangement == Arrangement::Tile ? x % pw : x - left;
+            if (sx < 0 || sx >= pw)
             {
-                XPutPixel(target, x, y, background);
+                out.Put(x, y, background);
                 continue;
             }
-            const size_t at = static_cast<size_t>(sy) * pw + sx;
-            unsigned r = rgb[at * 3], g = rgb[at * 3 + 1], b = rgb[at * 3 + 2];
-            if (alpha)
+            const unsigned char* p = row + static_cast<size_t>(sx) * 3;
+            unsigned r = p[red], g = p[1], b = p[blue];
+            if (alphaRow)
             {
-                const unsigned a = alpha[at];
+                const unsigned a = alphaRow[sx];
                 r = (r * a + colour.Red() * (255 - a) + 127) / 255;
                 g = (g * a + colour.Green() * (255 - a) + 127) / 255;
                 b = (b * a + colour.Blue() * (255 - a) + 127) / 255;
             }
-            XPutPixel(target, x, y,
-                      format.Pixel(static_cast<unsigned char>(r), static_cast<unsigned char>(g),
-                                   static_cast<unsigned char>(b)));
+            out.Put(x, y, out.Pixel(r, g, b));
         }
     }
-    return true;
 }
 
 bool IsTrueColour(const Visual* visual)
@@ -175,13 +295,129 @@ bool IsTrueColour(const Visual* visual)
     return visual->c_class == TrueColor || visual->c_class == DirectColor;
 }
 
+// The screen-sized image and its transfer into the pixmap: through shared memory where the
+// server offers it (a local server), which saves copying tens of megabytes through the socket.
+class ScreenImage
+{
+public:
+    ScreenImage(Display* display, Visual* visual, int depth, int width, int height)
+        : m_display(display)
+    {
+        if (XShmQueryExtension(display))
+            CreateShared(visual, depth, width, height);
+        if (!m_image)
+        {
+            m_image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+            if (m_image)
+            {
+                m_image->data = static_cast<char*>(
+                    std::malloc(static_cast<size_t>(m_image->bytes_per_line) * height));
+                if (!m_image->data)
+                {
+                    XDestroyImage(m_image);
+                    m_image = nullptr;
+                }
+            }
+        }
+    }
+    ~ScreenImage()
+    {
+        if (m_shared)
+        {
+            XShmDetach(m_display, &m_segment);
+            XSync(m_display, False);
+            m_image->data = nullptr;
+            XDestroyImage(m_image);
+            shmdt(m_segment.shmaddr);
+        }
+        else if (m_image)
+            XDestroyImage(m_image);
+    }
+    ScreenImage(const ScreenImage&) = delete;
+    ScreenImage& operator=(const ScreenImage&) = delete;
+
+    XImage* Get() const { return m_image; }
+
+    void PutInto(Drawable target)
+    {
+        GC gc = XCreateGC(m_display, target, 0, nullptr);
+        if (m_shared)
+            XShmPutImage(m_display, target, gc, m_image, 0, 0, 0, 0, static_cast<unsigned>(m_image->width),
+                         static_cast<unsigned>(m_image->height), False);
+        else
+            XPutImage(m_display, target, gc, m_image, 0, 0, 0, 0, static_cast<unsigned>(m_image->width),
+                      static_cast<unsigned>(m_image->height));
+        XFreeGC(m_display, gc);
+        // The segment may only go once the server has read it.
+        XSync(m_display, False);
+    }
+
+private:
+    void CreateShared(Visual* visual, int depth, int width, int height)
+    {
+        XImage* image = XShmCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                                        &m_segment, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height));
+        if (!image)
+            return;
+        m_segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
+                                 IPC_CREAT | 0600);
+        if (m_segment.shmid < 0)
+        {
+            XDestroyImage(image);
+            return;
+        }
+        m_segment.shmaddr = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
+        // Marked for removal at once: it goes away with the last detach, even after a crash.
+        shmctl(m_segment.shmid, IPC_RMID, nullptr);
+        if (m_segment.shmaddr == reinterpret_cast<char*>(-1))
+        {
+            XDestroyImage(image);
+            return;
+        }
+        m_segment.readOnly = True;
+        image->data = m_segment.shmaddr;
+        bool attached;
+        {
+            // A remote server cannot attach and says so with an error.
+            XErrorTrap trap(m_display);
+            attached = XShmAttach(m_display, &m_segment) && trap.Errors() == 0;
+        }
+        if (!attached)
+        {
+            image->data = nullptr;
+            XDestroyImage(image);
+            shmdt(m_segment.shmaddr);
+            return;
+        }
+        m_image = image;
+        m_shared = true;
+    }
+
+    Display* m_display;
+    XImage* m_image = nullptr;
+    XShmSegmentInfo m_segment{};
+    bool m_shared = false;
+};
+
 } // namespace
 
 bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
+    std::vector<unsigned char> bytes;
+    Source source;
     wxImage picture;
-    if (!picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
-        wxLogError("Cannot read the wallpaper \"%s\"; the desktop shows the colour only.", bitmapPath);
+    if (!ReadPlainBmp(bitmapPath, bytes, source))
+    {
+        bytes.clear();
+        source = Source();
+        if (picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
+            source = FromImage(picture);
+        else
+            wxLogError("Cannot read the wallpaper \"%s\"; the desktop shows the colour only.",
+                       bitmapPath);
+    }
 
     XConnection connection;
     Display* display = connection.Get();
@@ -202,33 +438,43 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
         return false;
     }
 
-    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (!image)
+    if (arrangement == Arrangement::Stretch && !source.IsEmpty() &&
+        (source.width != width || source.height != height))
+    {
+        if (!picture.IsOk())
+        {
+            picture.Create(source.width, source.height, false);
+            unsigned char* rgb = picture.GetData();
+            for (int y = 0; y < source.height; ++y)
+            {
+                const unsigned char* p = source.Row(y);
+                for (int x = 0; x < source.width; ++x, p += 3, rgb += 3)
+                {
+                    rgb[0] = p[source.bgr ? 2 : 0];
+                    rgb[1] = p[1];
+                    rgb[2] = p[source.bgr ? 0 : 2];
+                }
+            }
+        }
+        picture = picture.Scale(width, height, wxIMAGE_QUALITY_BILINEAR);
+        bytes = std::vector<unsigned char>();
+        source = FromImage(picture);
+    }
+
+    ScreenImage image(display, visual, depth, width, height);
+    if (!image.Get())
     {
         wxLogError("Not enough memory for a %dx%d wallpaper.", width, height);
         return false;
     }
-    image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
-    if (!image->data)
-    {
-        XDestroyImage(image);
-        wxLogError("Not enough memory for a %dx%d wallpaper.", width, height);
-        return false;
-    }
-    ComposeScreen(image, picture, arrangement, colour, PixelFormat(visual));
+    ComposeScreen(image.Get(), source, arrangement, colour, PixelFormat(visual));
 
     XErrorTrap trap(display);
     const Atom rootAtom = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom esetrootAtom = XInternAtom(display, "ESETROOT_PMAP_ID", False);
-
     const Pixmap pixmap = XCreatePixmap(display, root, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), static_cast<unsigned>(depth));
-    GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    XFreeGC(display, gc);
-    XDestroyImage(image);
+    image.PutInto(pixmap);
 
     // The previous setter kept its pixmap alive after it ended; when both atoms name it, it was
     // left for the next setter to free, so this does not leak a screen-sized pixmap per change.
