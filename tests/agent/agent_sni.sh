@@ -24,20 +24,17 @@ MENU=$(sni_prop "$BUS" "$OBJ" Menu)
 LABELS=$(menu_labels "$BUS" "$MENU" | tr '\n' '|')
 check "menu items in order ($LABELS)" test "$LABELS" = "_Lumora|_Previous Wallpaper|_Next Wallpaper|-|_Quit|"
 
-# expect_change INDEX ARG COLOUR: the change that the last action asked for reached the changer.
+# expect_change INDEX ARG COLOUR: the changer ran with ARG: the queue position and the desktop moved.
 expect_change() {
-  if [ "$REAL_CHANGER" = 1 ]; then
-    check "WallpaperIndex is $1 after $2" wait_for 10 eval "[ \"\$(setting WallpaperIndex)\" = $1 ]"
-    check "root window shows $3 after $2" wait_for 10 eval "[ \"\$(root_centre)\" = $3 ]"
-  else
-    check "changer started with $2" wait_for 10 eval "[ \"\$(changer_args | tail -1)\" = $2 ] && [ \$(changer_runs) = $RUNS ]"
-  fi
+  check "WallpaperIndex is $1 after $2" wait_for 10 eval "[ \"\$(setting WallpaperIndex)\" = $1 ]"
+  check "root window shows $3 after $2" wait_for 10 eval "[ \"\$(root_centre)\" = $3 ]"
 }
-RUNS=1; menu_click "$BUS" "$MENU" "_Next Wallpaper";     expect_change 0 --next 255,0,0
-RUNS=2; menu_click "$BUS" "$MENU" "_Previous Wallpaper"; expect_change 2 --previous 0,0,255
-RUNS=3
-gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.SecondaryActivate -- 0 0 >/dev/null
+menu_click "$BUS" "$MENU" "_Next Wallpaper"
 expect_change 0 --next 255,0,0
+menu_click "$BUS" "$MENU" "_Previous Wallpaper"
+expect_change 2 --previous 0,0,255
+gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.SecondaryActivate -- 0 0 >/dev/null
+expect_change 0 "secondary activation (middle click)" 255,0,0
 
 menu_click "$BUS" "$MENU" "_Lumora"
 check "\"Lumora\" starts the configuration program without arguments" wait_for 10 grep -qx "Lumora " "$T/lumora.log"

@@ -1,6 +1,7 @@
 # The agent in a plain X11 tray (XEmbed, no StatusNotifierWatcher): middle click steps the queue,
 # left click opens the configuration program (once for a double click), right click opens the menu,
-# and "Quit" from that menu takes the icon away and ends with 0.
+# a watcher that appears later takes over and hands back, and "Quit" from the menu takes the icon
+# away and ends with 0.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
 run_in_dbus_session
@@ -19,12 +20,8 @@ check "icon docks in the tray" wait_for 10 eval '[ -n "$(icon_window)" ]'
 sleep 0.3
 
 click_icon 2
-if [ "$REAL_CHANGER" = 1 ]; then
-  check "middle click steps the queue (WallpaperIndex 0)" wait_for 10 eval '[ "$(setting WallpaperIndex)" = 0 ]'
-  check "... and the root window shows the first picture" wait_for 10 eval '[ "$(root_centre)" = 255,0,0 ]'
-else
-  check "middle click runs the changer with --next" wait_for 10 eval '[ "$(changer_args)" = --next ]'
-fi
+check "middle click steps the queue (WallpaperIndex 0)" wait_for 10 eval '[ "$(setting WallpaperIndex)" = 0 ]'
+check "... and the root window shows the first picture" wait_for 10 eval '[ "$(root_centre)" = 255,0,0 ]'
 
 click_icon 1
 check "left click starts the configuration program" wait_for 10 eval '[ "$(wc -l <"$T/lumora.log")" = 1 ]'
@@ -47,6 +44,15 @@ check "Escape closes it" wait_for 5 eval '! menu_open'
 check "a second agent ends at once with 0" eval 'wait_exit $SECOND 3 && [ "$RC" = 0 ]'
 sleep 0.5
 check "one icon stays" test "$(icon_count)" = 1
+
+# A watcher that comes later takes the icon over; when it goes, the tray icon comes back.
+check "a watcher starts later" start_watcher
+WATCHER_PID=${PIDS[-1]}
+check "the item registers with it" wait_for 10 sni_find LMRAgent
+check "and the tray icon goes" wait_for 5 eval '[ "$(icon_count)" = 0 ]'
+kill "$WATCHER_PID"
+check "the watcher gone, the tray icon is back" wait_for 10 eval '[ "$(icon_count)" = 1 ]'
+sleep 0.3
 
 click_icon 3
 check "the menu opens again" wait_for 5 menu_open

@@ -11,7 +11,7 @@ WATCHER=org.kde.StatusNotifierWatcher
 
 # A private program folder: a copy of the agent (it finds its partners beside itself), its icon
 # where the installed layout has it, a stand-in configuration program that records its starts, and
-# the changer: the real one when built (REAL_CHANGER=1), otherwise a stand-in that records argv.
+# the real changer, or with STAND_IN_CHANGER=1 a stand-in that records the time and its arguments.
 prepare_programs() {
   AGENT_BIN=$T/bin
   mkdir -p "$AGENT_BIN" "$T/share/icons/hicolor/64x64/apps"
@@ -20,16 +20,13 @@ prepare_programs() {
   printf '#!/bin/sh\necho "Lumora $*" >>"%s"\n' "$T/lumora.log" >"$AGENT_BIN/Lumora"
   chmod +x "$AGENT_BIN/Lumora"
   : >"$T/lumora.log"
-  if [ -x "$LUMORA_BIN_DIR/LMRChanger" ] && [ "${STAND_IN_CHANGER:-}" != 1 ]; then
-    cp "$LUMORA_BIN_DIR/LMRChanger" "$AGENT_BIN/"
-    REAL_CHANGER=1
-  else
+  : >"$T/changer.log"
+  if [ "${STAND_IN_CHANGER:-}" = 1 ]; then
     printf '#!/bin/sh\necho "$(date +%%s.%%N) LMRChanger $*" >>"%s"\n' "$T/changer.log" >"$AGENT_BIN/LMRChanger"
     chmod +x "$AGENT_BIN/LMRChanger"
-    REAL_CHANGER=0
+  else
+    cp "$LUMORA_BIN_DIR/LMRChanger" "$AGENT_BIN/"
   fi
-  : >"$T/changer.log"
-  echo "changer: $([ $REAL_CHANGER = 1 ] && echo real || echo stand-in)"
 }
 
 # settings KEY=VALUE... : writes the settings file the way the configuration program stores it.
@@ -54,11 +51,11 @@ prepare_queue() {
 
 # The colour of the root window's centre as "r,g,b" (0-255).
 root_centre() {
-  import -window root -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null |
-    grep -oE 'srgb\([0-9]+,[0-9]+,[0-9]+\)' | head -1 | tr -d 'srgb()'
+  xwd -root -silent -display "$DISPLAY" |
+    convert xwd:- -format '%[fx:round(255*p{w/2,h/2}.r)],%[fx:round(255*p{w/2,h/2}.g)],%[fx:round(255*p{w/2,h/2}.b)]' info:
 }
 
-# Changes seen so far: lines of the stand-in's record, or steps of the real changer.
+# What the stand-in changer recorded.
 changer_runs() { grep -c "LMRChanger" "$T/changer.log" 2>/dev/null || true; }
 changer_args() { sed -n 's/^[0-9.]* LMRChanger //p' "$T/changer.log"; }
 
