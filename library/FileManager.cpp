@@ -10,6 +10,7 @@
 
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
+#include "core/PictureFile.h"
 #include "core/platform/Paths.h"
 #include "library/FolderManager.h"
 #include "library/PictureSearch.h"
@@ -121,38 +122,34 @@ int FileManager::AddFolderFiles(const wxString& path, int folderId, bool include
 int FileManager::RemoveFolderFiles(int folderId)
 {
     m_modified = true;
+    // The selection stays on its picture, or is gone when that picture is removed. Some list boxes
+    // drop the selection on any deletion, so it is put back by hand.
+    const int selected = m_listBox->GetSelection();
+    int newSelected = wxNOT_FOUND;
     std::vector<size_t> removed;
+    std::vector<FileItem> kept;
+    kept.reserve(m_items.size());
     for (size_t i = 0; i < m_items.size(); ++i)
     {
         if (m_items[i].m_folderId == folderId)
+        {
             removed.push_back(i);
+            continue;
+        }
+        if (static_cast<int>(i) == selected)
+            newSelected = static_cast<int>(kept.size());
+        kept.push_back(std::move(m_items[i]));
     }
+    m_items.swap(kept);
     if (removed.size() <= kRemoveOneByOneLimit)
     {
+        wxWindowUpdateLocker noRedraw(m_listBox);
         for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-            RemoveItem(static_cast<int>(*it));
+            m_listBox->Delete(static_cast<unsigned int>(*it));
     }
     else
-    {
-        // Same result as deleting the lines one by one: the selection stays on its picture, or is gone
-        // when that picture was removed.
-        const int selected = m_listBox->GetSelection();
-        int newSelected = wxNOT_FOUND;
-        std::vector<FileItem> kept;
-        kept.reserve(m_items.size() - removed.size());
-        for (size_t i = 0; i < m_items.size(); ++i)
-        {
-            if (m_items[i].m_folderId == folderId)
-                continue;
-            if (static_cast<int>(i) == selected)
-                newSelected = static_cast<int>(kept.size());
-            kept.push_back(std::move(m_items[i]));
-        }
-        m_items.swap(kept);
         FillListBox(m_listBox, GetDisplayNames(m_items));
-        if (newSelected != wxNOT_FOUND)
-            m_listBox->SetSelection(newSelected);
-    }
+    m_listBox->SetSelection(newSelected);
     wxLogDebug(wxT("INFO: FileManager::m_items.GetCount() = %d"), static_cast<int>(m_items.size()));
     UpdateCounter();
     return static_cast<int>(m_items.size());
@@ -282,7 +279,10 @@ void FileManager::UpdatePreview()
 
     const wxString& path = m_items[selected].m_path;
     wxImage picture;
-    if (wxFileName::FileExists(path) && picture.LoadFile(path, wxBITMAP_TYPE_ANY) && picture.IsOk())
+    wxString error;
+    // The changer's loader: a broken or oversized picture is refused before decoding and leaves the
+    // previous preview; the message is not shown, as the picture stays in the list.
+    if (LoadPictureFile(path, wxSize(), picture, error))
     {
         const int width = picture.GetWidth();
         const int height = picture.GetHeight();

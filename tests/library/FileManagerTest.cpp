@@ -1,0 +1,385 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/WallpaperQueue.h"
+#include "library/FileManager.h"
+#include "library/FolderManager.h"
+#include "tests/library/LibraryTestSupport.h"
+
+namespace
+{
+
+const char* const kNoOwner = "This picture does not belong to wallpaper folders.  It will be automatically removed.";
+
+class FileManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dataDir = m_tree.Path("data/Tandrel/Lumora");
+        m_tree.Folder("data/Tandrel/Lumora");
+        m_frame = new ControlsFrame;
+        m_frame->Show();
+        m_folders = std::make_unique<FolderManager>(m_frame, m_frame->m_lvFolders, m_dataDir);
+        m_files = std::make_unique<FileManager>(m_frame, m_folders.get(), m_frame->m_lvFolders, m_frame->m_lbxFiles,
+                                                m_frame->m_bmpPreview, m_frame->m_statusBar, m_frame->m_lblCounter,
+                                                m_dataDir);
+    }
+    void TearDown() override
+    {
+        m_files.reset();
+        m_folders.reset();
+        m_frame->Destroy();
+        Pump();
+    }
+
+    // Writes the queue file and loads it; every folder id named gets a folder first.
+    void Load(const std::vector<FileItem>& items)
+    {
+        for (const FileItem& item : items)
+        {
+            bool known = false;
+            for (size_t i = 0; i < m_folders->GetFolderCount(); ++i)
+                known = known || m_folders->GetFolder(i).m_id == item.m_folderId;
+            if (!known)
+                m_folders->AddFolder(item.m_folderId, "/folder", 0, false);
+        }
+        ASSERT_TRUE(WallpaperQueue::SaveItems(m_files->GetFilePath(), items));
+        m_files->LoadWallpapers();
+    }
+
+    std::vector<wxString> Lines() const
+    {
+        const wxArrayString strings = m_frame->m_lbxFiles->GetStrings();
+        return std::vector<wxString>(strings.begin(), strings.end());
+    }
+
+    wxString Counter() const { return m_frame->m_lblCounter->GetLabel(); }
+
+    TempTree m_tree;
+    wxString m_dataDir;
+    ControlsFrame* m_frame = nullptr;
+    std::unique_ptr<FolderManager> m_folders;
+    std::unique_ptr<FileManager> m_files;
+};
+
+TEST(DisplayNameTest, KeepsTheInnermostFolderOnly)
+{
+    const struct
+    {
+        const char* path;
+        char separator;
+        const char* shown;
+    } cases[] = {
+        {"C:\\Users\\Ann\\Pictures\\Summer\\beach.jpg", '\\', "C:\\...\\Summer\\beach.jpg"},
+        {"C:\\Summer\\beach.jpg", '\\', "C:\\...\\Summer\\beach.jpg"},
+        {"D:\\\\beach.jpg", '\\', "D:\\...\\\\beach.jpg"},
+        {"C:\\beach.jpg", '\\', "C:\\...\\\\beach.jpg"},
+        {"\\\\server\\share\\pics\\a.png", '\\', "\\...\\pics\\a.png"},
+        {"/home/ann/Pictures/Summer/beach.jpg", '/', "/.../Summer/beach.jpg"},
+        {"/Summer/beach.jpg", '/', "/.../Summer/beach.jpg"},
+        {"/beach.jpg", '/', "/...//beach.jpg"},
+        {"/srv//beach.jpg", '/', "/...//beach.jpg"},
+        {"/home/ann/C:/x.jpg", '/', "/.../C:/x.jpg"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.shown, FileManager::GetDisplayName(c.path, c.separator));
+    }
+    EXPECT_EQ("/.../Summer/beach.jpg", FileManager::GetDisplayName("/home/ann/Summer/beach.jpg"));
+}
+
+TEST_F(FileManagerTest, LoadsTheQueueIntoTheListBoxAndSelectsTheFirstPicture)
+{
+    Load({{"/p/Summer/a.jpg", 1}, {"/p/Winter/b.png", 2}});
+    EXPECT_EQ((std::vector<wxString>{"/.../Summer/a.jpg", "/.../Winter/b.png"}), Lines());
+    EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
+    EXPECT_TRUE(m_frame->m_lvFolders->IsSelected(0));
+    EXPECT_EQ("1 / 2", Counter());
+    EXPECT_FALSE(m_files->IsModified());
+}
+
+TEST_F(FileManagerTest, APictureWithoutItsFolderIsRemovedWithAMessageAtStart)
+{
+    m_folders->AddFolder(1, "/p", 0, false);
+    ASSERT_TRUE(WallpaperQueue::SaveItems(m_files->GetFilePath(), {{"/gone/a.jpg", 5}, {"/p/b.jpg", 1}, {"/p/c.jpg", 1}}));
+    DialogAnswers answers;
+    m_files->LoadWallpapers();
+
+    ASSERT_EQ(1u, answers.m_messages.size());
+    EXPECT_EQ(kNoOwner, answers.m_messages[0]);
+    EXPECT_EQ("Lumora", answers.m_captions[0]);
+    EXPECT_TRUE(answers.m_styles[0] & wxICON_EXCLAMATION);
+    EXPECT_EQ((std::vector<wxString>{"/.../p/b.jpg", "/.../p/c.jpg"}), Lines());
+    EXPECT_EQ(wxNOT_FOUND, m_frame->m_lbxFiles->GetSelection());
+    EXPECT_EQ(2u, m_files->GetItems().size());
+    EXPECT_EQ("0 / 2", Counter());
+    EXPECT_TRUE(m_files->IsModified());
+}
+
+TEST_F(FileManagerTest, FindNextStartsAfterTheSelectionAndWrapsAround)
+{
+    const struct
+    {
+        std::vector<FileItem> items;
+        int selected;
+        const char* text;
+        int found;
+    } cases[] = {
+        {{{"C:\\a\\Seaside.jpg", 1}, {"/b/sea.png", 1}}, 0, "sea", 1},
+        {{{"C:\\a\\Seaside.jpg", 1}, {"/b/sea.png", 1}}, 1, "sea", 0},
+        {{{"/a/Seaside.jpg", 1}}, 0, "sea", -1},
+        {{{"/x/a.jpg", 1}, {"/x/b.jpg", 1}, {"/x/sea.jpg", 1}}, wxNOT_FOUND, "sea", 2},
+        {{{"/x/a.jpg", 1}, {"/x/SEA.jpg", 1}}, wxNOT_FOUND, "Sea", 1},
+        {{{"/x/pic.jpg", 1}, {"/x/other.jpg", 1}}, 0, "jpg", -1},
+        {{{"/x/a.jpg", 1}, {"/sea/pic.jpg", 1}}, 0, "sea", -1},
+        {{{"/x/a.jpg", 1}, {"/C/Sea.Side.JPG", 1}}, 0, "side", 1},
+        {{{"/x/a.jpg", 1}, {"/x/b.jpg", 1}, {"/x/c.jpg", 1}}, 1, "", 2},
+        {{{"/x/a.jpg", 1}, {"/x/b.jpg", 1}, {"/x/c.jpg", 1}}, 2, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Load(c.items);
+        m_frame->m_lbxFiles->SetSelection(c.selected);
+        EXPECT_EQ(c.found, m_files->FindNext(c.text));
+    }
+}
+
+TEST_F(FileManagerTest, FindSelectsThePictureAndItsFolder)
+{
+    m_folders->AddFolder(1, "/a", 0, false);
+    m_folders->AddFolder(2, "/b", 0, false);
+    Load({{"/a/Seaside.jpg", 1}, {"/b/sea.png", 2}});
+    m_files->Find("sea");
+    EXPECT_EQ(1, m_frame->m_lbxFiles->GetSelection());
+    EXPECT_TRUE(m_frame->m_lvFolders->IsSelected(1));
+    EXPECT_FALSE(m_frame->m_lvFolders->IsSelected(0));
+    EXPECT_EQ("2 / 2", Counter());
+    m_files->Find("nothing like it");
+    EXPECT_EQ(1, m_frame->m_lbxFiles->GetSelection());
+}
+
+TEST_F(FileManagerTest, ShuffleKeepsEveryPictureAndRefillsTheListBox)
+{
+    std::vector<FileItem> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back({wxString::Format("/p/f%d/pic%04d.jpg", i % 3, i), 1 + i % 3});
+    Load(items);
+    m_files->Shuffle();
+
+    std::vector<FileItem> shuffled = m_files->GetItems();
+    EXPECT_TRUE(m_files->IsModified());
+    ASSERT_EQ(items.size(), shuffled.size());
+    EXPECT_EQ(1000u, m_frame->m_lbxFiles->GetCount());
+    for (size_t i = 0; i < shuffled.size(); i += 97)
+        EXPECT_EQ(FileManager::GetDisplayName(shuffled[i].m_path), m_frame->m_lbxFiles->GetString(i));
+    EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
+    // Path and folder id travel together.
+    for (const FileItem& item : shuffled)
+        EXPECT_EQ(wxString::Format("/p/f%d/", item.m_folderId - 1), item.m_path.Left(6));
+    auto byPath = [](const FileItem& a, const FileItem& b) { return a.m_path < b.m_path; };
+    std::sort(shuffled.begin(), shuffled.end(), byPath);
+    std::sort(items.begin(), items.end(), byPath);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].m_path, shuffled[i].m_path);
+}
+
+TEST_F(FileManagerTest, ShufflingAnEmptyListStillRewritesTheQueueAndResetsThePosition)
+{
+    TempTree::Write(m_files->GetFilePath(), "");
+    m_files->LoadWallpapers();
+    WallpaperQueue::WriteIndex(4);
+    m_files->Shuffle();
+    EXPECT_TRUE(m_files->GetItems().empty());
+    EXPECT_TRUE(m_files->IsModified());
+    EXPECT_TRUE(m_files->SaveWallpapers());
+    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+
+    Load({{"/p/only.jpg", 1}});
+    m_files->Shuffle();
+    ASSERT_EQ(1u, m_files->GetItems().size());
+    EXPECT_EQ("/p/only.jpg", m_files->GetItems()[0].m_path);
+}
+
+TEST_F(FileManagerTest, SavesOnlyAChangedListAndResetsThePosition)
+{
+    Load({{"/p/a.jpg", 1}});
+    const std::string before = TempTree::Read(m_files->GetFilePath());
+    WallpaperQueue::WriteIndex(0);
+    EXPECT_TRUE(m_files->SaveWallpapers());
+    EXPECT_EQ(0, WallpaperQueue::ReadIndex());
+
+    m_frame->m_lbxFiles->SetSelection(0);
+    m_files->RemoveFolderFiles(1);
+    EXPECT_TRUE(m_files->SaveWallpapers());
+    EXPECT_EQ("", TempTree::Read(m_files->GetFilePath()));
+    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+    EXPECT_FALSE(m_files->IsModified());
+    EXPECT_NE("", before);
+}
+
+TEST_F(FileManagerTest, AFailedSaveKeepsTheOldQueueAndItsPositionAndStaysChanged)
+{
+    Load({{"/p/a.jpg", 1}, {"/p/b.jpg", 1}});
+    const std::string before = TempTree::Read(m_files->GetFilePath());
+    WallpaperQueue::WriteIndex(1);
+    m_files->Shuffle();
+    {
+        FileSizeLimit fullDisk(4);
+        DialogAnswers answers;
+        CaptureLog log;
+        EXPECT_FALSE(m_files->SaveWallpapers());
+        ASSERT_EQ(1u, answers.m_messages.size());
+        EXPECT_TRUE(answers.m_messages[0].StartsWith("The picture list could not be saved."));
+        EXPECT_EQ("Lumora", answers.m_captions[0]);
+    }
+    EXPECT_TRUE(m_files->IsModified());
+    EXPECT_EQ(before, TempTree::Read(m_files->GetFilePath()));
+    EXPECT_EQ(1, WallpaperQueue::ReadIndex());
+    EXPECT_TRUE(m_files->SaveWallpapers());
+    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+}
+
+TEST_F(FileManagerTest, RemovingAFolderRemovesItsPicturesAndKeepsTheOtherSelection)
+{
+    // Few pictures are removed line by line, many by refilling the list; both end the same.
+    for (int many : {3, 150})
+    {
+        SCOPED_TRACE(many);
+        std::vector<FileItem> items;
+        for (int i = 0; i < many; ++i)
+            items.push_back({wxString::Format("/one/p%d.jpg", i), 1});
+        items.insert(items.begin() + 1, {"/two/keep.jpg", 2});
+        items.push_back({"/two/last.jpg", 2});
+        Load(items);
+
+        m_frame->m_lbxFiles->SetSelection(static_cast<int>(items.size()) - 1);
+        EXPECT_EQ(2, m_files->RemoveFolderFiles(1));
+        EXPECT_EQ((std::vector<wxString>{"/.../two/keep.jpg", "/.../two/last.jpg"}), Lines());
+        EXPECT_EQ(1, m_frame->m_lbxFiles->GetSelection());
+        EXPECT_EQ("2 / 2", Counter());
+
+        Load(items);
+        m_frame->m_lbxFiles->SetSelection(2);
+        m_files->RemoveFolderFiles(1);
+        EXPECT_EQ(wxNOT_FOUND, m_frame->m_lbxFiles->GetSelection());
+        m_files->UpdatePreview();
+        EXPECT_EQ("0 / 2", Counter());
+    }
+}
+
+TEST_F(FileManagerTest, AddingAFolderAppendsItsPicturesUnshuffled)
+{
+    m_tree.File("pics/b.jpg");
+    m_tree.File("pics/a.bmp");
+    Load({{"/p/first.jpg", 1}});
+    m_frame->m_lbxFiles->SetSelection(0);
+    const int id = m_folders->AddFolder(-1, m_tree.Path("pics"), 0, false);
+    EXPECT_EQ(2, m_files->AddFolderFiles(m_tree.Path("pics"), id, false));
+    EXPECT_EQ(2, m_files->AddFolderFiles(m_tree.Path("pics"), id, false));
+    ASSERT_EQ(5u, m_files->GetItems().size());
+    EXPECT_EQ(m_tree.Path("pics/a.bmp"), m_files->GetItems()[1].m_path);
+    EXPECT_EQ(id, m_files->GetItems()[1].m_folderId);
+    EXPECT_EQ(m_tree.Path("pics/a.bmp"), m_files->GetItems()[3].m_path);
+    EXPECT_EQ("/.../pics/b.jpg", m_frame->m_lbxFiles->GetString(4));
+    EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
+    EXPECT_EQ("1 / 5", Counter());
+    EXPECT_TRUE(m_files->IsModified());
+}
+
+TEST_F(FileManagerTest, RefreshRebuildsTheQueueFolderByFolderAndRecounts)
+{
+    m_tree.File("one/x.png");
+    m_tree.File("one/sub/y.png");
+    m_tree.File("two/z.jpg");
+    m_folders->AddFolder(-1, m_tree.Path("two"), 0, false);
+    m_folders->AddFolder(-1, m_tree.Path("one"), 7, true);
+    Load({{"/old/stale.jpg", 1}});
+
+    m_files->Refresh();
+    ASSERT_EQ(3u, m_files->GetItems().size());
+    EXPECT_EQ(m_tree.Path("two/z.jpg"), m_files->GetItems()[0].m_path);
+    EXPECT_EQ(1, m_files->GetItems()[0].m_folderId);
+    EXPECT_EQ(m_tree.Path("one/x.png"), m_files->GetItems()[1].m_path);
+    EXPECT_EQ(m_tree.Path("one/sub/y.png"), m_files->GetItems()[2].m_path);
+    EXPECT_EQ(2, m_files->GetItems()[2].m_folderId);
+    EXPECT_EQ(1, m_folders->GetFolder(0).m_fileCount);
+    EXPECT_EQ(2, m_folders->GetFolder(1).m_fileCount);
+    EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
+    EXPECT_EQ("1 / 3", Counter());
+}
+
+TEST_F(FileManagerTest, PreviewFitsThePictureOnWhiteAndDescribesIt)
+{
+    m_tree.File("p/wide.png", "");
+    WritePicture(m_tree.Path("p/wide.png"), 1920, 1080);
+    WritePicture(m_tree.Path("p/square.png"), 100, 100);
+    Load({{m_tree.Path("p/wide.png"), 1}, {m_tree.Path("p/square.png"), 1}});
+
+    wxImage shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
+    ASSERT_EQ(wxSize(160, 120), shown.GetSize());
+    const auto isWhite = [&](int x, int y) {
+        return shown.GetRed(x, y) == 255 && shown.GetGreen(x, y) == 255 && shown.GetBlue(x, y) == 255;
+    };
+    const auto isPicture = [&](int x, int y) { return shown.GetRed(x, y) == 200 && shown.GetGreen(x, y) == 30; };
+    // 160 x 90 at y = 15.
+    EXPECT_TRUE(isWhite(80, 14));
+    EXPECT_TRUE(isPicture(80, 15));
+    EXPECT_TRUE(isPicture(0, 104));
+    EXPECT_TRUE(isPicture(159, 60));
+    EXPECT_TRUE(isWhite(80, 105));
+    EXPECT_EQ(m_tree.Path("p/wide.png"), m_frame->m_statusBar->GetStatusText(0));
+    EXPECT_EQ("1920x1080  (16:9)  (1.78)", m_frame->m_statusBar->GetStatusText(1));
+    EXPECT_EQ("1 / 2", Counter());
+
+    // 120 x 120 at x = 20.
+    m_frame->m_lbxFiles->SetSelection(1);
+    m_files->UpdatePreview();
+    shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
+    EXPECT_TRUE(isWhite(19, 60));
+    EXPECT_TRUE(isPicture(20, 60));
+    EXPECT_TRUE(isPicture(139, 0));
+    EXPECT_TRUE(isPicture(139, 119));
+    EXPECT_TRUE(isWhite(140, 60));
+    EXPECT_EQ("100x100  (1:1)  (1.00)", m_frame->m_statusBar->GetStatusText(1));
+    EXPECT_EQ("2 / 2", Counter());
+
+    // Nothing selected: a blank preview, the status bar as it was.
+    m_frame->m_lbxFiles->SetSelection(wxNOT_FOUND);
+    m_files->UpdatePreview();
+    shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
+    ASSERT_EQ(wxSize(160, 120), shown.GetSize());
+    EXPECT_TRUE(isWhite(80, 60));
+    EXPECT_EQ(m_tree.Path("p/square.png"), m_frame->m_statusBar->GetStatusText(0));
+    EXPECT_EQ("0 / 2", Counter());
+}
+
+TEST_F(FileManagerTest, AMissingOrBrokenPictureLeavesThePreviewAsItWas)
+{
+    WritePicture(m_tree.Path("good.png"), 100, 100);
+    m_tree.File("broken.png", "not a picture at all");
+    Load({{m_tree.Path("good.png"), 1}, {m_tree.Path("broken.png"), 1}, {m_tree.Path("gone.png"), 1}});
+    const wxString status = m_frame->m_statusBar->GetStatusText(1);
+    for (int line : {1, 2})
+    {
+        CaptureLog log;
+        m_frame->m_lbxFiles->SetSelection(line);
+        m_files->SelectOwnerFolder(line);
+        EXPECT_EQ(status, m_frame->m_statusBar->GetStatusText(1));
+        EXPECT_EQ(m_tree.Path("good.png"), m_frame->m_statusBar->GetStatusText(0));
+        EXPECT_EQ(wxString::Format("%d / 3", line + 1), Counter());
+    }
+    EXPECT_EQ(3u, m_files->GetItems().size());
+}
+
+TEST_F(FileManagerTest, AnEmptyListShowsZeroOfZero)
+{
+    m_files->LoadWallpapers();
+    EXPECT_EQ("0 / 0", Counter());
+    EXPECT_TRUE(m_files->GetItems().empty());
+}
+
+} // namespace
