@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "core/platform/ToolBar.h"
 #include "resources/tools/ToolIcons.h"
 
 namespace
@@ -87,6 +88,7 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     m_toolBar->AddTool(idMenuAbout, wxT("About"), LoadToolBitmap("help-about"), wxNullBitmap, wxITEM_NORMAL,
                        wxEmptyString, wxEmptyString);
     m_toolBar->Realize();
+    platform::FitToolsToLabels(m_toolBar);
 
     m_statusBar = CreateStatusBar(2, wxST_SIZEGRIP, wxID_ANY);
 

@@ -263,6 +263,8 @@ TEST_F(GUIFrameTest, MenusToolsAndStatusBar)
         EXPECT_EQ("", tool->GetLongHelp());
     }
     EXPECT_FALSE(bar->GetToolState(GUIFrame::idToolPreferences));
+    // All nine tools fit the smallest window, none hidden in the overflow menu.
+    EXPECT_LE(bar->GetBestSize().x, 780);
 
     EXPECT_EQ(m_frame->m_statusBar, m_frame->GetStatusBar());
     EXPECT_EQ(2, m_frame->m_statusBar->GetFieldsCount());
