@@ -76,7 +76,8 @@ void Agent::ReadIntervalSettings()
     // to an arbitrary length: the length is kept between one minute and the longest that fits.
     if (values->intervalMinutes)
     {
-        const std::uint32_t minutes = std::clamp<std::uint32_t>(*values->intervalMinutes, 1, kMaxIntervalMinutes);
+        const std::uint32_t minutes =
+            std::clamp<std::uint32_t>(*values->intervalMinutes, 1, kMaxIntervalMinutes);
         m_state.m_intervalMs = minutes * kMsPerMinute;
     }
 
@@ -90,8 +91,8 @@ void Agent::ReadIntervalSettings()
 
 void Agent::RunChanger(ChangeDirection direction)
 {
-    m_host.StartProgram(m_state.m_changerPath,
-                        direction == ChangeDirection::Next ? L"--next" : L"--previous", ShowState::Hidden);
+    m_host.StartProgram(m_state.m_changerPath, direction == ChangeDirection::Next ? L"--next" : L"--previous",
+                        ShowState::Hidden);
 }
 
 void Agent::OpenConfigProgram()

@@ -1,31 +1,14 @@
 #include "agent/linux/LinuxAgentHost.h"
 
-#include "core/AppIdentity.h"
+#include "agent/linux/SettingsReader.h"
 #include "core/platform/Process.h"
-#include "core/platform/SettingsStore.h"
 
-#include <climits>
 #include <ctime>
 #include <glib.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
 namespace agent
 {
-
-namespace
-{
-
-// The registry holds both values as 32-bit numbers; anything else in the file counts as missing.
-std::optional<std::uint32_t> ReadNumber(wxConfigBase& store, const char* key)
-{
-    long value = 0;
-    if (!store.Read(key, &value) || value < INT32_MIN || value > static_cast<long>(UINT32_MAX))
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
-}
-
-} // namespace
 
 LinuxAgentHost::LinuxAgentHost(bool withTray, const std::string& iconPath)
     : m_loop(g_main_loop_new(nullptr, FALSE))
@@ -61,18 +44,7 @@ std::uint32_t LinuxAgentHost::GetTickCount()
 
 std::optional<IntervalSettings> LinuxAgentHost::ReadSettings()
 {
-    // The agent writes no log: a malformed file is simply a file without the values.
-    wxLogNull noLog;
-    const wxString path = platform::GetSettingsFilePath();
-    if (path.empty() || !wxFileName::FileExists(path))
-        return std::nullopt;
-    const std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
-    if (!store)
-        return std::nullopt;
-    IntervalSettings values;
-    values.changeAtInterval = ReadNumber(*store, "ChangeAtInterval");
-    values.intervalMinutes = ReadNumber(*store, "Interval");
-    return values;
+    return ReadSettingsFile();
 }
 
 void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState)

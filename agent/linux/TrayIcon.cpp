@@ -180,7 +180,7 @@ void TrayIcon::PopupMenu()
 GtkStatusIcon* TrayIcon::CreateFallbackIcon()
 {
     GtkStatusIcon* icon = m_iconPath.front() == '/' ? gtk_status_icon_new_from_file(m_iconPath.c_str())
-                                                     : gtk_status_icon_new_from_icon_name(m_iconPath.c_str());
+                                                    : gtk_status_icon_new_from_icon_name(m_iconPath.c_str());
     gtk_status_icon_set_title(icon, kTitle);
     gtk_status_icon_set_tooltip_text(icon, kTitle);
     gtk_status_icon_set_name(icon, kIndicatorId);
@@ -249,9 +249,7 @@ int TrayIcon::OnIconButtonPress(GtkStatusIcon*, GdkEventButton* event, void* sel
 void TrayIcon::WatchForWatcher()
 {
     m_watchId = g_bus_watch_name(G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                 &TrayIcon::OnWatcherAppeared,
-                                 &TrayIcon::OnWatcherVanished, this,
-                                 nullptr);
+                                 &TrayIcon::OnWatcherAppeared, &TrayIcon::OnWatcherVanished, this, nullptr);
 }
 
 void TrayIcon::ArmWatchdog()
