@@ -27,4 +27,6 @@ check "with --next" test "$(changer_args)" = --next
 check "the agent still runs" kill -0 "$AGENT"
 # About thirteen settings reads have passed: none of them may leave a trace.
 check "the agent wrote nothing to stderr" test ! -s "$T/agent.err"
+kill -TERM "$AGENT"
+check "the end of the session (SIGTERM) ends it with 0" eval 'wait_exit $AGENT 5 && [ "$RC" = 0 ]'
 finish
