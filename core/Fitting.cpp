@@ -98,6 +98,15 @@ void ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int 
 
 void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
 {
+    const wxRect area = CoverImageArea(picture, trueSize, boxWidth, boxHeight, highQuality);
+    // The scaled picture covers the whole box, so a plain cut gives the same pixels as resizing the
+    // canvas, without the colour search that resizing does for the newly exposed area.
+    if (area != wxRect(picture.GetSize()))
+        picture = picture.GetSubImage(area);
+}
+
+wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+{
     const wxSize box(boxWidth, boxHeight);
     wxSize scaled;
     wxPoint offset;
@@ -115,15 +124,12 @@ void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int 
         const int y1 = std::min(picture.GetHeight(), static_cast<int>(std::ceil((boxHeight - offset.y) * fy)));
         picture = picture.GetSubImage(wxRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)));
         picture.Rescale(boxWidth, boxHeight, Quality(highQuality));
-        return;
+        return wxRect(box);
     }
 
     if (picture.GetSize() != scaled)
         picture.Rescale(scaled.GetWidth(), scaled.GetHeight(), Quality(highQuality));
-    // The scaled picture covers the whole box, so a plain cut gives the same pixels as resizing the
-    // canvas, without the colour search that resizing does for the newly exposed area.
-    if (scaled != box)
-        picture = picture.GetSubImage(wxRect(wxPoint(-offset.x, -offset.y), box));
+    return wxRect(wxPoint(-offset.x, -offset.y), box);
 }
 
 int Gcd(int a, int b)

@@ -26,6 +26,10 @@ void CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
 void ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
 void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
 
+/// Cover without the final cut: scales the picture and returns the box-sized part of it that is the
+/// result, so that a writer can take those pixels without copying them first.
+wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
+
 int Gcd(int a, int b);
 
 /// "(%d:%d)  (%.2f)": the reduced ratio and the quotient, e.g. "(16:9)  (1.78)".

@@ -25,15 +25,34 @@ public:
 
     bool IsOk() const { return m_ok; }
 
+    // Reads through a window of the file: the GIF check walks every block of a possibly large file.
     bool Read(wxFileOffset offset, unsigned char* buffer, size_t count)
     {
-        wxLogNull noFrameworkMessages;
-        return m_ok && m_file.Seek(offset) == offset && m_file.Read(buffer, count) == static_cast<ssize_t>(count);
+        if (!m_ok || offset < 0 || count > sizeof m_window)
+            return false;
+        if (offset < m_windowStart || offset + wxFileOffset(count) > m_windowStart + wxFileOffset(m_windowSize))
+        {
+            wxLogNull noFrameworkMessages;
+            if (m_file.Seek(offset) != offset)
+                return false;
+            const ssize_t got = m_file.Read(m_window, sizeof m_window);
+            if (got == wxInvalidOffset)
+                return false;
+            m_windowStart = offset;
+            m_windowSize = static_cast<size_t>(got);
+            if (m_windowSize < count)
+                return false;
+        }
+        std::memcpy(buffer, m_window + (offset - m_windowStart), count);
+        return true;
     }
 
 private:
     wxFile m_file;
     bool m_ok = false;
+    unsigned char m_window[16384];
+    wxFileOffset m_windowStart = 0;
+    size_t m_windowSize = 0;
 };
 
 uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
@@ -74,37 +93,61 @@ bool ReadBmpSize(HeaderReader& in, wxSize& size)
 
 bool ReadGifSize(HeaderReader& in, wxSize& size)
 {
-    // The decoder sizes the picture by its first frame, so walk to the first image descriptor.
-    unsigned char b[8];
+    // The picture has the size of the first frame, but the framework's decoder reads every frame, and
+    // it writes past its buffers for an LZW code size above 11 or a frame without pixels. So every
+    // image descriptor is checked before it decodes anything; a later frame too large to decode gives
+    // its own size, which the caller refuses.
+    unsigned char b[10];
     if (!in.Read(10, b, 1))
         return false;
     wxFileOffset pos = 13;
     if (b[0] & 0x80)
         pos += 3 * (1 << ((b[0] & 7) + 1));
-    for (int blocks = 0; blocks < 100000; ++blocks)
+    bool haveFrame = false;
+    for (;;)
     {
-        if (!in.Read(pos, b, 1))
-            return false;
+        // A file cut short after whole frames is still decoded as far as it goes.
+        if (!in.Read(pos, b, 1) || b[0] == 0x3B)
+            return haveFrame;
         if (b[0] == 0x2C)
         {
-            if (!in.Read(pos + 1, b, 8))
+            if (!in.Read(pos + 1, b, 9))
+                return haveFrame;
+            const wxSize frame(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
+            if (frame.GetWidth() == 0 || frame.GetHeight() == 0)
                 return false;
-            size = wxSize(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
-            return true;
+            if (!haveFrame || static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
+                size = frame;
+            if (static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
+                return true;
+            pos += 10;
+            if (b[8] & 0x80)
+                pos += 3 * (1 << ((b[8] & 7) + 1));
+            if (!in.Read(pos, b, 1))
+                return haveFrame;
+            // Encoders write 2 to 8 (some write 1 for two colours); nothing else is a GIF.
+            if (b[0] < 1 || b[0] > 8)
+                return false;
+            haveFrame = true;
+            ++pos;
         }
-        if (b[0] != 0x21)
-            return false;
-        pos += 2;
+        else if (b[0] == 0x21)
+            pos += 2;
+        else
+        {
+            // The decoder skips stray bytes between blocks, so they are skipped here too.
+            ++pos;
+            continue;
+        }
         for (;;)
         {
             if (!in.Read(pos, b, 1))
-                return false;
+                return haveFrame;
             pos += 1 + b[0];
             if (b[0] == 0)
                 break;
         }
     }
-    return false;
 }
 
 bool ReadJpegSize(HeaderReader& in, wxSize& size)
@@ -248,9 +291,11 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
     try
     {
         // The framework's own messages name a handler, not the picture; one clear message replaces them.
+        // Without a header read there is no declared size to check, so nothing is decoded: the other
+        // formats that content detection would reach (PNM, TGA, PCX, TIFF, ...) have no such check.
         wxLogNull noFrameworkMessages;
-        const wxBitmapType type = header.m_type == wxBITMAP_TYPE_INVALID ? wxBITMAP_TYPE_ANY : header.m_type;
-        ok = picture.LoadFile(path, type) && picture.IsOk() && picture.GetWidth() > 0 && picture.GetHeight() > 0;
+        ok = header.m_type != wxBITMAP_TYPE_INVALID && picture.LoadFile(path, header.m_type) && picture.IsOk() &&
+             picture.GetWidth() > 0 && picture.GetHeight() > 0;
     }
     catch (const std::bad_alloc&)
     {
@@ -267,4 +312,11 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
         return false;
     }
     return true;
+}
+
+bool LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture, wxString& error)
+{
+    PictureHeader header;
+    ReadPictureHeader(path, header);
+    return LoadPicture(path, header, neededSize, picture, error);
 }

@@ -150,46 +150,84 @@ bool WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lin
 
 bool WriteFileAtomic(const wxString& path, const void* data, size_t size)
 {
-    namespace fs = std::filesystem;
-    int error = 0;
-    wxString tempPath;
+    AtomicFile file(path);
+    file.Write(data, size);
+    return file.Commit();
+}
+
+AtomicFile::AtomicFile(const wxString& path) : m_path(path)
+{
+    wxLogNull noFrameworkMessages;
+    errno = 0;
+    // The temporary file sits beside the target so that the rename never crosses file systems.
+    m_tempPath = wxFileName::CreateTempFileName(path + ".", &m_file);
+    if (m_tempPath.empty())
+        Fail();
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_tempPath.empty())
     {
         wxLogNull noFrameworkMessages;
-        wxFile file;
-        // The temporary file sits beside the target so that the rename never crosses file systems.
-        tempPath = wxFileName::CreateTempFileName(path + ".", &file);
-        if (tempPath.empty())
-            error = errno ? errno : EIO;
-        else
-        {
-            errno = 0;
-            if (size > 0 && file.Write(data, size) != size)
-                error = errno ? errno : ENOSPC;
-            // Data on disk before the rename: a crash must leave the old file or the whole new one.
-            else if (!file.Flush() || !file.Close())
-                error = errno ? errno : EIO;
-        }
-        if (!error)
-        {
-            // The temporary file is private to its creator; the result keeps the old file's access.
-            std::error_code ec;
-            const fs::path target(path.fn_str().data());
-            const fs::file_status old = fs::status(target, ec);
-            const fs::perms perms = fs::exists(old) ? old.permissions()
-                                                    : fs::perms::owner_read | fs::perms::owner_write |
-                                                          fs::perms::group_read | fs::perms::others_read;
-            fs::permissions(fs::path(tempPath.fn_str().data()), perms, ec);
-            fs::rename(fs::path(tempPath.fn_str().data()), target, ec);
-            if (ec)
-                error = ec.value();
-        }
-        if (error && !tempPath.empty())
-            wxRemoveFile(tempPath);
+        m_file.Close();
+        wxRemoveFile(m_tempPath);
     }
-    if (error)
+}
+
+void AtomicFile::Fail()
+{
+    if (!m_error)
+        m_error = errno ? errno : EIO;
+}
+
+bool AtomicFile::Write(const void* data, size_t size)
+{
+    if (m_error)
+        return false;
+    wxLogNull noFrameworkMessages;
+    errno = 0;
+    if (size > 0 && m_file.Write(data, size) != size)
     {
-        wxLogError("Could not write the file \"%s\": %s. Any earlier version of it is unchanged.", path,
-                   SystemErrorText(error));
+        // A short write without an error code is a full disk.
+        if (!errno)
+            errno = ENOSPC;
+        Fail();
+    }
+    return !m_error;
+}
+
+bool AtomicFile::Commit()
+{
+    namespace fs = std::filesystem;
+    if (!m_error)
+    {
+        wxLogNull noFrameworkMessages;
+        errno = 0;
+        // Data on disk before the rename: a crash must leave the old file or the whole new one.
+        if (!m_file.Flush() || !m_file.Close())
+            Fail();
+    }
+    if (!m_error)
+    {
+        // The temporary file is private to its creator; the result keeps the old file's access.
+        std::error_code ec;
+        const fs::path target(m_path.fn_str().data());
+        const fs::file_status old = fs::status(target, ec);
+        const fs::perms perms = fs::exists(old) ? old.permissions()
+                                                : fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_read | fs::perms::others_read;
+        fs::permissions(fs::path(m_tempPath.fn_str().data()), perms, ec);
+        fs::rename(fs::path(m_tempPath.fn_str().data()), target, ec);
+        if (ec)
+            m_error = ec.value();
+        else
+            m_tempPath.clear();
+    }
+    if (m_error)
+    {
+        wxLogError("Could not write the file \"%s\": %s. Any earlier version of it is unchanged.", m_path,
+                   SystemErrorText(m_error));
         return false;
     }
     return true;

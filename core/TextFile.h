@@ -3,6 +3,7 @@
 #pragma once
 
 #include <vector>
+#include <wx/file.h>
 #include <wx/string.h>
 
 /// Reads all lines. False when the file does not exist or cannot be read.
@@ -14,3 +15,30 @@ bool WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lin
 
 /// Writes bytes to a temporary file beside the target, flushes and renames it over the target.
 bool WriteFileAtomic(const wxString& path, const void* data, size_t size);
+
+/// A file written piece by piece to a temporary file beside the target and renamed over it by Commit.
+/// Without a successful Commit the temporary file is removed and the target stays as it was; readers
+/// never see a half-written file.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const wxString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// False once anything has failed; later writes are then ignored.
+    bool Write(const void* data, size_t size);
+
+    /// Flushes the data to the disk and renames the file over the target. False, with a clear error
+    /// in the log and the target unchanged, when that or any earlier step failed.
+    bool Commit();
+
+private:
+    void Fail();
+
+    wxString m_path;
+    wxString m_tempPath;
+    wxFile m_file;
+    int m_error = 0;
+};

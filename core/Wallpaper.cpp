@@ -1,5 +1,6 @@
 #include "core/Wallpaper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <wx/log.h>
@@ -14,56 +15,91 @@
 namespace
 {
 
-void PutLe16(std::vector<unsigned char>& out, size_t at, uint32_t value)
+constexpr size_t kBmpHeaderSize = 14 + 40;
+
+void PutLe16(unsigned char* out, uint32_t value)
 {
-    out[at] = value & 0xFF;
-    out[at + 1] = (value >> 8) & 0xFF;
+    out[0] = value & 0xFF;
+    out[1] = (value >> 8) & 0xFF;
 }
 
-void PutLe32(std::vector<unsigned char>& out, size_t at, uint32_t value)
+void PutLe32(unsigned char* out, uint32_t value)
 {
-    PutLe16(out, at, value & 0xFFFF);
-    PutLe16(out, at + 2, value >> 16);
+    PutLe16(out, value & 0xFFFF);
+    PutLe16(out + 2, value >> 16);
+}
+
+size_t BmpRowSize(int width)
+{
+    return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
+}
+
+// The framework's writer in its default form: BITMAPFILEHEADER, BITMAPINFOHEADER, 24 bits, no
+// compression, 72 dpi, then bottom-up rows of blue, green, red padded to four bytes.
+void PutBmpHeader(unsigned char* out, int width, int height)
+{
+    const size_t imageSize = BmpRowSize(width) * height;
+    std::fill(out, out + kBmpHeaderSize, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    PutLe32(out + 2, static_cast<uint32_t>(kBmpHeaderSize + imageSize));
+    PutLe32(out + 10, kBmpHeaderSize);
+    PutLe32(out + 14, 40);
+    PutLe32(out + 18, width);
+    PutLe32(out + 22, height);
+    PutLe16(out + 26, 1);
+    PutLe16(out + 28, 24);
+    PutLe32(out + 34, static_cast<uint32_t>(imageSize));
+    PutLe32(out + 38, kBmpPixelsPerMetre);
+    PutLe32(out + 42, kBmpPixelsPerMetre);
+}
+
+// One row of the area, from its top (y = 0) down; the padding bytes of dst stay as they are.
+void PutBmpRow(const wxImage& picture, const wxRect& area, int y, unsigned char* dst)
+{
+    const unsigned char* src =
+        picture.GetData() + (static_cast<size_t>(area.y + y) * picture.GetWidth() + area.x) * 3;
+    for (int x = 0; x < area.width; ++x, src += 3, dst += 3)
+    {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
 }
 
 } // namespace
 
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture)
 {
-    const uint32_t width = picture.GetWidth(), height = picture.GetHeight();
-    const size_t rowSize = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
-    const size_t headerSize = 14 + 40;
-    const size_t imageSize = rowSize * height;
-    std::vector<unsigned char> out(headerSize + imageSize, 0);
-
-    // The framework's writer in its default form: BITMAPFILEHEADER, BITMAPINFOHEADER, 24 bits, no
-    // compression, bottom-up rows of blue, green, red padded to four bytes.
-    out[0] = 'B';
-    out[1] = 'M';
-    PutLe32(out, 2, static_cast<uint32_t>(out.size()));
-    PutLe32(out, 10, headerSize);
-    PutLe32(out, 14, 40);
-    PutLe32(out, 18, width);
-    PutLe32(out, 22, height);
-    PutLe16(out, 26, 1);
-    PutLe16(out, 28, 24);
-    PutLe32(out, 34, static_cast<uint32_t>(imageSize));
-    PutLe32(out, 38, kBmpPixelsPerMetre);
-    PutLe32(out, 42, kBmpPixelsPerMetre);
-
-    const unsigned char* rgb = picture.GetData();
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const unsigned char* src = rgb + static_cast<size_t>(height - 1 - y) * width * 3;
-        unsigned char* dst = out.data() + headerSize + y * rowSize;
-        for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3)
-        {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
-    }
+    const wxRect area(picture.GetSize());
+    const size_t rowSize = BmpRowSize(area.width);
+    std::vector<unsigned char> out(kBmpHeaderSize + rowSize * area.height, 0);
+    PutBmpHeader(out.data(), area.width, area.height);
+    for (int y = 0; y < area.height; ++y)
+        PutBmpRow(picture, area, area.height - 1 - y, out.data() + kBmpHeaderSize + y * rowSize);
     return out;
+}
+
+bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path)
+{
+    AtomicFile file(path);
+    unsigned char header[kBmpHeaderSize];
+    PutBmpHeader(header, area.width, area.height);
+    file.Write(header, sizeof header);
+    // Rows are gathered into blocks of about a megabyte: few writes, and no second screen-sized copy.
+    const size_t rowSize = BmpRowSize(area.width);
+    const int rowsPerBlock = static_cast<int>(std::max<size_t>(1, (1 << 20) / rowSize));
+    std::vector<unsigned char> block(rowSize * rowsPerBlock, 0);
+    for (int y = 0; y < area.height;)
+    {
+        const int rows = std::min(rowsPerBlock, area.height - y);
+        for (int i = 0; i < rows; ++i)
+            PutBmpRow(picture, area, area.height - 1 - (y + i), block.data() + i * rowSize);
+        if (!file.Write(block.data(), rows * rowSize))
+            break;
+        y += rows;
+    }
+    return file.Commit();
 }
 
 bool RenderWallpaper(wxImage& picture, const wxString& bitmapPath, int style, bool highQuality)
@@ -75,21 +111,23 @@ bool RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& b
                      bool highQuality)
 {
     const wxSize screen = platform::GetScreenSize();
-    std::vector<unsigned char> bytes;
     try
     {
+        wxRect area(picture.GetSize());
         if (style == wsScale)
+        {
             ScaleImageFrom(picture, trueSize, screen.GetWidth(), screen.GetHeight(), highQuality);
+            area = wxRect(picture.GetSize());
+        }
         else if (style == wsCover)
-            CoverImageFrom(picture, trueSize, screen.GetWidth(), screen.GetHeight(), highQuality);
-        bytes = EncodeBmp24(picture);
+            area = CoverImageArea(picture, trueSize, screen.GetWidth(), screen.GetHeight(), highQuality);
+        return WriteBmp24(picture, area, bitmapPath);
     }
     catch (const std::bad_alloc&)
     {
         wxLogError("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath);
         return false;
     }
-    return WriteFileAtomic(bitmapPath, bytes.data(), bytes.size());
 }
 
 wxString GetColourText(const wxColour& colour)

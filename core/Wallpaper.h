@@ -21,6 +21,10 @@ bool RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& b
 /// The picture as the bytes of a 24-bit BMP file, as the framework's BMP writer lays them out.
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
 
+/// Writes that part of the picture as a 24-bit BMP file with the same bytes, row by row, replacing
+/// the old file atomically. False (error logged, old file intact) when it could not be written.
+bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path);
+
 /// "%d %d %d" of red, green and blue.
 wxString GetColourText(const wxColour& colour);
 

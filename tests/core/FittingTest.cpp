@@ -164,3 +164,16 @@ TEST(Fitting, AspectTexts)
     EXPECT_EQ(Gcd(7, 0), 7);
     EXPECT_NO_FATAL_FAILURE(GetAspectText(0, 0));
 }
+
+TEST(Fitting, CoverAreaIsTheCutOfTheScaledPicture)
+{
+    wxImage image = CoordinateImage(1000, 700);
+    wxImage cut = image.Copy();
+    const wxRect area = CoverImageArea(image, image.GetSize(), 640, 360, true);
+    CoverImage(cut, 640, 360, true);
+    ASSERT_EQ(area.GetSize(), wxSize(640, 360));
+    EXPECT_EQ(image.GetSize(), wxSize(640, 448));
+    EXPECT_EQ(area.GetPosition(), wxPoint(0, 44));
+    const wxImage sub = image.GetSubImage(area);
+    EXPECT_EQ(0, memcmp(sub.GetData(), cut.GetData(), 640 * 360 * 3));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
+#include "TempDir.h"
 #include "core/Wallpaper.h"
 
 TEST(Wallpaper, ColourTexts)
@@ -46,4 +47,25 @@ TEST(Wallpaper, BitmapBytesMatchTheFrameworksWriter)
     EXPECT_EQ(bytes[28], 24);
     EXPECT_EQ(bytes[54], 7);
     EXPECT_EQ(bytes[56], 9);
+}
+
+TEST(Wallpaper, StreamedBitmapOfAnAreaEqualsTheCutPicture)
+{
+    TempDir dir;
+    wxImage image(700, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 700; ++x)
+            image.SetRGB(x, y, x % 251, y % 241, (x * y) % 239);
+    // Rows of 3 x 333 bytes need padding, and 480 rows span more than one block.
+    const wxRect area(200, 10, 333, 480);
+    const std::string path = dir.Path("LMRWallpaper.bmp");
+    TempDir::Write(path, "old");
+    ASSERT_TRUE(WriteBmp24(image, area, path));
+    const std::vector<unsigned char> expected = EncodeBmp24(image.GetSubImage(area));
+    EXPECT_EQ(TempDir::Read(path), std::string(expected.begin(), expected.end()));
+
+    // A bitmap that cannot be written leaves the old one.
+    EXPECT_FALSE(WriteBmp24(image, area, dir.Path("missing/LMRWallpaper.bmp")));
+    mkdir(dir.Path("folder.bmp").c_str(), 0755);
+    EXPECT_FALSE(WriteBmp24(image, area, dir.Path("folder.bmp")));
 }
