@@ -1,9 +1,12 @@
 #include "core/PictureFile.h"
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <jpeglib.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -191,9 +194,75 @@ bool ReadJpegSize(HeaderReader& in, wxSize& size)
     return false;
 }
 
-int ReducedSide(int side, int factor)
+int ScaledSide(int side, int eighths)
 {
-    return (side + factor - 1) / factor;
+    return static_cast<int>((static_cast<long long>(side) * eighths + 7) / 8);
+}
+
+struct JpegErrorTrap
+{
+    jpeg_error_mgr m_manager;
+    std::jmp_buf m_jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->m_jump, 1);
+}
+
+// Warnings (a truncated file, say) are not errors: the decoder still gives a picture, as the
+// framework's loader does.
+void JpegMessage(j_common_ptr) {}
+
+enum class JpegResult
+{
+    Decoded,
+    Failed,
+    Unsupported // a colour model the plain RGB path does not take: left to the framework's loader
+};
+
+// Kept free of objects with destructors: a decoding error jumps straight back here.
+JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture)
+{
+    jpeg_decompress_struct info;
+    JpegErrorTrap trap;
+    info.err = jpeg_std_error(&trap.m_manager);
+    trap.m_manager.error_exit = JpegErrorExit;
+    trap.m_manager.output_message = JpegMessage;
+    if (setjmp(trap.m_jump))
+    {
+        jpeg_destroy_decompress(&info);
+        return JpegResult::Failed;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+    {
+        jpeg_destroy_decompress(&info);
+        return JpegResult::Unsupported;
+    }
+    // The decoder scales in its inverse transform, which costs nothing and averages properly.
+    info.scale_num = eighths;
+    info.scale_denom = 8;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3 ||
+        !picture.Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height), false))
+    {
+        jpeg_destroy_decompress(&info);
+        return JpegResult::Failed;
+    }
+    unsigned char* data = picture.GetData();
+    const size_t stride = static_cast<size_t>(info.output_width) * 3;
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = data + info.output_scanline * stride;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return JpegResult::Decoded;
 }
 
 } // namespace
@@ -248,15 +317,19 @@ wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style
     return trueSize;
 }
 
+int GetJpegScale(const wxSize& trueSize, const wxSize& neededSize)
+{
+    for (int eighths = 1; eighths < 8; ++eighths)
+        if (ScaledSide(trueSize.GetWidth(), eighths) >= neededSize.GetWidth() &&
+            ScaledSide(trueSize.GetHeight(), eighths) >= neededSize.GetHeight())
+            return eighths;
+    return 8;
+}
+
 wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize)
 {
-    for (int factor = 8; factor > 1; factor /= 2)
-    {
-        const wxSize reduced(ReducedSide(trueSize.GetWidth(), factor), ReducedSide(trueSize.GetHeight(), factor));
-        if (reduced.GetWidth() >= neededSize.GetWidth() && reduced.GetHeight() >= neededSize.GetHeight())
-            return reduced;
-    }
-    return trueSize;
+    const int eighths = GetJpegScale(trueSize, neededSize);
+    return wxSize(ScaledSide(trueSize.GetWidth(), eighths), ScaledSide(trueSize.GetHeight(), eighths));
 }
 
 bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
@@ -278,18 +351,31 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
                                  kMaxPicturePixels / 1000000);
         return false;
     }
-    if (header.m_type == wxBITMAP_TYPE_JPEG && neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0)
-    {
-        const wxSize reduced = GetReducedJpegSize(header.m_size, neededSize);
-        if (reduced != header.m_size)
-        {
-            picture.SetOption(wxIMAGE_OPTION_MAX_WIDTH, reduced.GetWidth());
-            picture.SetOption(wxIMAGE_OPTION_MAX_HEIGHT, reduced.GetHeight());
-        }
-    }
     bool ok = false;
     try
     {
+        if (header.m_type == wxBITMAP_TYPE_JPEG)
+        {
+            const int eighths =
+                neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0 ? GetJpegScale(header.m_size, neededSize) : 8;
+            std::FILE* file = std::fopen(path.fn_str(), "rb");
+            JpegResult result = JpegResult::Failed;
+            if (file)
+            {
+                result = DecodeJpeg(file, eighths, picture);
+                std::fclose(file);
+            }
+            if (result == JpegResult::Decoded)
+                return true;
+            picture.Destroy();
+            if (result == JpegResult::Failed)
+            {
+                error = wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
+                                         "BMP, PNG, JPEG or GIF picture.",
+                                         path);
+                return false;
+            }
+        }
         // The framework's own messages name a handler, not the picture; one clear message replaces them.
         // Without a header read there is no declared size to check, so nothing is decoded: the other
         // formats that content detection would reach (PNM, TGA, PCX, TIFF, ...) have no such check.

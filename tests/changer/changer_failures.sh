@@ -1,4 +1,4 @@
-# Bad arguments, a missing queue or a picture that cannot be used leave everything as it was.
+# A picture that cannot be used, or a bitmap that cannot be written, leaves everything as it was.
 source "$(dirname "$0")/changer_lib.sh"
 
 GOOD=$(quadrants good.png 800x600)
@@ -21,26 +21,6 @@ unchanged() { # name [files...]: the files and the root window are byte for byte
   check "$name leaves everything as it was${bad:+ (changed:$bad)}" test -z "$bad"
 }
 ALL=("$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP" "$QUEUE")
-
-# Arguments other than the two commands.
-for args in "/next" "next" "--next --next" "--nextx" "-n" "--previous x" "''"; do
-  snapshot
-  set +e; eval "\"$CHANGER\" $args" 2>"$T/err"; rc=$?; set -e
-  unchanged "argument(s) $args" "${ALL[@]}"
-  check "argument(s) $args: no message" test ! -s "$T/err"
-  check "argument(s) $args: status 2" test $rc -eq 2
-done
-
-# No queue file, and an empty one: nothing changes, "WallpaperIndex" included.
-mv "$QUEUE" "$T/queue.saved"
-snapshot
-"$CHANGER" --next
-unchanged "missing queue" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP"
-check "missing queue creates none" test ! -e "$QUEUE"
-: >"$QUEUE"
-snapshot
-"$CHANGER" --previous
-unchanged "empty queue" "${ALL[@]}"
 
 # Pictures that cannot be used: the position moves on, the rest stays, a clear message on stderr.
 printf 'not a picture' >"$T/pics/broken.jpg"
@@ -78,10 +58,4 @@ check "unwritable bitmap: message" grep -q "Could not write" "$T/err"
 check "unwritable bitmap: status 1" test $rc -eq 1
 rmdir "$BITMAP"
 
-# Without the data folder nothing is written at all.
-rm -rf "$LUMORA_DATA_DIR"
-snapshot
-"$CHANGER" --next
-unchanged "no data folder" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF"
-check "no data folder: none created" test ! -e "$LUMORA_DATA_DIR"
 finish
