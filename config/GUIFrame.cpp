@@ -6,7 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
-#include "core/platform/ToolBar.h"
+#include "core/platform/Controls.h"
 #include "resources/tools/ToolIcons.h"
 
 namespace

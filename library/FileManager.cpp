@@ -11,6 +11,7 @@
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
 #include "core/PictureFile.h"
+#include "core/platform/Controls.h"
 #include "core/platform/Paths.h"
 #include "library/FolderManager.h"
 #include "library/PictureSearch.h"
@@ -69,6 +70,10 @@ FileManager::FileManager(wxWindow* frame, FolderManager* folders, wxListView* fo
       m_filePath(WallpaperQueue::GetFilePath(dataDir)),
       m_modified(false)
 {
+    platform::PrepareLongListBox(m_listBox);
+    // The list box's best size measures the text of every line, seconds for a large library at
+    // each layout; the size it has while empty serves the window just as well.
+    m_listBox->SetMinSize(m_listBox->GetBestSize());
 }
 
 void FileManager::LoadWallpapers()

@@ -7,11 +7,11 @@
 #include <string>
 #include <system_error>
 #include <vector>
-#include <wx/dir.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
 #include "core/AppIdentity.h"
+#include "core/platform/FolderListing.h"
 #include "core/platform/Paths.h"
 
 namespace
@@ -48,27 +48,27 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
         return true;
 
     const wxString prefix = folder + platform::PathSeparator();
-    wxDir dir;
-    // The framework reports a folder it cannot list in its own words; the search goes on without it.
-    if (!dir.Open(folder))
+    std::vector<wxString> files;
+    std::vector<wxString> subfolders;
+    // A folder that cannot be listed yields nothing; the search goes on without it.
+    if (!platform::ListFolder(folder, files, subfolders))
         return true;
 
     // One listing serves all four patterns: each group keeps the listing's order.
-    std::vector<wxString> groups[4];
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+    std::vector<const wxString*> groups[4];
+    for (const wxString& name : files)
     {
         int group = 0;
         if (IsPictureName(name, group))
-            groups[group].push_back(name);
+            groups[group].push_back(&name);
         else if (!progress.Poll() && AbortAfterCancel(progress))
             return false;
     }
-    for (const std::vector<wxString>& group : groups)
+    for (const std::vector<const wxString*>& group : groups)
     {
-        for (const wxString& file : group)
+        for (const wxString* name : group)
         {
-            list.Add(prefix + file);
+            list.Add(prefix + *name);
             if (!progress.Update(folder) && AbortAfterCancel(progress))
                 return false;
         }
@@ -76,9 +76,6 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
 
     if (!includeSubfolders)
         return true;
-    std::vector<wxString> subfolders;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
-        subfolders.push_back(name);
     for (const wxString& subfolder : subfolders)
     {
         if (!progress.Poll() && AbortAfterCancel(progress))

@@ -1,0 +1,236 @@
+// Wall time and memory of the picture library at library sizes users keep: the search over a
+// generated tree, the start-up load of the queue into the real main window layout, shuffle with the
+// list box refill, and find. Needs a display (run.sh starts Xvfb).
+//   library_bench [PICTURES]      (default 100000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/progdlg.h>
+
+#include "config/GUIFrame.h"
+#include "core/WallpaperQueue.h"
+#include "library/FileManager.h"
+#include "library/FolderManager.h"
+#include "library/PictureSearch.h"
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// VmRSS or VmHWM of this process in MB.
+double StatusMb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field) + 1) / 1024.0;
+    }
+    return 0;
+}
+
+class NoDialog : public SearchProgress
+{
+public:
+    bool Update(const wxString&) override { return true; }
+    bool Poll() override { return true; }
+    bool ConfirmAbort() override { return false; }
+    void Resume() override {}
+};
+
+// The main window's layout with the columns its behaviour class would add.
+class BenchFrame : public GUIFrame
+{
+public:
+    BenchFrame(const wxString& dataDir) : GUIFrame(nullptr)
+    {
+        m_lvFolders->InsertColumn(0, "Folders", wxLIST_FORMAT_LEFT, 165);
+        m_lvFolders->InsertColumn(1, "Files", wxLIST_FORMAT_RIGHT, 70);
+        m_lvFolders->InsertColumn(2, "Subfolders", wxLIST_FORMAT_CENTRE, 70);
+        m_folders = new FolderManager(this, m_lvFolders, dataDir);
+        m_files = new FileManager(this, m_folders, m_lvFolders, m_lbxFiles, m_bmpPreview, m_statusBar, m_lblCounter,
+                                  dataDir);
+    }
+    ~BenchFrame() override
+    {
+        delete m_files;
+        delete m_folders;
+    }
+    wxListBox* Files() const { return m_lbxFiles; }
+
+    FolderManager* m_folders;
+    FileManager* m_files;
+};
+
+void Touch(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd >= 0)
+        close(fd);
+}
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override;
+};
+
+bool BenchApp::OnInit()
+{
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxInitAllImageHandlers();
+    const int pictures = argc > 1 ? std::atoi(argv[1].utf8_str().data()) : 100000;
+    char pattern[] = "/tmp/lumora-library-bench.XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    const std::string tree = root + "/Pictures";
+    const std::string dataDir = root + "/data";
+    mkdir(tree.c_str(), 0755);
+    mkdir(dataDir.c_str(), 0755);
+
+    // 100 folders of 1,000 pictures in 10 parent folders, one other file per ten pictures.
+    const char* extensions[] = {".jpg", ".png", ".JPG", ".bmp", ".gif"};
+    const int perFolder = 1000;
+    for (int i = 0; i < pictures; ++i)
+    {
+        const int folder = i / perFolder;
+        const std::string parent = tree + "/set" + std::to_string(folder / 10);
+        const std::string dir = parent + "/album" + std::to_string(folder);
+        if (i % perFolder == 0)
+        {
+            mkdir(parent.c_str(), 0755);
+            mkdir(dir.c_str(), 0755);
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "/holiday photo %06d%s", i, extensions[i % 5]);
+        Touch(dir + name);
+        if (i % 10 == 0)
+            Touch(dir + "/notes" + std::to_string(i) + ".txt");
+    }
+    std::printf("tree: %d pictures (+%d other files) in %d folders\n", pictures, (pictures + 9) / 10,
+                (pictures + perFolder - 1) / perFolder);
+
+    // Search, warm: one run to fill the caches, then the timed runs.
+    wxArrayString found;
+    NoDialog quiet;
+    SearchPictures(tree, found, true, quiet);
+    found.clear();
+    Clock::time_point start = Clock::now();
+    SearchPictures(tree, found, true, quiet);
+    const double searchMs = Ms(start);
+    std::printf("search (walk only): %zu pictures in %.0f ms = %.0f files/s\n", found.size(), searchMs,
+                found.size() / (searchMs / 1000.0));
+
+    {
+        wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "Lumora", wxDefaultPosition, wxSize(780, 550));
+        owner->Show();
+        wxArrayString withDialog;
+        start = Clock::now();
+        CollectPictures(tree, withDialog, true, owner);
+        const double dialogMs = Ms(start);
+        std::printf("search (with progress dialog): %zu pictures in %.0f ms = %.0f files/s\n", withDialog.size(),
+                    dialogMs, withDialog.size() / (dialogMs / 1000.0));
+        owner->Destroy();
+        Yield(true);
+    }
+
+    // The queue and folder files as the window would have saved them.
+    std::vector<FileItem> items;
+    items.reserve(found.size());
+    for (const wxString& path : found)
+        items.push_back({path, 1});
+    WallpaperQueue::SaveItems(WallpaperQueue::GetFilePath(dataDir), items);
+    std::ofstream(dataDir + "/folders.dat") << "1 | " << found.size() << " | +" << tree << "\r\n";
+    items.clear();
+    found.clear();
+    found.Shrink();
+    const double rssBefore = StatusMb("VmRSS:");
+
+    start = Clock::now();
+    const std::vector<FileItem> parsed = WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir));
+    std::printf("  of which reading the queue file: %.0f ms\n", Ms(start));
+    start = Clock::now();
+    size_t total = 0;
+    for (const FileItem& item : parsed)
+        total += FileManager::GetDisplayName(item.m_path).length();
+    std::printf("  of which display names: %.0f ms (%zu characters)\n", Ms(start), total);
+
+    // Start-up: the window built, both lists loaded and the window shown.
+    start = Clock::now();
+    BenchFrame* frame = new BenchFrame(dataDir);
+    std::printf("  frame %.0f\n", Ms(start));
+    frame->m_folders->LoadFolders();
+    std::printf("  folders %.0f\n", Ms(start));
+    frame->m_files->LoadWallpapers();
+    std::printf("  pictures %.0f\n", Ms(start));
+    frame->Show();
+    std::printf("  show %.0f\n", Ms(start));
+    Yield(true);
+    const double loadMs = Ms(start);
+    std::printf("start-up load: %zu pictures in %.0f ms, resident %.1f MB -> %.1f MB\n",
+                frame->m_files->GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"));
+
+    {
+        wxArrayString names;
+        for (const FileItem& item : frame->m_files->GetItems())
+            names.push_back(FileManager::GetDisplayName(item.m_path));
+        start = Clock::now();
+        frame->Files()->Freeze();
+        frame->Files()->Clear();
+        std::printf("  clear %.0f\n", Ms(start));
+        frame->Files()->Append(names);
+        std::printf("  append %.0f\n", Ms(start));
+        frame->Files()->Thaw();
+        std::printf("  thaw %.0f\n", Ms(start));
+        Yield(true);
+        std::printf("  yield %.0f\n", Ms(start));
+    }
+    start = Clock::now();
+    frame->m_files->Shuffle();
+    Yield(true);
+    std::printf("shuffle and refill: %.0f ms\n", Ms(start));
+
+    // Find from the first line for a name only the last picture has: every record is examined.
+    const wxString lastName = wxFileName(frame->m_files->GetItems().back().m_path).GetName();
+    frame->Files()->SetSelection(0);
+    start = Clock::now();
+    frame->m_files->Find(lastName);
+    std::printf("find (whole list): %.1f ms, found line %d of %zu\n", Ms(start), frame->Files()->GetSelection() + 1,
+                frame->m_files->GetItems().size());
+    start = Clock::now();
+    const int none = frame->m_files->FindNext("no such picture");
+    std::printf("find (no match): %.1f ms (result %d)\n", Ms(start), none);
+
+    std::printf("memory: resident %.1f MB, peak %.1f MB\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
+    frame->Destroy();
+    Yield(true);
+    const int rc = std::system(("rm -rf '" + root + "'").c_str());
+    (void)rc;
+    return false;
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    return wxEntry(argc, argv);
+}
