@@ -163,8 +163,18 @@ wxString ChooseDesktopBackend()
         }
         wxLogError("Unknown desktop backend \"%s\"; using the one of the running desktop.", forced);
     }
-    return DetectDesktopBackend(EnvValue("XDG_CURRENT_DESKTOP"), EnvValue("DESKTOP_SESSION"),
-                                EnvSet("WAYLAND_DISPLAY"), EnvSet("SWAYSOCK"), EnvSet("DISPLAY"));
+    const wxString detected =
+        DetectDesktopBackend(EnvValue("XDG_CURRENT_DESKTOP"), EnvValue("DESKTOP_SESSION"),
+                             EnvSet("WAYLAND_DISPLAY"), EnvSet("SWAYSOCK"), EnvSet("DISPLAY"));
+    // Said once per run: the colour and the wallpaper call both ask.
+    static bool s_toldNone = false;
+    if (detected == "none" && !s_toldNone)
+    {
+        s_toldNone = true;
+        wxLogError("This desktop is not one whose wallpaper Lumora can set; the setting "
+                   "\"DesktopBackend\" can name one (x11, gnome, cinnamon, mate, kde, xfce, sway).");
+    }
+    return detected;
 }
 
 void SetDesktopColour(const wxColour& colour)
