@@ -1,7 +1,10 @@
 // Wall time and memory of the picture library at library sizes users keep: the search over a
 // generated tree, the start-up load of the queue into the real main window layout, shuffle with the
 // list box refill, and find. Needs a display (run.sh starts Xvfb).
-//   library_bench [PICTURES]      (default 100000)
+//   library_bench search DIR [PICTURES]   makes the tree in DIR (default 100000 pictures), times the
+//                                         search, and leaves the folder list and queue files in DIR/data
+//   library_bench window DIR              times the start-up load of those files, shuffle and find
+// Each phase runs in its own process so that its memory figures are its own.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/progdlg.h>
 
 #include "config/GUIFrame.h"
@@ -89,23 +93,35 @@ void Touch(const std::string& path)
 class BenchApp : public wxApp
 {
 public:
-    bool OnInit() override;
+    bool OnInit() override { return true; }
+    int OnRun() override;
+
+private:
+    int Search(const std::string& root, int pictures);
+    int Window(const std::string& root);
 };
 
-bool BenchApp::OnInit()
+// A tiny real picture, so that the preview decodes something.
+std::string PictureBytes()
 {
-    wxLog::SetLogLevel(wxLOG_Info);
-    wxInitAllImageHandlers();
-    const int pictures = argc > 1 ? std::atoi(argv[1].utf8_str().data()) : 100000;
-    char pattern[] = "/tmp/lumora-library-bench.XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    wxImage picture(16, 12);
+    picture.SetRGB(wxRect(0, 0, 16, 12), 40, 90, 160);
+    wxMemoryOutputStream out;
+    picture.SaveFile(out, wxBITMAP_TYPE_PNG);
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+int BenchApp::Search(const std::string& root, int pictures)
+{
     const std::string tree = root + "/Pictures";
     const std::string dataDir = root + "/data";
     mkdir(tree.c_str(), 0755);
     mkdir(dataDir.c_str(), 0755);
 
-    // 100 folders of 1,000 pictures in 10 parent folders, one other file per ten pictures.
+    // 1,000 pictures per folder, ten folders per parent folder, one other file per ten pictures.
+    const std::string bytes = PictureBytes();
     const char* extensions[] = {".jpg", ".png", ".JPG", ".bmp", ".gif"};
     const int perFolder = 1000;
     for (int i = 0; i < pictures; ++i)
@@ -120,14 +136,14 @@ bool BenchApp::OnInit()
         }
         char name[64];
         std::snprintf(name, sizeof name, "/holiday photo %06d%s", i, extensions[i % 5]);
-        Touch(dir + name);
+        std::ofstream(dir + name, std::ios::binary) << bytes;
         if (i % 10 == 0)
             Touch(dir + "/notes" + std::to_string(i) + ".txt");
     }
     std::printf("tree: %d pictures (+%d other files) in %d folders\n", pictures, (pictures + 9) / 10,
                 (pictures + perFolder - 1) / perFolder);
 
-    // Search, warm: one run to fill the caches, then the timed runs.
+    // Warm: one run fills the caches, then the timed runs.
     wxArrayString found;
     NoDialog quiet;
     SearchPictures(tree, found, true, quiet);
@@ -138,76 +154,49 @@ bool BenchApp::OnInit()
     std::printf("search (walk only): %zu pictures in %.0f ms = %.0f files/s\n", found.size(), searchMs,
                 found.size() / (searchMs / 1000.0));
 
-    {
-        wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "Lumora", wxDefaultPosition, wxSize(780, 550));
-        owner->Show();
-        wxArrayString withDialog;
-        start = Clock::now();
-        CollectPictures(tree, withDialog, true, owner);
-        const double dialogMs = Ms(start);
-        std::printf("search (with progress dialog): %zu pictures in %.0f ms = %.0f files/s\n", withDialog.size(),
-                    dialogMs, withDialog.size() / (dialogMs / 1000.0));
-        owner->Destroy();
-        Yield(true);
-    }
+    wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "Lumora", wxDefaultPosition, wxSize(780, 550));
+    owner->Show();
+    wxArrayString withDialog;
+    start = Clock::now();
+    CollectPictures(tree, withDialog, true, owner);
+    const double dialogMs = Ms(start);
+    std::printf("search (with progress dialog): %zu pictures in %.0f ms = %.0f files/s; peak resident %.1f MB\n",
+                withDialog.size(), dialogMs, withDialog.size() / (dialogMs / 1000.0), StatusMb("VmHWM:"));
+    owner->Destroy();
+    Yield(true);
 
-    // The queue and folder files as the window would have saved them.
+    // The files as the window saves them after adding the folder.
     std::vector<FileItem> items;
     items.reserve(found.size());
     for (const wxString& path : found)
         items.push_back({path, 1});
     WallpaperQueue::SaveItems(WallpaperQueue::GetFilePath(dataDir), items);
     std::ofstream(dataDir + "/folders.dat") << "1 | " << found.size() << " | +" << tree << "\r\n";
-    items.clear();
-    found.clear();
-    found.Shrink();
+    return 0;
+}
+
+int BenchApp::Window(const std::string& root)
+{
+    const std::string dataDir = root + "/data";
     const double rssBefore = StatusMb("VmRSS:");
 
-    start = Clock::now();
-    const std::vector<FileItem> parsed = WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir));
-    std::printf("  of which reading the queue file: %.0f ms\n", Ms(start));
-    start = Clock::now();
-    size_t total = 0;
-    for (const FileItem& item : parsed)
-        total += FileManager::GetDisplayName(item.m_path).length();
-    std::printf("  of which display names: %.0f ms (%zu characters)\n", Ms(start), total);
-
-    // Start-up: the window built, both lists loaded and the window shown.
-    start = Clock::now();
+    // Start-up: the window built, both lists loaded (first picture previewed) and the window shown.
+    Clock::time_point start = Clock::now();
     BenchFrame* frame = new BenchFrame(dataDir);
-    std::printf("  frame %.0f\n", Ms(start));
     frame->m_folders->LoadFolders();
-    std::printf("  folders %.0f\n", Ms(start));
     frame->m_files->LoadWallpapers();
-    std::printf("  pictures %.0f\n", Ms(start));
     frame->Show();
-    std::printf("  show %.0f\n", Ms(start));
     Yield(true);
     const double loadMs = Ms(start);
-    std::printf("start-up load: %zu pictures in %.0f ms, resident %.1f MB -> %.1f MB\n",
+    std::printf("start-up load: %zu pictures in %.0f ms; resident %.1f MB before, %.1f MB after\n",
                 frame->m_files->GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"));
 
-    {
-        wxArrayString names;
-        for (const FileItem& item : frame->m_files->GetItems())
-            names.push_back(FileManager::GetDisplayName(item.m_path));
-        start = Clock::now();
-        frame->Files()->Freeze();
-        frame->Files()->Clear();
-        std::printf("  clear %.0f\n", Ms(start));
-        frame->Files()->Append(names);
-        std::printf("  append %.0f\n", Ms(start));
-        frame->Files()->Thaw();
-        std::printf("  thaw %.0f\n", Ms(start));
-        Yield(true);
-        std::printf("  yield %.0f\n", Ms(start));
-    }
     start = Clock::now();
     frame->m_files->Shuffle();
     Yield(true);
     std::printf("shuffle and refill: %.0f ms\n", Ms(start));
 
-    // Find from the first line for a name only the last picture has: every record is examined.
+    // From the first line, a name only the last picture has: every record is examined.
     const wxString lastName = wxFileName(frame->m_files->GetItems().back().m_path).GetName();
     frame->Files()->SetSelection(0);
     start = Clock::now();
@@ -217,20 +206,29 @@ bool BenchApp::OnInit()
     start = Clock::now();
     const int none = frame->m_files->FindNext("no such picture");
     std::printf("find (no match): %.1f ms (result %d)\n", Ms(start), none);
-
-    std::printf("memory: resident %.1f MB, peak %.1f MB\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
+    std::printf("window memory: resident %.1f MB, peak %.1f MB\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
     frame->Destroy();
     Yield(true);
-    const int rc = std::system(("rm -rf '" + root + "'").c_str());
-    (void)rc;
-    return false;
+    return 0;
+}
+
+int BenchApp::OnRun()
+{
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxInitAllImageHandlers();
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: library_bench search DIR [PICTURES] | library_bench window DIR\n");
+        return 2;
+    }
+    const wxString phase = argv[1];
+    const std::string root(argv[2].fn_str().data());
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    if (phase == "search")
+        return Search(root, argc > 3 ? std::atoi(argv[3].utf8_str().data()) : 100000);
+    return Window(root);
 }
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
-int main(int argc, char** argv)
-{
-    return wxEntry(argc, argv);
-}
+wxIMPLEMENT_APP(BenchApp);

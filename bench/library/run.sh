@@ -8,14 +8,18 @@ BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 BENCH=$BUILD/bin/library_bench
 [ -x "$BENCH" ] || { echo "build library_bench first ($BENCH)" >&2; exit 1; }
 
+W=$(mktemp -d /tmp/lumora-library-bench.XXXXXX)
 XVFB=""
-fifo=$(mktemp -u /tmp/lumora-bench-xvfb.XXXXXX); mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+cleanup() { [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null; rm -rf "$W"; }
+trap cleanup EXIT
+mkfifo "$W/xvfb"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$W/xvfb" >/dev/null 2>&1 &
 XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-n=""; read -r -t 20 n <"$fifo" || true; rm -f "$fifo"
+n=""; read -r -t 20 n <"$W/xvfb" || true
 [ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
-HOME=$(mktemp -d /tmp/lumora-bench-home.XXXXXX)
-trap 'kill $XVFB 2>/dev/null || true; rm -rf "$HOME"' EXIT
-export HOME DISPLAY=":$n" NO_AT_BRIDGE=1
-/usr/bin/time -f "process: %e s wall, peak resident %M KB" "$BENCH" "${2:-100000}"
+mkdir -p "$W/home"
+export HOME=$W/home DISPLAY=":$n" NO_AT_BRIDGE=1
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+/usr/bin/time -f "search process: %e s wall, peak resident %M KB" "$BENCH" search "$W" "${2:-100000}"
+/usr/bin/time -f "window process: %e s wall, peak resident %M KB" "$BENCH" window "$W"

@@ -7,6 +7,7 @@
 #include <wx/toolbar.h>
 
 #include "config/GUIFrame.h"
+#include "resources/tools/ToolIcons.h"
 #include "tests/library/LibraryTestSupport.h"
 
 namespace
@@ -336,6 +337,20 @@ TEST_F(GUIFrameTest, ExtraWidthGoesToTheListsAndExtraHeightToThePictureList)
     EXPECT_EQ(preferences.y + 200, size(m_frame->m_pnlPreferences).y);
     EXPECT_EQ(firstPreference, m_frame->m_chkOnStartUp->GetPosition());
     EXPECT_EQ(lastPreference, m_frame->m_clrBackground->GetPosition());
+}
+
+TEST(ToolIconTest, EveryToolHasBuiltInArtwork)
+{
+    for (const char* name : {"list-add", "list-remove", "go-up", "go-down", "view-refresh", "media-playlist-shuffle",
+                             "edit-find", "preferences-system", "help-about"})
+    {
+        SCOPED_TRACE(name);
+        const wxBitmap icon = GetToolIconFallback(name);
+        ASSERT_TRUE(icon.IsOk());
+        EXPECT_EQ(wxSize(24, 24), icon.GetSize());
+        EXPECT_TRUE(icon.ConvertToImage().HasAlpha());
+    }
+    EXPECT_FALSE(GetToolIconFallback("no-such-icon").IsOk());
 }
 
 TEST(GUIFrameLayoutTest, ThePlainLayoutLetsEventsGoOnAndComesApartCleanly)

@@ -134,6 +134,10 @@ TEST(PictureSearchTest, SymbolicLinkLoopsEndAndListEachPictureOnce)
     ASSERT_EQ(0, symlink(tree.Path().fn_str(), tree.Path("a/b/up").fn_str()));
     ASSERT_EQ(0, symlink(".", tree.Path("a/self").fn_str()));
     ASSERT_EQ(0, symlink(tree.Path("missing").fn_str(), tree.Path("a/dangling").fn_str()));
+    // A link to a folder elsewhere is searched like a folder of its own.
+    TempTree elsewhere;
+    elsewhere.File("far.gif");
+    ASSERT_EQ(0, symlink(elsewhere.Path().fn_str(), tree.Path("a/linked").fn_str()));
 
     wxArrayString found;
     ScriptedProgress progress;
@@ -141,7 +145,7 @@ TEST(PictureSearchTest, SymbolicLinkLoopsEndAndListEachPictureOnce)
     EXPECT_TRUE(SearchPictures(tree.Path(), found, true, progress));
     Names names = Relative(tree, found);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ((Names{"a/b/other.png", "a/pic.jpg"}), names);
+    EXPECT_EQ((Names{"a/b/other.png", "a/linked/far.gif", "a/pic.jpg"}), names);
 }
 
 TEST(PictureSearchTest, AMissingFolderYieldsNothingAndTheSearchGoesOn)
