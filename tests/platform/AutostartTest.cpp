@@ -67,14 +67,13 @@ TEST(Autostart, TheFileIsAnXdgAutostartEntry)
     TempHome home;
     platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger", "--next"}));
     const std::string dir = home.ConfigHome() + "/autostart";
-    EXPECT_EQ(ReadFile(dir + "/LMRChanger.desktop"),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=LMRChanger\n"
-              "Exec=/opt/Lumora/LMRChanger --next\n"
-              "Terminal=false\n"
-              "NoDisplay=true\n"
-              "X-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(ReadFile(dir + "/LMRChanger.desktop"), "[Desktop Entry]\n"
+                                                     "Type=Application\n"
+                                                     "Name=LMRChanger\n"
+                                                     "Exec=/opt/Lumora/LMRChanger --next\n"
+                                                     "Terminal=false\n"
+                                                     "NoDisplay=true\n"
+                                                     "X-GNOME-Autostart-enabled=true\n");
     // Replaced in place, nothing left beside it.
     platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger"}));
     wxArrayString files;

@@ -60,9 +60,8 @@ TEST(DesktopRecord, ArrangementFollowsTheWindowsValues)
         const char* tile;
         Arrangement arrangement;
     } cases[] = {
-        {"0", "0", Arrangement::Centre}, {"0", "1", Arrangement::Tile},
-        {"2", "0", Arrangement::Stretch}, {"2", "1", Arrangement::Tile},
-        {"", "", Arrangement::Centre},   {"6", "0", Arrangement::Centre},
+        {"0", "0", Arrangement::Centre}, {"0", "1", Arrangement::Tile}, {"2", "0", Arrangement::Stretch},
+        {"2", "1", Arrangement::Tile},   {"", "", Arrangement::Centre}, {"6", "0", Arrangement::Centre},
         {"x", "y", Arrangement::Centre},
     };
     for (const auto& c : cases)
@@ -78,11 +77,9 @@ TEST(DesktopRecord, ColourTexts)
         bool ok;
         int r, g, b;
     } cases[] = {
-        {"255 128 0", true, 255, 128, 0}, {"0 0 0", true, 0, 0, 0},
-        {" 1  2 3 ", true, 1, 2, 3},      {"256 0 0", false, 0, 0, 0},
-        {"-1 0 0", false, 0, 0, 0},        {"1 2", false, 0, 0, 0},
-        {"1 2 3 4", false, 0, 0, 0},       {"#FF8000", false, 0, 0, 0},
-        {"", false, 0, 0, 0},
+        {"255 128 0", true, 255, 128, 0}, {"0 0 0", true, 0, 0, 0},    {" 1  2 3 ", true, 1, 2, 3},
+        {"256 0 0", false, 0, 0, 0},      {"-1 0 0", false, 0, 0, 0},  {"1 2", false, 0, 0, 0},
+        {"1 2 3 4", false, 0, 0, 0},      {"#FF8000", false, 0, 0, 0}, {"", false, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -123,8 +120,7 @@ TEST(DesktopBackendChoice, DetectsTheSessionsDesktop)
         {"", "", false, false, false, "none"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::DetectDesktopBackend(c.current, c.session, c.wayland, c.sway, c.x11),
-                  c.backend)
+        EXPECT_EQ(platform::DetectDesktopBackend(c.current, c.session, c.wayland, c.sway, c.x11), c.backend)
             << c.current << "/" << c.session;
 }
 

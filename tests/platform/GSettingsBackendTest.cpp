@@ -51,8 +51,8 @@ TEST(GSettingsBackend, GnomeGetsPictureDarkPictureOptionsAndColour)
                  {Arrangement::Stretch, "stretched"}};
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(platform::SetGSettingsWallpaper("gnome", wxString::FromUTF8(kHostilePath),
-                                                    c.arrangement, wxColour(255, 128, 0)));
+        ASSERT_TRUE(platform::SetGSettingsWallpaper("gnome", wxString::FromUTF8(kHostilePath), c.arrangement,
+                                                    wxColour(255, 128, 0)));
         const char* schema = "org.gnome.desktop.background";
         EXPECT_EQ(PathOfUri(ReadString(schema, "picture-uri")), kHostilePath);
         EXPECT_EQ(ReadString(schema, "picture-uri-dark"), ReadString(schema, "picture-uri"));

@@ -2,12 +2,12 @@
 // argument vectors, a fake Plasma shell on a private session bus records the script.
 #include <atomic>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <sys/stat.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -45,11 +45,13 @@ public:
         WriteFile(m_bin + "/" + name + ".listing", listing);
         WriteFile(m_bin + "/" + name,
                   "#!/bin/sh\n"
-                  "log='" + m_log + "'\n"
-                  "n=$(ls \"$log\" | wc -l)\n"
-                  "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$log/$(printf %04d $n)\"\n"
-                  "for a in \"$@\"; do [ \"$a\" = -l ] && cat \"$0.listing\"; done\n"
-                  "exit 0\n",
+                  "log='" +
+                      m_log +
+                      "'\n"
+                      "n=$(ls \"$log\" | wc -l)\n"
+                      "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$log/$(printf %04d $n)\"\n"
+                      "for a in \"$@\"; do [ \"$a\" = -l ] && cat \"$0.listing\"; done\n"
+                      "exit 0\n",
                   true);
     }
 
@@ -89,17 +91,25 @@ TEST(XfceBackend, SetsEveryMonitorAndWorkspaceWithThePathAsOneArgument)
                                 "/backdrop/screen0/monitoreDP-1/workspace1/last-image\n"
                                 "/backdrop/screen0/monitoreDP-1/workspace1/color-style\n");
     const std::string path = home.Root() + "/" + kHostileName + "/LMRWallpaper.bmp";
-    ASSERT_TRUE(platform::SetXfceWallpaper(wxString::FromUTF8(path), Arrangement::Tile,
-                                           wxColour(255, 128, 0)));
+    ASSERT_TRUE(
+        platform::SetXfceWallpaper(wxString::FromUTF8(path), Arrangement::Tile, wxColour(255, 128, 0)));
 
     std::vector<Args> expected = {{"-c", "xfce4-desktop", "-l"}};
     for (const std::string folder :
          {"/backdrop/screen0/monitorHDMI-1/workspace0", "/backdrop/screen0/monitoreDP-1/workspace1"})
     {
         expected.push_back(Xfconf(folder + "/color-style", "int", "0"));
-        expected.push_back({"-c", "xfce4-desktop", "-p", folder + "/rgba1", "-n", "-t", "double",
-                            "-t", "double", "-t", "double", "-t", "double", "-s", "1.000000", "-s",
-                            "0.501961", "-s", "0.000000", "-s", "1.000000"});
+        expected.push_back({"-c",       "xfce4-desktop",
+                            "-p",       folder + "/rgba1",
+                            "-n",       "-t",
+                            "double",   "-t",
+                            "double",   "-t",
+                            "double",   "-t",
+                            "double",   "-s",
+                            "1.000000", "-s",
+                            "0.501961", "-s",
+                            "0.000000", "-s",
+                            "1.000000"});
         expected.push_back(Xfconf(folder + "/image-style", "int", "2"));
         expected.push_back(Xfconf(folder + "/last-image", "string", path));
     }
@@ -145,17 +155,17 @@ TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
     {
         Arrangement arrangement;
         const char* mode;
-    } cases[] = {{Arrangement::Centre, "center"}, {Arrangement::Tile, "tile"},
-                 {Arrangement::Stretch, "stretch"}};
+    } cases[] = {
+        {Arrangement::Centre, "center"}, {Arrangement::Tile, "tile"}, {Arrangement::Stretch, "stretch"}};
     for (const auto& c : cases)
         ASSERT_TRUE(platform::SetSwayWallpaper("/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
                                                c.arrangement, wxColour(0, 128, 255)));
     const std::vector<Args> calls = helpers.Calls();
     ASSERT_EQ(calls.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(calls[i], (Args{"--", "output", "*", "bg",
-                                  "/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
-                                  cases[i].mode, "#0080ff"}));
+        EXPECT_EQ(calls[i],
+                  (Args{"--", "output", "*", "bg", "/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
+                        cases[i].mode, "#0080ff"}));
 }
 
 TEST(SwayBackend, AnyOtherPathReachesSwayThroughAPlainLink)
@@ -194,8 +204,7 @@ TEST(PlasmaBackend, JavaScriptStringLiteralsEscapeEverythingButPlainAscii)
         {"\xE2\x80\xA8", "\"\\u2028\""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::JavaScriptStringLiteral(wxString::FromUTF8(c.text)).utf8_string(),
-                  c.literal)
+        EXPECT_EQ(platform::JavaScriptStringLiteral(wxString::FromUTF8(c.text)).utf8_string(), c.literal)
             << c.text;
 }
 
@@ -215,8 +224,8 @@ TEST(PlasmaBackend, TheScriptHandsEveryDesktopTheExactPicture)
               "eval(require('fs').readFileSync(process.argv[2], 'utf8'));\n"
               "process.stdout.write(JSON.stringify(written));\n");
     WriteFile(home.Root() + "/script.js", std::string(script.utf8_str()));
-    const std::string command = "node '" + home.Root() + "/run.js' '" + home.Root() +
-                                "/script.js' > '" + home.Root() + "/out.json'";
+    const std::string command =
+        "node '" + home.Root() + "/run.js' '" + home.Root() + "/script.js' > '" + home.Root() + "/out.json'";
     ASSERT_EQ(system(command.c_str()), 0);
 
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -225,9 +234,10 @@ TEST(PlasmaBackend, TheScriptHandsEveryDesktopTheExactPicture)
     std::string expected = "[";
     for (int n : {1, 2})
     {
-        const std::string prefix = "[" + std::to_string(n) + ",\"org.kde.image\",\"Wallpaper/org.kde.image/General\",";
-        expected += prefix + "\"Image\",\"" + expectedUri + "\"]," + prefix + "\"FillMode\",3]," +
-                    prefix + "\"Color\",\"#ff8000\"]" + (n == 1 ? "," : "");
+        const std::string prefix =
+            "[" + std::to_string(n) + ",\"org.kde.image\",\"Wallpaper/org.kde.image/General\",";
+        expected += prefix + "\"Image\",\"" + expectedUri + "\"]," + prefix + "\"FillMode\",3]," + prefix +
+                    "\"Color\",\"#ff8000\"]" + (n == 1 ? "," : "");
     }
     expected += "]";
     EXPECT_EQ(ReadFile(home.Root() + "/out.json"), expected);
@@ -307,8 +317,9 @@ private:
             "</method></interface></node>",
             nullptr);
         static const GDBusInterfaceVTable vtable = {
-            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-               GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+               GDBusMethodInvocation* invocation, gpointer self)
+            {
                 const gchar* script = nullptr;
                 g_variant_get(parameters, "(&s)", &script);
                 auto* shell = static_cast<FakePlasmaShell*>(self);
@@ -318,16 +329,18 @@ private:
                 }
                 g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", ""));
             },
-            nullptr, nullptr, {}};
+            nullptr,
+            nullptr,
+            {}};
         const bool registered =
-            bus && g_dbus_connection_register_object(bus, "/PlasmaShell", node->interfaces[0],
-                                                     &vtable, this, nullptr, nullptr) > 0;
-        GVariant* owned = registered ? g_dbus_connection_call_sync(
-                                           bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "RequestName",
-                                           g_variant_new("(su)", "org.kde.plasmashell", 4u),
-                                           nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
-                                     : nullptr;
+            bus && g_dbus_connection_register_object(bus, "/PlasmaShell", node->interfaces[0], &vtable, this,
+                                                     nullptr, nullptr) > 0;
+        GVariant* owned =
+            registered ? g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus", "RequestName",
+                                                     g_variant_new("(su)", "org.kde.plasmashell", 4u),
+                                                     nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+                       : nullptr;
         if (!owned)
         {
             m_failed = true;
@@ -372,8 +385,8 @@ TEST(PlasmaBackend, SendsTheScriptToPlasmaShellOverTheSessionBus)
     ASSERT_TRUE(platform::SetPlasmaWallpaper(path, Arrangement::Stretch, wxColour(1, 2, 3)));
     const std::vector<std::string> scripts = shell.Scripts();
     ASSERT_EQ(scripts.size(), 1u);
-    EXPECT_EQ(scripts[0], std::string(platform::BuildPlasmaScript(path, Arrangement::Stretch,
-                                                                  wxColour(1, 2, 3))
-                                          .utf8_str()));
+    EXPECT_EQ(
+        scripts[0],
+        std::string(platform::BuildPlasmaScript(path, Arrangement::Stretch, wxColour(1, 2, 3)).utf8_str()));
     EXPECT_NE(scripts[0].find("FillMode\", 0)"), std::string::npos) << scripts[0];
 }

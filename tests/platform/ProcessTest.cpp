@@ -35,9 +35,16 @@ TEST(Process, PassesArgumentsUnchangedAndRunsNothingElse)
     TempHome home;
     const std::string recorder = MakeRecorder(home.Root());
     const std::string pwned = home.Root() + "/pwned";
-    const std::vector<std::string> args = {
-        "--next", "two words", "\"quoted\" 'single'", "$HOME ${PATH}", "a;touch " + pwned,
-        "`touch " + pwned + "`", "$(touch " + pwned + ")", "Ünïcödé ✓", "", "back\\slash %f"};
+    const std::vector<std::string> args = {"--next",
+                                           "two words",
+                                           "\"quoted\" 'single'",
+                                           "$HOME ${PATH}",
+                                           "a;touch " + pwned,
+                                           "`touch " + pwned + "`",
+                                           "$(touch " + pwned + ")",
+                                           "Ünïcödé ✓",
+                                           "",
+                                           "back\\slash %f"};
     std::vector<wxString> argv = {wxString::FromUTF8(recorder)};
     for (const std::string& arg : args)
         argv.push_back(wxString::FromUTF8(arg));
@@ -74,7 +81,8 @@ TEST(Process, WorksBesideAReapingSigchldHandler)
     const std::string recorder = MakeRecorder(home.Root());
     // wxExecute installs a SIGCHLD handler of its own; one that reaps everything is the worst case.
     struct sigaction reaper = {};
-    reaper.sa_handler = [](int) {
+    reaper.sa_handler = [](int)
+    {
         while (waitpid(-1, nullptr, WNOHANG) > 0)
         {
         }

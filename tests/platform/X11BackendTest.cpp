@@ -1,7 +1,7 @@
 // gtest and the framework first: Xlib's macros (None, Bool) clash with names in their headers.
 #include <gtest/gtest.h>
-#include <wx/image.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include "TestSupport.h"
@@ -80,8 +80,8 @@ public:
         unsigned long count, after;
         unsigned char* data = nullptr;
         Pixmap result = None;
-        if (XGetWindowProperty(m_display, Root(), XInternAtom(m_display, name, False), 0, 1, False,
-                               XA_PIXMAP, &type, &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_display, Root(), XInternAtom(m_display, name, False), 0, 1, False, XA_PIXMAP,
+                               &type, &format, &count, &after, &data) == Success &&
             data && count == 1)
             result = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
         if (data)
@@ -94,10 +94,12 @@ public:
         static bool failed;
         failed = false;
         XSync(m_display, False);
-        XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
-            failed = true;
-            return 0;
-        });
+        XErrorHandler old = XSetErrorHandler(
+            [](Display*, XErrorEvent*)
+            {
+                failed = true;
+                return 0;
+            });
         Window root;
         int x, y;
         unsigned w, h, border, depth;

@@ -7,8 +7,7 @@ namespace platform
 {
 
 ConfigFile::ConfigFile(const wxString& path)
-    : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE),
-      m_path(path)
+    : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE), m_path(path)
 {
     SetExpandEnvVars(false);
 }

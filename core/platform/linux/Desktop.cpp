@@ -145,8 +145,7 @@ wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& de
 
 wxString ChooseDesktopBackend()
 {
-    static const char* const known[] = {"x11", "gnome", "cinnamon", "mate", "kde", "xfce", "sway",
-                                        "none"};
+    static const char* const known[] = {"x11", "gnome", "cinnamon", "mate", "kde", "xfce", "sway", "none"};
     wxString forced = EnvValue("LUMORA_DESKTOP_BACKEND");
     if (forced.empty())
     {

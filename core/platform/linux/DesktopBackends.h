@@ -44,16 +44,14 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
 bool SetX11Colour(const wxColour& colour);
 
 // GSettings desktops: "gnome", "cinnamon" or "mate".
-bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath,
-                           Arrangement arrangement, const wxColour& colour);
+bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
+                           const wxColour& colour);
 bool SetGSettingsColour(const wxString& backend, const wxColour& colour);
 
 // KDE Plasma, through the shell's scripting interface.
 wxString JavaScriptStringLiteral(const wxString& text);
-wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement,
-                           const wxColour& colour);
-bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement,
-                        const wxColour& colour);
+wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
 
 // XFCE, through xfconf-query.
 bool SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);

@@ -115,8 +115,8 @@ bool SetGSettingsColour(const wxString& backend, const wxColour& colour)
     return settings.IsOk() && SetColour(settings, colour);
 }
 
-bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath,
-                           Arrangement arrangement, const wxColour& colour)
+bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
+                           const wxColour& colour)
 {
     Settings settings(backend);
     if (!settings.IsOk())

@@ -24,9 +24,8 @@ bool RunHelperProgram(const std::vector<wxString>& argv, wxString* output)
     gint status = 0;
     GError* error = nullptr;
     // An argument vector and no shell: a path in the arguments is only ever data.
-    const gboolean ran =
-        g_spawn_sync(nullptr, cargs.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                     output ? &out : nullptr, &err, &status, &error);
+    const gboolean ran = g_spawn_sync(nullptr, cargs.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                                      output ? &out : nullptr, &err, &status, &error);
     if (!ran)
     {
         wxLogError("Cannot run \"%s\": %s", argv[0], wxString::FromUTF8(error->message));
@@ -40,7 +39,8 @@ bool RunHelperProgram(const std::vector<wxString>& argv, wxString* output)
     g_free(err);
     if (!g_spawn_check_wait_status(status, &error))
     {
-        wxLogError("\"%s\" failed: %s", argv[0], errors.empty() ? wxString::FromUTF8(error->message) : errors);
+        wxLogError("\"%s\" failed: %s", argv[0],
+                   errors.empty() ? wxString::FromUTF8(error->message) : errors);
         g_error_free(error);
         return false;
     }

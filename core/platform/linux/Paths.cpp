@@ -1,7 +1,7 @@
 #include "core/platform/Paths.h"
 
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace platform

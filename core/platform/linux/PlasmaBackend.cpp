@@ -60,8 +60,7 @@ wxString JavaScriptStringLiteral(const wxString& text)
     return out;
 }
 
-wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement,
-                           const wxColour& colour)
+wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
     wxString image = bitmapPath;
     gchar* uri = g_filename_to_uri(bitmapPath.utf8_str(), nullptr, nullptr);
@@ -84,8 +83,7 @@ wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement,
     return script;
 }
 
-bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement,
-                        const wxColour& colour)
+bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -99,8 +97,8 @@ bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement,
     const wxString script = BuildPlasmaScript(bitmapPath, arrangement, colour);
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
-        g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+        g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), nullptr, G_DBUS_CALL_FLAGS_NONE,
+        10000, nullptr, &error);
     g_object_unref(bus);
     if (!reply)
     {

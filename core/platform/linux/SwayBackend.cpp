@@ -86,8 +86,7 @@ bool SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const
     const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour);
     if (argv.empty())
     {
-        wxLogError("Cannot hand the wallpaper \"%s\" to sway under a name it reads safely.",
-                   bitmapPath);
+        wxLogError("Cannot hand the wallpaper \"%s\" to sway under a name it reads safely.", bitmapPath);
         return false;
     }
     return RunHelperProgram(argv);

@@ -26,8 +26,7 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     const wxString name =
-        prefix +
-        wxString::Format("%020lld-%010d", static_cast<long long>(now), static_cast<int>(getpid())) +
+        prefix + wxString::Format("%020lld-%010d", static_cast<long long>(now), static_cast<int>(getpid())) +
         suffix;
     const wxString linkPath = dir + "/" + name;
 
@@ -51,8 +50,8 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
     wxDir folder(dir);
     wxString other;
     std::vector<wxString> older;
-    for (bool more = folder.IsOpened() && folder.GetFirst(&other, prefix + "*" + suffix, wxDIR_FILES);
-         more; more = folder.GetNext(&other))
+    for (bool more = folder.IsOpened() && folder.GetFirst(&other, prefix + "*" + suffix, wxDIR_FILES); more;
+         more = folder.GetNext(&other))
     {
         if (other < name && other.length() == name.length())
             older.push_back(dir + "/" + other);

@@ -83,8 +83,8 @@ Pixmap ReadPixmapAtom(Display* display, Window root, Atom atom)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     Pixmap pixmap = None;
-    if (XGetWindowProperty(display, root, atom, 0, 1, False, XA_PIXMAP, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(display, root, atom, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after,
+                           &data) == Success &&
         type == XA_PIXMAP && format == 32 && count == 1 && data)
     {
         pixmap = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
@@ -198,7 +198,8 @@ bool ReadPlainBmp(const wxString& path, std::vector<unsigned char>& bytes, Sourc
     source.height = height > 0 ? height : -height;
     source.bottomUp = height > 0;
     source.rowSize = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    if (offset > bytes.size() || (bytes.size() - offset) / source.rowSize < static_cast<size_t>(source.height))
+    if (offset > bytes.size() ||
+        (bytes.size() - offset) / source.rowSize < static_cast<size_t>(source.height))
         return false;
     source.data = bytes.data() + offset;
     source.bgr = true;
@@ -219,7 +220,8 @@ public:
     void Put(int x, int y, unsigned long pixel)
     {
         if (m_direct)
-            reinterpret_cast<uint32_t*>(m_target->data + static_cast<size_t>(y) * m_target->bytes_per_line)[x] =
+            reinterpret_cast<uint32_t*>(m_target->data +
+                                        static_cast<size_t>(y) * m_target->bytes_per_line)[x] =
                 static_cast<uint32_t>(pixel);
         else
             XPutPixel(m_target, x, y, pixel);
@@ -233,8 +235,8 @@ private:
 };
 
 // The picture laid out over the whole screen on the colour, as the desktop shows it.
-void ComposeScreen(XImage* target, const Source& picture, Arrangement arrangement,
-                   const wxColour& colour, const PixelFormat& format)
+void ComposeScreen(XImage* target, const Source& picture, Arrangement arrangement, const wxColour& colour,
+                   const PixelFormat& format)
 {
     const int width = target->width;
     const int height = target->height;
@@ -300,8 +302,7 @@ bool IsTrueColour(const Visual* visual)
 class ScreenImage
 {
 public:
-    ScreenImage(Display* display, Visual* visual, int depth, int width, int height)
-        : m_display(display)
+    ScreenImage(Display* display, Visual* visual, int depth, int width, int height) : m_display(display)
     {
         if (XShmQueryExtension(display))
             CreateShared(visual, depth, width, height);
@@ -311,8 +312,8 @@ public:
                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
             if (m_image)
             {
-                m_image->data = static_cast<char*>(
-                    std::malloc(static_cast<size_t>(m_image->bytes_per_line) * height));
+                m_image->data =
+                    static_cast<char*>(std::malloc(static_cast<size_t>(m_image->bytes_per_line) * height));
                 if (!m_image->data)
                 {
                     XDestroyImage(m_image);
@@ -356,13 +357,13 @@ public:
 private:
     void CreateShared(Visual* visual, int depth, int width, int height)
     {
-        XImage* image = XShmCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                        &m_segment, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height));
+        XImage* image =
+            XShmCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_segment,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (!image)
             return;
-        m_segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
-                                 IPC_CREAT | 0600);
+        m_segment.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
         if (m_segment.shmid < 0)
         {
             XDestroyImage(image);
@@ -415,8 +416,7 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
         if (picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
             source = FromImage(picture);
         else
-            wxLogError("Cannot read the wallpaper \"%s\"; the desktop shows the colour only.",
-                       bitmapPath);
+            wxLogError("Cannot read the wallpaper \"%s\"; the desktop shows the colour only.", bitmapPath);
     }
 
     XConnection connection;

@@ -62,8 +62,7 @@ wxString ImageStyle(Arrangement arrangement)
 
 bool SetProperty(const wxString& property, const wxString& type, const wxString& value)
 {
-    return RunHelperProgram({"xfconf-query", "-c", kChannel, "-p", property, "-n", "-t", type, "-s",
-                             value});
+    return RunHelperProgram({"xfconf-query", "-c", kChannel, "-p", property, "-n", "-t", type, "-s", value});
 }
 
 bool SetColour(const wxString& folder, const wxColour& colour)
