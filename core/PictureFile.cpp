@@ -319,7 +319,10 @@ wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style
 
 int GetJpegScale(const wxSize& trueSize, const wxSize& neededSize)
 {
-    for (int eighths = 1; eighths < 8; ++eighths)
+    // Scales above one half leave the box filter that follows too little to average over: the
+    // result then drifts from a full decode (measured about 40 dB at 6/8 against 42 to 47 dB at one
+    // half and below), so such pictures are decoded whole.
+    for (int eighths = 1; eighths <= 4; ++eighths)
         if (ScaledSide(trueSize.GetWidth(), eighths) >= neededSize.GetWidth() &&
             ScaledSide(trueSize.GetHeight(), eighths) >= neededSize.GetHeight())
             return eighths;
