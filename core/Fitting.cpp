@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Settings.h"
 #include "core/platform/Screen.h"
@@ -19,6 +20,102 @@ int RoundSide(double value)
 wxImageResizeQuality Quality(bool highQuality)
 {
     return highQuality ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NORMAL;
+}
+
+// The cubic B-spline of the framework's high-quality enlargement.
+double SplineCube(double value)
+{
+    return value <= 0.0 ? 0.0 : value * value * value;
+}
+
+double SplineWeight(double value)
+{
+    return (SplineCube(value + 2) - 4 * SplineCube(value + 1) + 6 * SplineCube(value) -
+            4 * SplineCube(value - 1)) /
+           6;
+}
+
+struct CubicTaps
+{
+    int m_offset[4];
+    float m_weight[4];
+};
+
+// Source positions and weights per destination column or row, mapped as the framework maps them.
+std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim)
+{
+    std::vector<CubicTaps> taps(newDim);
+    const double scale = newDim > 1 ? static_cast<double>(oldDim - 1) / (newDim - 1) : 0.0;
+    for (int d = 0; d < newDim; ++d)
+    {
+        const double src = newDim > 1 ? d * scale : (oldDim - 1) / 2.0;
+        const double frac = src - static_cast<int>(src);
+        for (int k = -1; k <= 2; ++k)
+        {
+            const double at = src + k;
+            taps[d].m_offset[k + 1] = at < 0.0 ? 0 : at >= oldDim ? oldDim - 1 : static_cast<int>(at);
+            taps[d].m_weight[k + 1] = static_cast<float>(SplineWeight(k - frac));
+        }
+    }
+    return taps;
+}
+
+// The framework's bicubic enlargement computes all sixteen taps per pixel; the kernel is separable,
+// so two passes of four taps give the same picture (to rounding) several times faster.
+wxImage ResizeCubic(const wxImage& picture, int width, int height)
+{
+    const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
+    const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width);
+    const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height);
+    const unsigned char* src = picture.GetData();
+    std::vector<float> across(static_cast<size_t>(oldHeight) * width * 3);
+    for (int y = 0; y < oldHeight; ++y)
+    {
+        const unsigned char* line = src + static_cast<size_t>(y) * oldWidth * 3;
+        float* out = across.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x, out += 3)
+        {
+            const CubicTaps& t = columns[x];
+            float r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const unsigned char* p = line + t.m_offset[k] * 3;
+                r += p[0] * t.m_weight[k];
+                g += p[1] * t.m_weight[k];
+                b += p[2] * t.m_weight[k];
+            }
+            out[0] = r;
+            out[1] = g;
+            out[2] = b;
+        }
+    }
+    wxImage result(width, height, false);
+    unsigned char* dst = result.GetData();
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+    {
+        const CubicTaps& t = rows[y];
+        const float* in[4];
+        for (int k = 0; k < 4; ++k)
+            in[k] = across.data() + t.m_offset[k] * stride;
+        for (size_t i = 0; i < stride; ++i)
+        {
+            const float v = in[0][i] * t.m_weight[0] + in[1][i] * t.m_weight[1] + in[2][i] * t.m_weight[2] +
+                            in[3][i] * t.m_weight[3];
+            *dst++ = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v + 0.5f)));
+        }
+    }
+    return result;
+}
+
+// As wxImage::Rescale, with the high-quality enlargement of plain RGB pictures done separably.
+void Resample(wxImage& picture, int width, int height, bool highQuality)
+{
+    const bool shrinksBoth = width < picture.GetWidth() && height < picture.GetHeight();
+    if (highQuality && !shrinksBoth && !picture.HasAlpha() && !picture.HasMask())
+        picture = ResizeCubic(picture, width, height);
+    else
+        picture.Rescale(width, height, Quality(highQuality));
 }
 
 // Above this many pixels a scaled intermediate would cost gigabytes (Cover of a panorama).
@@ -93,7 +190,7 @@ void ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int 
 {
     const wxSize target = GetScaledSize(trueSize, wxSize(boxWidth, boxHeight));
     if (picture.GetSize() != target)
-        picture.Rescale(target.GetWidth(), target.GetHeight(), Quality(highQuality));
+        Resample(picture, target.GetWidth(), target.GetHeight(), highQuality);
 }
 
 void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
@@ -123,12 +220,12 @@ wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
         const int x1 = std::min(picture.GetWidth(), static_cast<int>(std::ceil((boxWidth - offset.x) * fx)));
         const int y1 = std::min(picture.GetHeight(), static_cast<int>(std::ceil((boxHeight - offset.y) * fy)));
         picture = picture.GetSubImage(wxRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)));
-        picture.Rescale(boxWidth, boxHeight, Quality(highQuality));
+        Resample(picture, boxWidth, boxHeight, highQuality);
         return wxRect(box);
     }
 
     if (picture.GetSize() != scaled)
-        picture.Rescale(scaled.GetWidth(), scaled.GetHeight(), Quality(highQuality));
+        Resample(picture, scaled.GetWidth(), scaled.GetHeight(), highQuality);
     return wxRect(wxPoint(-offset.x, -offset.y), box);
 }
 

@@ -177,3 +177,25 @@ TEST(Fitting, CoverAreaIsTheCutOfTheScaledPicture)
     const wxImage sub = image.GetSubImage(area);
     EXPECT_EQ(0, memcmp(sub.GetData(), cut.GetData(), 640 * 360 * 3));
 }
+
+TEST(Fitting, EnlargingGivesTheFrameworksHighQualityPicture)
+{
+    // Photo-like detail, enlarged by odd factors: the separable enlargement must match the
+    // framework's bicubic one to rounding.
+    wxImage source(151, 97);
+    for (int y = 0; y < 97; ++y)
+        for (int x = 0; x < 151; ++x)
+            source.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
+    for (const wxSize& target : {wxSize(1920, 1080), wxSize(400, 97), wxSize(151, 300), wxSize(1, 1)})
+    {
+        wxImage framework = source.Scale(target.x, target.y, wxIMAGE_QUALITY_HIGH);
+        wxImage ours = source.Copy();
+        ScaleImageFrom(ours, target, target.x, target.y, true);
+        ASSERT_EQ(ours.GetSize(), target);
+        int worst = 0;
+        const size_t n = static_cast<size_t>(target.x) * target.y * 3;
+        for (size_t i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(ours.GetData()[i] - framework.GetData()[i]));
+        EXPECT_LE(worst, 1) << target.x << "x" << target.y;
+    }
+}
