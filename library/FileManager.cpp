@@ -34,6 +34,23 @@ wxString GetBaseName(const wxString& path)
     return path.substr(start, end - start);
 }
 
+// Transparent parts of a picture show the preview's white canvas, not whatever colour they hide.
+void FlattenOnWhite(wxImage& picture)
+{
+    if (!picture.HasAlpha())
+        return;
+    unsigned char* rgb = picture.GetData();
+    const unsigned char* alpha = picture.GetAlpha();
+    const size_t pixels = static_cast<size_t>(picture.GetWidth()) * picture.GetHeight();
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        const unsigned a = alpha[i];
+        for (size_t c = 0; c < 3; ++c)
+            rgb[3 * i + c] = static_cast<unsigned char>((rgb[3 * i + c] * a + 255 * (255 - a) + 127) / 255);
+    }
+    picture.ClearAlpha();
+}
+
 wxArrayString GetDisplayNames(const std::vector<FileItem>& items, size_t from = 0)
 {
     wxArrayString names;
@@ -292,6 +309,7 @@ void FileManager::UpdatePreview()
         const int width = picture.GetWidth();
         const int height = picture.GetHeight();
         ScaleImage(picture, m_previewWidth, m_previewHeight, false);
+        FlattenOnWhite(picture);
         wxImage canvas(m_previewWidth, m_previewHeight);
         canvas.SetRGB(wxRect(0, 0, m_previewWidth, m_previewHeight), 255, 255, 255);
         canvas.Paste(picture, (m_previewWidth - picture.GetWidth()) / 2, (m_previewHeight - picture.GetHeight()) / 2);

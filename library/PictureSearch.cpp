@@ -28,8 +28,10 @@ long long SteadyMilliseconds()
 std::string FolderIdentity(const wxString& folder)
 {
     std::error_code ec;
-    const std::filesystem::path canonical = std::filesystem::canonical(folder.fn_str().data(), ec);
-    return ec ? std::string(folder.fn_str().data()) : canonical.string();
+    // The file-name form of the system: wide on Windows, the file-name encoding's bytes elsewhere.
+    const std::filesystem::path path(static_cast<const std::filesystem::path::value_type*>(folder.fn_str()));
+    const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+    return ec ? path.u8string() : canonical.u8string();
 }
 
 // After a cancel: true when the search is to end. Going on makes the cancel button work again.

@@ -357,6 +357,22 @@ TEST_F(FileManagerTest, PreviewFitsThePictureOnWhiteAndDescribesIt)
     EXPECT_EQ("0 / 2", Counter());
 }
 
+TEST_F(FileManagerTest, TransparentPartsOfAPictureShowWhite)
+{
+    wxImage picture(120, 120);
+    picture.SetRGB(wxRect(0, 0, 120, 120), 0, 0, 0);
+    picture.InitAlpha();
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            picture.SetAlpha(x, y, x < 60 ? 0 : 255);
+    ASSERT_TRUE(picture.SaveFile(m_tree.Path("clear.png"), wxBITMAP_TYPE_PNG));
+    Load({{m_tree.Path("clear.png"), 1}});
+    const wxImage shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
+    EXPECT_EQ(255, shown.GetRed(40, 60));
+    EXPECT_EQ(255, shown.GetBlue(40, 60));
+    EXPECT_EQ(0, shown.GetRed(120, 60));
+}
+
 TEST_F(FileManagerTest, AMissingOrBrokenPictureLeavesThePreviewAsItWas)
 {
     WritePicture(m_tree.Path("good.png"), 100, 100);
