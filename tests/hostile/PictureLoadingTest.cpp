@@ -1,0 +1,100 @@
+// Hostile picture files through the loader that the changer and the preview share: each gives a
+// picture or a clear message, never a crash, a hang or gigabytes of memory.
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "core/PictureFile.h"
+#include "tests/hostile/HostileFixtures.h"
+
+// Found by the test framework through the argument's namespace, so it must not be file-local.
+void PrintTo(const HostileFixture& f, std::ostream* os);
+void PrintTo(const HostileFixture& f, std::ostream* os)
+{
+    *os << f.m_name;
+}
+
+namespace
+{
+
+class HostilePictureTest : public ::testing::TestWithParam<HostileFixture>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        wxInitAllImageHandlers();
+        s_dir = wxFileName::CreateTempFileName("lumora-hostile");
+        wxRemoveFile(s_dir);
+        wxFileName::Mkdir(s_dir);
+    }
+
+    static void TearDownTestSuite() { wxFileName::Rmdir(s_dir, wxPATH_RMDIR_RECURSIVE); }
+
+    static wxString WriteFixture(const HostileFixture& f)
+    {
+        const wxString path = s_dir + "/" + wxString::FromUTF8(f.m_name.c_str());
+        wxFFile out(path, "wb");
+        out.Write(f.m_bytes.data(), f.m_bytes.size());
+        return path;
+    }
+
+    static wxString s_dir;
+};
+
+wxString HostilePictureTest::s_dir;
+
+TEST_P(HostilePictureTest, GivesPictureOrClearMessage)
+{
+    const HostileFixture& f = GetParam();
+    const wxString path = WriteFixture(f);
+
+    wxImage picture(3, 3); // whatever was there before must not survive a failed load
+    wxString error;
+    const bool loaded = LoadPictureFile(path, wxSize(), picture, error);
+
+    switch (f.m_outcome)
+    {
+    case Outcome::Loads:
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(picture.GetSize(), wxSize(64, 48));
+        break;
+    case Outcome::Refused:
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(picture.IsOk());
+        EXPECT_TRUE(error.Contains(path)) << "the message names the file: " << error;
+        // Bombs are refused by the size their header declares, before decoding; a 200-megapixel
+        // photo is within the limit and only fails because its data is cut short.
+        if (f.m_name.rfind("bomb", 0) == 0)
+            EXPECT_TRUE(error.Contains("too large")) << "refused by its declared size: " << error;
+        else
+            EXPECT_FALSE(error.Contains("too large")) << error;
+        break;
+    case Outcome::Either:
+        if (loaded)
+            EXPECT_EQ(picture.GetSize(), wxSize(64, 48)) << "a recovered picture keeps its size";
+        else
+            EXPECT_TRUE(error.Contains(path)) << error;
+        break;
+    }
+}
+
+std::string FixtureName(const ::testing::TestParamInfo<HostileFixture>& info)
+{
+    std::string name;
+    for (char c : info.param.m_name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostilePictureTest, ::testing::ValuesIn(MakeHostileFixtures()), FixtureName);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
