@@ -57,8 +57,8 @@ bool WallpaperChangerApp::OnInit()
     return false;
 }
 
-void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
-                                          const wxChar* msg)
+void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func,
+                                          const wxChar* cond, const wxChar* msg)
 {
     // An internal check must never open a dialog in a program without a window.
     wxLogError("Internal check failed in %s (%s:%d): %s %s", func, file, line, cond, msg ? msg : wxS(""));

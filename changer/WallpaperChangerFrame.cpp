@@ -11,11 +11,10 @@
 #include "core/WallpaperQueue.h"
 #include "core/platform/Screen.h"
 
-wxBEGIN_EVENT_TABLE(WallpaperChangerFrame, wxFrame)
-    EVT_CLOSE(WallpaperChangerFrame::OnClose)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(WallpaperChangerFrame, wxFrame) EVT_CLOSE(WallpaperChangerFrame::OnClose)
+    wxEND_EVENT_TABLE()
 
-WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title)
+        WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title)
     : wxFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
 {
     wxInitAllImageHandlers();
@@ -38,8 +37,9 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     // desktop and the bitmap as they are, so the next run moves past it.
     if (path.empty())
     {
-        wxLogError("Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
-                   position, m_queuePath);
+        wxLogError(
+            "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
+            position, m_queuePath);
         return false;
     }
     PictureHeader header;
@@ -50,9 +50,9 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     if (hasHeader)
     {
         // Decided on the true size, before decoding, so that decoding can stop at the size needed.
-        style = GetEffectiveStyle(header.m_size, screen, m_settings.m_wallpaperStyle, m_settings.m_tileSmallPictures,
-                                  m_settings.m_smallPicturesMass, m_settings.m_smartCover,
-                                  m_settings.m_smartCoverTolerance);
+        style = GetEffectiveStyle(header.m_size, screen, m_settings.m_wallpaperStyle,
+                                  m_settings.m_tileSmallPictures, m_settings.m_smallPicturesMass,
+                                  m_settings.m_smartCover, m_settings.m_smartCoverTolerance);
         neededSize = GetNeededSize(header.m_size, screen, style);
     }
     Image picture;
@@ -64,9 +64,9 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     }
     const wxSize trueSize = hasHeader ? header.m_size : picture.GetSize();
     if (!hasHeader)
-        style = GetEffectiveStyle(trueSize, screen, m_settings.m_wallpaperStyle, m_settings.m_tileSmallPictures,
-                                  m_settings.m_smallPicturesMass, m_settings.m_smartCover,
-                                  m_settings.m_smartCoverTolerance);
+        style = GetEffectiveStyle(trueSize, screen, m_settings.m_wallpaperStyle,
+                                  m_settings.m_tileSmallPictures, m_settings.m_smallPicturesMass,
+                                  m_settings.m_smartCover, m_settings.m_smartCoverTolerance);
     wxLogDebug("INFO: wallpaper style = %d", style);
 
     const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");

@@ -218,7 +218,8 @@ wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
         const int x0 = static_cast<int>(std::floor(-offset.x * fx));
         const int y0 = static_cast<int>(std::floor(-offset.y * fy));
         const int x1 = std::min(picture.GetWidth(), static_cast<int>(std::ceil((boxWidth - offset.x) * fx)));
-        const int y1 = std::min(picture.GetHeight(), static_cast<int>(std::ceil((boxHeight - offset.y) * fy)));
+        const int y1 =
+            std::min(picture.GetHeight(), static_cast<int>(std::ceil((boxHeight - offset.y) * fy)));
         picture = picture.GetSubImage(wxRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)));
         Resample(picture, boxWidth, boxHeight, highQuality);
         return wxRect(box);

@@ -9,8 +9,8 @@ int GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize, int c
                       bool tileSmallPictures, int smallPicturesMass, bool smartCover, double tolerance);
 
 /// As above, with the picture and the present screen size.
-int GetEffectiveStyle(const wxImage& picture, int chosenStyle, bool tileSmallPictures,
-                      int smallPicturesMass, bool smartCover, double tolerance);
+int GetEffectiveStyle(const wxImage& picture, int chosenStyle, bool tileSmallPictures, int smallPicturesMass,
+                      bool smartCover, double tolerance);
 
 /// Size of the picture scaled to fit inside the box, aspect ratio kept.
 wxSize GetScaledSize(const wxSize& pictureSize, const wxSize& box);
@@ -28,7 +28,8 @@ void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int 
 
 /// Cover without the final cut: scales the picture and returns the box-sized part of it that is the
 /// result, so that a writer can take those pixels without copying them first.
-wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
+wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality);
 
 int Gcd(int a, int b);
 

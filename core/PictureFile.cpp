@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <jpeglib.h>
+#include <new>
 #include <wx/file.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -33,7 +34,8 @@ public:
     {
         if (!m_ok || offset < 0 || count > sizeof m_window)
             return false;
-        if (offset < m_windowStart || offset + wxFileOffset(count) > m_windowStart + wxFileOffset(m_windowSize))
+        if (offset < m_windowStart ||
+            offset + wxFileOffset(count) > m_windowStart + wxFileOffset(m_windowSize))
         {
             wxLogNull noFrameworkMessages;
             if (m_file.Seek(offset) != offset)
@@ -58,10 +60,22 @@ private:
     size_t m_windowSize = 0;
 };
 
-uint32_t Be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t Le16(const unsigned char* p) { return uint32_t(p[1]) << 8 | p[0]; }
-uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
-uint32_t Le32(const unsigned char* p) { return Le16(p + 2) << 16 | Le16(p); }
+uint32_t Be16(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 8 | p[1];
+}
+uint32_t Le16(const unsigned char* p)
+{
+    return uint32_t(p[1]) << 8 | p[0];
+}
+uint32_t Be32(const unsigned char* p)
+{
+    return Be16(p) << 16 | Be16(p + 2);
+}
+uint32_t Le32(const unsigned char* p)
+{
+    return Le16(p + 2) << 16 | Le16(p);
+}
 
 bool ReadPngSize(HeaderReader& in, wxSize& size)
 {
@@ -119,7 +133,8 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
             const wxSize frame(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
             if (frame.GetWidth() == 0 || frame.GetHeight() == 0)
                 return false;
-            if (!haveFrame || static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
+            if (!haveFrame ||
+                static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
                 size = frame;
             if (static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
                 return true;
@@ -359,9 +374,10 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
     {
         if (header.m_type == wxBITMAP_TYPE_JPEG)
         {
-            const int eighths =
-                neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0 ? GetJpegScale(header.m_size, neededSize) : 8;
-            std::FILE* file = std::fopen(path.fn_str(), "rb");
+            const int eighths = neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0
+                                    ? GetJpegScale(header.m_size, neededSize)
+                                    : 8;
+            std::FILE* file = wxFopen(path, "rb");
             JpegResult result = JpegResult::Failed;
             if (file)
             {
@@ -373,9 +389,10 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
             picture.Destroy();
             if (result == JpegResult::Failed)
             {
-                error = wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
-                                         "BMP, PNG, JPEG or GIF picture.",
-                                         path);
+                error =
+                    wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
+                                     "BMP, PNG, JPEG or GIF picture.",
+                                     path);
                 return false;
             }
         }
@@ -383,8 +400,8 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
         // Without a header read there is no declared size to check, so nothing is decoded: the other
         // formats that content detection would reach (PNM, TGA, PCX, TIFF, ...) have no such check.
         wxLogNull noFrameworkMessages;
-        ok = header.m_type != wxBITMAP_TYPE_INVALID && picture.LoadFile(path, header.m_type) && picture.IsOk() &&
-             picture.GetWidth() > 0 && picture.GetHeight() > 0;
+        ok = header.m_type != wxBITMAP_TYPE_INVALID && picture.LoadFile(path, header.m_type) &&
+             picture.IsOk() && picture.GetWidth() > 0 && picture.GetHeight() > 0;
     }
     catch (const std::bad_alloc&)
     {

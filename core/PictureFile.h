@@ -27,10 +27,11 @@ wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style
 /// at least neededSize; trueSize itself when no reduction is possible.
 wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize);
 
-/// Loads the picture. A file whose header cannot be read is not decoded at all. A JPEG is decoded at a reduced size when that still gives at least neededSize
-/// (an empty neededSize means full size). The header, when there is one, refuses a picture larger
-/// than kMaxPicturePixels before any decoding. False with a message for the user in error when there
-/// is no usable picture; running out of memory is such a failure too, never a crash.
+/// Loads the picture. A file whose header cannot be read is not decoded at all. A JPEG is decoded at a
+/// reduced size when that still gives at least neededSize (an empty neededSize means full size). The header,
+/// when there is one, refuses a picture larger than kMaxPicturePixels before any decoding. False with a
+/// message for the user in error when there is no usable picture; running out of memory is such a failure
+/// too, never a crash.
 bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
                  wxImage& picture, wxString& error);
 

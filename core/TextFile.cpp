@@ -12,6 +12,12 @@
 namespace
 {
 
+// The file-name form of the system: wide on Windows, the file-name encoding's bytes elsewhere.
+std::filesystem::path NativePath(const wxString& path)
+{
+    return std::filesystem::path(static_cast<const std::filesystem::path::value_type*>(path.fn_str()));
+}
+
 // Invalid UTF-8 bytes (an old file written in a legacy code page) are kept as private-use characters
 // instead of emptying the whole text, and the writer turns them back into the same bytes.
 const wxMBConvUTF8& LosslessUtf8()
@@ -212,13 +218,13 @@ bool AtomicFile::Commit()
     {
         // The temporary file is private to its creator; the result keeps the old file's access.
         std::error_code ec;
-        const fs::path target(m_path.fn_str().data());
+        const fs::path target(NativePath(m_path));
         const fs::file_status old = fs::status(target, ec);
         const fs::perms perms = fs::exists(old) ? old.permissions()
                                                 : fs::perms::owner_read | fs::perms::owner_write |
                                                       fs::perms::group_read | fs::perms::others_read;
-        fs::permissions(fs::path(m_tempPath.fn_str().data()), perms, ec);
-        fs::rename(fs::path(m_tempPath.fn_str().data()), target, ec);
+        fs::permissions(NativePath(m_tempPath), perms, ec);
+        fs::rename(NativePath(m_tempPath), target, ec);
         if (ec)
             m_error = ec.value();
         else

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <wx/log.h>
 #include <vector>
+#include <wx/log.h>
 
 #include "core/Fitting.h"
 #include "core/Settings.h"
@@ -150,7 +150,8 @@ void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& backg
     const wxColour colour = ParseBackgroundColour(background);
     platform::SetDesktopColour(colour);
     platform::SetDesktopValue(platform::DesktopKey::Colors, "Background", GetColourText(colour));
-    platform::SetDesktopValue(platform::DesktopKey::Desktop, "WallpaperStyle", style == wsStretch ? "2" : "0");
+    platform::SetDesktopValue(platform::DesktopKey::Desktop, "WallpaperStyle",
+                              style == wsStretch ? "2" : "0");
     platform::SetDesktopValue(platform::DesktopKey::Desktop, "TileWallpaper", style == wsTile ? "1" : "0");
     platform::SetDesktopWallpaper(bitmapPath);
     platform::SetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);

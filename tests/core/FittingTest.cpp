@@ -33,21 +33,21 @@ TEST(Fitting, EffectiveStyleRules)
     const std::vector<Case> cases = {
         {{1920, 1080}, wsStretch, true, true, wsCenter}, // exact fit beats everything
         {{1920, 1080}, wsCover, false, false, wsCenter},
-        {{720, 720}, wsCover, true, false, wsCover},     // area 518400 equals the threshold: not small
+        {{720, 720}, wsCover, true, false, wsCover}, // area 518400 equals the threshold: not small
         {{719, 720}, wsCover, true, true, wsTile},
         {{719, 720}, wsStretch, true, false, wsTile},
         {{719, 720}, wsCover, false, false, wsCover},
         {{719, 720}, wsCenter, false, false, wsCenter},
-        {{1500, 1000}, wsCover, true, true, wsCover},    // aspect difference 0.278
-        {{1440, 1000}, wsCover, true, true, wsScale},    // 0.338
-        {{1600, 1200}, wsCover, true, true, wsScale},    // 0.444
-        {{1000, 1000}, wsCover, true, true, wsScale},    // 0.778
+        {{1500, 1000}, wsCover, true, true, wsCover}, // aspect difference 0.278
+        {{1440, 1000}, wsCover, true, true, wsScale}, // 0.338
+        {{1600, 1200}, wsCover, true, true, wsScale}, // 0.444
+        {{1000, 1000}, wsCover, true, true, wsScale}, // 0.778
         {{1000, 1000}, wsCover, true, false, wsCover},
         {{1000, 1000}, wsScale, true, true, wsScale},
         {{1000, 1000}, wsCenter, true, true, wsCenter},
         {{3840, 1080}, wsCover, true, true, wsScale},
-        {{2000, 1000}, wsCover, true, true, wsCover},    // 0.222
-        {{4000, 3000}, 7, true, true, 7},                // unknown codes pass through
+        {{2000, 1000}, wsCover, true, true, wsCover}, // 0.222
+        {{4000, 3000}, 7, true, true, 7},             // unknown codes pass through
         {{4000, 3000}, -1, true, true, -1},
     };
     for (const Case& c : cases)
@@ -69,7 +69,7 @@ TEST(Fitting, ScaleAndCoverGeometry)
         {{4000, 3000}, {1920, 1080}, {1440, 1080}}, {{100, 50}, {160, 120}, {160, 80}},
         {{800, 600}, {1920, 1080}, {1440, 1080}},   {{4, 1}, {2, 2}, {2, 1}},
         {{1920, 1080}, {1920, 1080}, {1920, 1080}}, {{3000, 1000}, {1920, 1080}, {1920, 640}},
-        {{20000, 1}, {1920, 1080}, {1920, 1}},      // never a side of zero
+        {{20000, 1}, {1920, 1080}, {1920, 1}}, // never a side of zero
     };
     for (const ScaleCase& c : scaleCases)
         EXPECT_EQ(GetScaledSize(c.picture, c.box), c.expected) << c.picture.x << "x" << c.picture.y;

@@ -96,9 +96,9 @@ TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
     const std::string path = platform::GetSettingsFilePath().ToStdString();
     Settings s;
     s.Save(); // never loaded: still marked changed, so every default is written
-    const std::vector<std::string> order = {"ChangeOnStartup",  "ShowPreferences",   "ChangeAtInterval",
-                                            "Interval",         "WallpaperStyle",    "AutoBackground",
-                                            "Background",       "HQResampling",      "TileSmallPictures",
+    const std::vector<std::string> order = {"ChangeOnStartup",   "ShowPreferences", "ChangeAtInterval",
+                                            "Interval",          "WallpaperStyle",  "AutoBackground",
+                                            "Background",        "HQResampling",    "TileSmallPictures",
                                             "SmallPicturesMass", "SmartCover"};
     EXPECT_EQ(StoredKeys(TempDir::Read(path)), order);
     EXPECT_FALSE(s.m_modified);

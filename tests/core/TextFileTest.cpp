@@ -55,7 +55,10 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
         {"CR", "a\rb\r", {"a", "b"}},
         {"mixed, last line without end", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         {"empty lines count", "\r\n\r\nx\r\n", {"", "", "x"}},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "\xC3\xA9\r\n", {eAcute}},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "\xC3\xA9\r\n",
+         {eAcute}},
         {"UTF-16 LE mark", Bytes({0xFF, 0xFE, 0xE9, 0, '\r', 0, '\n', 0, 'b', 0}), {eAcute, "b"}},
         {"UTF-16 BE mark", Bytes({0xFE, 0xFF, 0, 0xE9, 0, '\n', 0xD8, 0x34, 0xDD, 0x1E}), {eAcute, clef}},
         {"UTF-32 LE mark", Bytes({0xFF, 0xFE, 0, 0, 0x1E, 0xD1, 1, 0, '\n', 0, 0, 0}), {clef}},

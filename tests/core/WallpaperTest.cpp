@@ -12,9 +12,8 @@ TEST(Wallpaper, ColourTexts)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"#FF8000", "255 128 0"}, {"#000000", "0 0 0"},     {"#ffffff", "255 255 255"},
-        {"#0A0B0C", "10 11 12"},  {"not a colour", "0 0 0"}, {"", "0 0 0"},
-        {"#12345", "0 0 0"},
+        {"#FF8000", "255 128 0"},  {"#000000", "0 0 0"}, {"#ffffff", "255 255 255"}, {"#0A0B0C", "10 11 12"},
+        {"not a colour", "0 0 0"}, {"", "0 0 0"},        {"#12345", "0 0 0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetColourText(ParseBackgroundColour(c.background)), c.text) << c.background;
