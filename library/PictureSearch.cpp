@@ -34,6 +34,13 @@ std::string FolderIdentity(const wxString& folder)
     return ec ? path.u8string() : canonical.u8string();
 }
 
+// The queue file holds one picture per line, so a name with a line break could not be stored as
+// one entry; its text after the break would read as a second entry of its own.
+bool HasLineBreak(const wxString& name)
+{
+    return name.find_first_of(wxT("\r\n")) != wxString::npos;
+}
+
 // After a cancel: true when the search is to end. Going on makes the cancel button work again.
 bool AbortAfterCancel(SearchProgress& progress)
 {
@@ -61,7 +68,7 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
     for (const wxString& name : files)
     {
         int group = 0;
-        if (IsPictureName(name, group))
+        if (IsPictureName(name, group) && !HasLineBreak(name))
             groups[group].push_back(&name);
         else if (!progress.Poll() && AbortAfterCancel(progress))
             return false;
@@ -82,6 +89,8 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
     {
         if (!progress.Poll() && AbortAfterCancel(progress))
             return false;
+        if (HasLineBreak(subfolder))
+            continue;
         if (!SearchFolder(prefix + subfolder, list, includeSubfolders, progress, visited))
             return false;
     }
