@@ -1,7 +1,9 @@
 #include "library/FolderManager.h"
 
 #include <climits>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 
 #include "core/AppIdentity.h"
 #include "core/TextFile.h"
@@ -88,7 +90,19 @@ void FolderManager::LoadFolders()
     std::vector<wxString> lines;
     wxLogDebug(wxT("INFO: Opening %s..."), m_filePath);
     if (!ReadTextLines(m_filePath, lines))
+    {
+        // A list that exists but cannot be read must not be replaced by the empty one at the next
+        // save: only a change the user makes writes the file again.
+        if (wxFileName::FileExists(m_filePath))
+        {
+            m_modified = false;
+            wxMessageBox(wxString::Format(wxT("The folder list %s could not be read. It is left as it is and "
+                                              "is only replaced if you change the folders."),
+                                          m_filePath),
+                         wxString::FromAscii(kAppName), wxOK | wxICON_ERROR, m_frame);
+        }
         return;
+    }
     for (const wxString& line : lines)
     {
         FolderItem folder;

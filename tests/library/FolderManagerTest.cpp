@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "library/FolderManager.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -105,6 +107,23 @@ TEST_F(FolderManagerTest, MissingFileGivesAnEmptyListThatIsSavedAsAnEmptyFile)
     EXPECT_TRUE(m_folders->SaveFolders());
     EXPECT_TRUE(wxFileName::FileExists(m_folders->GetFilePath()));
     EXPECT_EQ("", TempTree::Read(m_folders->GetFilePath()));
+}
+
+TEST_F(FolderManagerTest, AnUnreadableFileIsNotReplacedByAnEmptyList)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    m_tree.File("data/Tandrel/Lumora/folders.dat", "1 | 5 | /kept\r\n");
+    FolderManager folders(m_frame, m_frame->m_lvFolders, m_tree.Path("data/Tandrel/Lumora"));
+    ASSERT_EQ(0, chmod(folders.GetFilePath().fn_str(), 0));
+    DialogAnswers answers;
+    folders.LoadFolders();
+    ASSERT_EQ(1u, answers.m_messages.size());
+    EXPECT_NE(wxNOT_FOUND, answers.m_messages[0].Find("could not be read"));
+    EXPECT_FALSE(folders.IsModified());
+    EXPECT_TRUE(folders.SaveFolders());
+    ASSERT_EQ(0, chmod(folders.GetFilePath().fn_str(), 0644));
+    EXPECT_EQ("1 | 5 | /kept\r\n", TempTree::Read(folders.GetFilePath()));
 }
 
 TEST_F(FolderManagerTest, IdsAreUniqueWithinARunAndDuplicatesAreAllowed)
