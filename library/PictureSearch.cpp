@@ -2,10 +2,7 @@
 
 #include <chrono>
 #include <climits>
-#include <filesystem>
 #include <set>
-#include <string>
-#include <system_error>
 #include <vector>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -23,15 +20,12 @@ long long SteadyMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The identity of a folder whatever way it was reached: a symbolic link back up the tree names a
-// folder that is already being searched.
-std::string FolderIdentity(const wxString& folder)
+// The identity of a folder whatever way it was reached: a symbolic link or bind mount back up the
+// tree names a folder that is already being searched.
+wxString FolderIdentity(const wxString& folder)
 {
-    std::error_code ec;
-    // The file-name form of the system: wide on Windows, the file-name encoding's bytes elsewhere.
-    const std::filesystem::path path(static_cast<const std::filesystem::path::value_type*>(folder.fn_str()));
-    const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
-    return ec ? path.u8string() : canonical.u8string();
+    const wxString identity = platform::GetFolderIdentity(folder);
+    return identity.empty() ? folder : identity;
 }
 
 // The queue file holds one picture per line, so a name with a line break could not be stored as
@@ -51,7 +45,7 @@ bool AbortAfterCancel(SearchProgress& progress)
 }
 
 bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfolders, SearchProgress& progress,
-                  std::set<std::string>& visited)
+                  std::set<wxString>& visited)
 {
     if (!visited.insert(FolderIdentity(folder)).second)
         return true;
@@ -177,6 +171,6 @@ void CollectPictures(const wxString& folder, wxArrayString& list, bool includeSu
 
 bool SearchPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders, SearchProgress& progress)
 {
-    std::set<std::string> visited;
+    std::set<wxString> visited;
     return SearchFolder(folder, list, includeSubfolders, progress, visited);
 }

@@ -13,4 +13,8 @@ namespace platform
 /// False, with both lists empty, when the folder cannot be listed.
 bool ListFolder(const wxString& folder, std::vector<wxString>& files, std::vector<wxString>& subfolders);
 
+/// A text that names the folder itself however it was reached (through links, bind mounts, other
+/// spellings of the path): its device and file number. Empty when the folder cannot be examined.
+wxString GetFolderIdentity(const wxString& folder);
+
 } // namespace platform

@@ -38,4 +38,13 @@ bool ListFolder(const wxString& folder, std::vector<wxString>& files, std::vecto
     return true;
 }
 
+wxString GetFolderIdentity(const wxString& folder)
+{
+    struct stat info;
+    if (stat(folder.fn_str().data(), &info) != 0)
+        return wxString();
+    return wxString::Format(wxT("%llu:%llu"), static_cast<unsigned long long>(info.st_dev),
+                            static_cast<unsigned long long>(info.st_ino));
+}
+
 } // namespace platform
