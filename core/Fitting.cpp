@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -108,14 +109,87 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height)
     return result;
 }
 
-// As wxImage::Rescale, with the high-quality enlargement of plain RGB pictures done separably.
+struct Box
+{
+    int m_start;
+    int m_end; // inclusive
+};
+
+// The source pixels averaged for each destination column or row, bounded as the framework bounds them.
+std::vector<Box> BoxesFor(int oldDim, int newDim)
+{
+    // Destination pixel d covers the source interval [d, d + 1) * oldDim / newDim; a bound that falls
+    // inside a source pixel takes that pixel in, one that falls on its edge does not.
+    std::vector<Box> boxes(newDim);
+    long long v = 0;
+    for (int d = 0; d < newDim; ++d)
+    {
+        boxes[d].m_start = static_cast<int>(v / newDim);
+        v += oldDim;
+        boxes[d].m_end = static_cast<int>(v % newDim != 0 ? v / newDim : v / newDim - 1);
+        boxes[d].m_end = std::min(boxes[d].m_end, oldDim - 1);
+    }
+    return boxes;
+}
+
+// The framework's box averaging sums every pixel of every box in one go; the sums are separable, so
+// row sums first and then column sums of those give exactly the same averages with far fewer reads.
+wxImage ResizeBox(const wxImage& picture, int width, int height)
+{
+    const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
+    const std::vector<Box> columns = BoxesFor(oldWidth, width);
+    const std::vector<Box> rows = BoxesFor(oldHeight, height);
+    const unsigned char* src = picture.GetData();
+    const size_t stride = static_cast<size_t>(width) * 3;
+    wxImage result(width, height, false);
+    unsigned char* dst = result.GetData();
+    std::vector<uint32_t> across(stride); // row sums of one source row
+    std::vector<uint32_t> down(stride);   // their sums over the rows of one box
+    for (int y = 0; y < height; ++y)
+    {
+        const Box& rowBox = rows[y];
+        std::fill(down.begin(), down.end(), 0u);
+        for (int sy = rowBox.m_start; sy <= rowBox.m_end; ++sy)
+        {
+            const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
+            for (int x = 0; x < width; ++x)
+            {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int sx = columns[x].m_start; sx <= columns[x].m_end; ++sx)
+                {
+                    r += line[sx * 3];
+                    g += line[sx * 3 + 1];
+                    b += line[sx * 3 + 2];
+                }
+                down[x * 3] += r;
+                down[x * 3 + 1] += g;
+                down[x * 3 + 2] += b;
+            }
+        }
+        const uint32_t rowsInBox = static_cast<uint32_t>(rowBox.m_end - rowBox.m_start + 1);
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t count =
+                rowsInBox * static_cast<uint32_t>(columns[x].m_end - columns[x].m_start + 1);
+            *dst++ = static_cast<unsigned char>(down[x * 3] / count);
+            *dst++ = static_cast<unsigned char>(down[x * 3 + 1] / count);
+            *dst++ = static_cast<unsigned char>(down[x * 3 + 2] / count);
+        }
+    }
+    return result;
+}
+
+// As wxImage::Rescale with the same pictures as a result; the high-quality paths of plain RGB
+// pictures are done separably.
 void Resample(wxImage& picture, int width, int height, bool highQuality)
 {
     const bool shrinksBoth = width < picture.GetWidth() && height < picture.GetHeight();
-    if (highQuality && !shrinksBoth && !picture.HasAlpha() && !picture.HasMask())
-        picture = ResizeCubic(picture, width, height);
-    else
+    if (!highQuality || picture.HasAlpha() || picture.HasMask())
         picture.Rescale(width, height, Quality(highQuality));
+    else if (shrinksBoth)
+        picture = ResizeBox(picture, width, height);
+    else
+        picture = ResizeCubic(picture, width, height);
 }
 
 // Above this many pixels a scaled intermediate would cost gigabytes (Cover of a panorama).

@@ -178,15 +178,16 @@ TEST(Fitting, CoverAreaIsTheCutOfTheScaledPicture)
     EXPECT_EQ(0, memcmp(sub.GetData(), cut.GetData(), 640 * 360 * 3));
 }
 
-TEST(Fitting, EnlargingGivesTheFrameworksHighQualityPicture)
+TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
 {
-    // Photo-like detail, enlarged by odd factors: the separable enlargement must match the
-    // framework's bicubic one to rounding.
-    wxImage source(151, 97);
-    for (int y = 0; y < 97; ++y)
-        for (int x = 0; x < 151; ++x)
+    // Busy detail, scaled by odd factors both ways: the separable passes must give the framework's
+    // bicubic enlargement to rounding and exactly its box averaging.
+    wxImage source(1511, 977);
+    for (int y = 0; y < 977; ++y)
+        for (int x = 0; x < 1511; ++x)
             source.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
-    for (const wxSize& target : {wxSize(1920, 1080), wxSize(400, 97), wxSize(151, 300), wxSize(1, 1)})
+    for (const wxSize& target : {wxSize(1920, 1080), wxSize(4000, 977), wxSize(1511, 3000), wxSize(1, 1),
+                                 wxSize(1000, 700), wxSize(503, 301), wxSize(1510, 976), wxSize(97, 13)})
     {
         wxImage framework = source.Scale(target.x, target.y, wxIMAGE_QUALITY_HIGH);
         wxImage ours = source.Copy();
@@ -196,6 +197,7 @@ TEST(Fitting, EnlargingGivesTheFrameworksHighQualityPicture)
         const size_t n = static_cast<size_t>(target.x) * target.y * 3;
         for (size_t i = 0; i < n; ++i)
             worst = std::max(worst, std::abs(ours.GetData()[i] - framework.GetData()[i]));
-        EXPECT_LE(worst, 1) << target.x << "x" << target.y;
+        const bool shrinks = target.x < source.GetWidth() && target.y < source.GetHeight();
+        EXPECT_LE(worst, shrinks ? 0 : 1) << target.x << "x" << target.y;
     }
 }
