@@ -1,0 +1,193 @@
+// The preferences panel against the settings store and the log-on entries.
+#include "ConfigTestSupport.h"
+
+#include "core/platform/Autostart.h"
+#include "core/platform/Paths.h"
+
+namespace
+{
+wxString ProgramBeside(const char* name)
+{
+    return platform::GetExecutableDir() + platform::PathSeparator() + platform::ProgramFileName(name);
+}
+} // namespace
+
+TEST_F(ConfigTest, FirstStartShowsEveryDefaultAndClosingStoresThem)
+{
+    ProbeFrame* frame = OpenWindow();
+
+    EXPECT_TRUE(frame->m_toolBar->GetToolState(GUIFrame::idToolPreferences));
+    EXPECT_TRUE(frame->m_pnlPreferences->IsShown());
+    EXPECT_TRUE(frame->m_chkOnStartUp->GetValue());
+    EXPECT_TRUE(frame->m_chkEvery->GetValue());
+    EXPECT_EQ("5", frame->m_choInterval->GetStringSelection());
+    EXPECT_EQ("Cover", frame->m_choStyle->GetStringSelection());
+    EXPECT_TRUE(frame->m_chkTileSmallPictures->GetValue());
+    EXPECT_TRUE(frame->m_chkSmartCover->GetValue());
+    EXPECT_EQ("High Quality", frame->m_choResizeMethod->GetStringSelection());
+    EXPECT_EQ(0, frame->m_choBackground->GetSelection());
+    EXPECT_EQ("#000000", frame->m_choBackground->GetString(0));
+    EXPECT_EQ(*wxBLACK, frame->m_clrBackground->GetColour());
+    EXPECT_TRUE(frame->m_clrBackground->IsShown());
+
+    CloseWindow();
+
+    const struct
+    {
+        const char* key;
+        const char* text;
+    } stored[] = {{"ShowPreferences", "1"},  {"ChangeOnStartup", "1"},   {"ChangeAtInterval", "1"},
+                  {"Interval", "5"},         {"WallpaperStyle", "4"},    {"AutoBackground", "0"},
+                  {"Background", "#000000"}, {"HQResampling", "1"},      {"TileSmallPictures", "1"},
+                  {"SmallPicturesMass", "25"}, {"SmartCover", "1"}};
+    for (const auto& value : stored)
+    {
+        wxString text;
+        EXPECT_TRUE(ReadStored(value.key, text)) << value.key;
+        EXPECT_EQ(value.text, text) << value.key;
+    }
+
+    std::vector<wxString> argv;
+    ASSERT_TRUE(platform::GetAutostartEntry("LMRChanger", argv));
+    EXPECT_EQ((std::vector<wxString>{ProgramBeside("LMRChanger"), "--next"}), argv);
+    ASSERT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
+    EXPECT_EQ((std::vector<wxString>{ProgramBeside("LMRAgent")}), argv);
+
+    // Closing starts the tray agent (without arguments) and nothing else.
+    EXPECT_EQ((std::vector<wxString>{"LMRAgent"}), StandinLines(1));
+    EXPECT_TRUE(m_log->m_errors.empty());
+}
+
+// A stored value the controls cannot show leaves them as the layout made them; the next save
+// replaces it with what they show.
+TEST_F(ConfigTest, StoredValuesOutsideTheListsAreReplacedAtTheNextSave)
+{
+    const struct
+    {
+        const char* key;
+        long stored;
+        long saved;
+    } cases[] = {{"Interval", 7, 1}, {"Interval", 15, 15}, {"WallpaperStyle", -1, 4},
+                 {"WallpaperStyle", 9, 4}, {"WallpaperStyle", 1, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(wxString::Format("%s %ld", c.key, c.stored).ToStdString());
+        StoreValue(c.key, c.stored);
+        ProbeFrame* frame = OpenWindow();
+        if (wxString(c.key) == "Interval")
+            EXPECT_EQ(wxString::Format("%ld", c.saved), frame->m_choInterval->GetStringSelection());
+        else
+            EXPECT_EQ(c.saved, frame->m_choStyle->GetSelection());
+        frame->SavePreferences();
+        EXPECT_EQ(c.saved, ReadStoredLong(c.key));
+        DiscardWindow();
+    }
+}
+
+TEST_F(ConfigTest, LowerCaseBackgroundIsShownAndSavedInUpperCase)
+{
+    StoreValue("Background", wxString("#ff8000"));
+    ProbeFrame* frame = OpenWindow();
+    EXPECT_EQ(wxColour(255, 128, 0), frame->m_clrBackground->GetColour());
+    EXPECT_EQ("#FF8000", frame->m_choBackground->GetString(0));
+    EXPECT_EQ(0, frame->m_choBackground->GetSelection());
+    frame->SavePreferences();
+    wxString text;
+    ReadStored("Background", text);
+    EXPECT_EQ("#FF8000", text);
+}
+
+TEST_F(ConfigTest, UnreadableBackgroundShowsBlack)
+{
+    StoreValue("Background", wxString("not a colour"));
+    ProbeFrame* frame = OpenWindow();
+    EXPECT_EQ(*wxBLACK, frame->m_clrBackground->GetColour());
+    EXPECT_EQ("#000000", frame->m_choBackground->GetString(0));
+}
+
+TEST_F(ConfigTest, AutomaticBackgroundHidesThePickerUntilTheSolidColourIsChosen)
+{
+    StoreValue("AutoBackground", 1L);
+    ProbeFrame* frame = OpenWindow();
+    EXPECT_FALSE(frame->m_clrBackground->IsShown());
+    EXPECT_EQ(wxNOT_FOUND, frame->m_choBackground->GetSelection());
+
+    frame->SavePreferences();
+    EXPECT_EQ(0, ReadStoredLong("AutoBackground"));
+
+    frame->m_choBackground->SetSelection(0);
+    wxCommandEvent choose(wxEVT_CHOICE, frame->m_choBackground->GetId());
+    choose.SetEventObject(frame->m_choBackground);
+    choose.SetInt(0);
+    frame->m_choBackground->ProcessWindowEvent(choose);
+    EXPECT_TRUE(frame->m_clrBackground->IsShown());
+    // Placed in its row, not left at the panel's corner.
+    EXPECT_GT(frame->m_clrBackground->GetPosition().x, frame->m_choBackground->GetPosition().x);
+}
+
+TEST_F(ConfigTest, PickingAColourSelectsItsText)
+{
+    ProbeFrame* frame = OpenWindow();
+    frame->m_choBackground->SetSelection(wxNOT_FOUND);
+    wxColourPickerEvent picked(frame->m_clrBackground, frame->m_clrBackground->GetId(), wxColour(18, 52, 86));
+    frame->m_clrBackground->SetColour(wxColour(18, 52, 86));
+    frame->m_clrBackground->ProcessWindowEvent(picked);
+    EXPECT_EQ("#123456", frame->m_choBackground->GetString(0));
+    EXPECT_EQ(0, frame->m_choBackground->GetSelection());
+    frame->SavePreferences();
+    wxString text;
+    ReadStored("Background", text);
+    EXPECT_EQ("#123456", text);
+}
+
+TEST_F(ConfigTest, UncheckingOnStartUpRemovesOnlyTheChangersEntry)
+{
+    ProbeFrame* frame = OpenWindow();
+    frame->SaveAll();
+    std::vector<wxString> argv;
+    ASSERT_TRUE(platform::GetAutostartEntry("LMRChanger", argv));
+
+    frame->m_chkOnStartUp->SetValue(false);
+    CloseWindow();
+    EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
+    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
+    EXPECT_EQ(0, ReadStoredLong("ChangeOnStartup"));
+}
+
+TEST_F(ConfigTest, PreferencesToolHidesThePanelAndTheNextStartRemembersIt)
+{
+    ProbeFrame* frame = OpenWindow();
+    const int widthWithPanel = frame->m_lbxFiles->GetSize().x;
+    frame->m_toolBar->ToggleTool(GUIFrame::idToolPreferences, false);
+    frame->ClickTool(GUIFrame::idToolPreferences);
+    EXPECT_FALSE(frame->m_pnlPreferences->IsShown());
+    EXPECT_GT(frame->m_lbxFiles->GetSize().x, widthWithPanel);
+    CloseWindow();
+
+    frame = OpenWindow();
+    EXPECT_FALSE(frame->m_pnlPreferences->IsShown());
+    EXPECT_FALSE(frame->m_toolBar->GetToolState(GUIFrame::idToolPreferences));
+    frame->m_toolBar->ToggleTool(GUIFrame::idToolPreferences, true);
+    frame->ClickTool(GUIFrame::idToolPreferences);
+    EXPECT_TRUE(frame->m_pnlPreferences->IsShown());
+}
+
+TEST_F(ConfigTest, ChangedControlsReachTheStoreAtTheNextSave)
+{
+    ProbeFrame* frame = OpenWindow();
+    frame->m_chkEvery->SetValue(false);
+    frame->m_choInterval->SetStringSelection("45");
+    frame->m_choStyle->SetSelection(1);
+    frame->m_choResizeMethod->SetSelection(1);
+    frame->m_chkTileSmallPictures->SetValue(false);
+    frame->m_chkSmartCover->SetValue(false);
+    wxString unsaved;
+    EXPECT_FALSE(ReadStored("Interval", unsaved)) << "controls reach the store only when saved";
+    frame->SaveAll();
+    EXPECT_EQ(0, ReadStoredLong("ChangeAtInterval"));
+    EXPECT_EQ(45, ReadStoredLong("Interval"));
+    EXPECT_EQ(1, ReadStoredLong("WallpaperStyle"));
+    EXPECT_EQ(0, ReadStoredLong("HQResampling"));
+    EXPECT_EQ(0, ReadStoredLong("TileSmallPictures"));
+    EXPECT_EQ(0, ReadStoredLong("SmartCover"));
+}
