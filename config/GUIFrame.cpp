@@ -46,8 +46,8 @@ wxStaticText* NewHeading(wxWindow* parent, const wxString& label)
 
 } // namespace
 
-GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                   long style)
+GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style)
 {
     SetSizeHints(wxSize(780, 550), wxDefaultSize);
@@ -55,11 +55,13 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     // Menu bar.
     m_menubar = new wxMenuBar(0);
     m_menuFile = new wxMenu();
-    m_menuFile->Append(new wxMenuItem(m_menuFile, idMenuQuit, wxT("&Quit") + wxString(wxT("\t")) + wxT("Alt+F4"),
+    m_menuFile->Append(new wxMenuItem(m_menuFile, idMenuQuit,
+                                      wxT("&Quit") + wxString(wxT("\t")) + wxT("Alt+F4"),
                                       wxT("Quit the application"), wxITEM_NORMAL));
     m_menubar->Append(m_menuFile, wxT("&File"));
     m_menuHelp = new wxMenu();
-    m_menuHelp->Append(new wxMenuItem(m_menuHelp, idMenuAbout, wxT("&About") + wxString(wxT("\t")) + wxT("F1"),
+    m_menuHelp->Append(new wxMenuItem(m_menuHelp, idMenuAbout,
+                                      wxT("&About") + wxString(wxT("\t")) + wxT("F1"),
                                       wxT("Show info about this application"), wxITEM_NORMAL));
     m_menubar->Append(m_menuHelp, wxT("&Help"));
     SetMenuBar(m_menubar);
@@ -69,22 +71,22 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     m_toolBar->SetToolBitmapSize(kToolIconSize);
     m_toolBar->AddTool(idToolAdd, wxT("Add"), LoadToolBitmap("list-add"), wxNullBitmap, wxITEM_NORMAL,
                        wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolRemove, wxT("Remove"), LoadToolBitmap("list-remove"), wxNullBitmap, wxITEM_NORMAL,
+    m_toolBar->AddTool(idToolRemove, wxT("Remove"), LoadToolBitmap("list-remove"), wxNullBitmap,
+                       wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idToolUp, wxT("Up"), LoadToolBitmap("go-up"), wxNullBitmap, wxITEM_NORMAL,
                        wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolUp, wxT("Up"), LoadToolBitmap("go-up"), wxNullBitmap, wxITEM_NORMAL, wxEmptyString,
-                       wxEmptyString);
     m_toolBar->AddTool(idToolDown, wxT("Down"), LoadToolBitmap("go-down"), wxNullBitmap, wxITEM_NORMAL,
                        wxEmptyString, wxEmptyString);
     m_toolBar->AddSeparator();
-    m_toolBar->AddTool(idToolRefresh, wxT("Refresh"), LoadToolBitmap("view-refresh"), wxNullBitmap, wxITEM_NORMAL,
-                       wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idToolRefresh, wxT("Refresh"), LoadToolBitmap("view-refresh"), wxNullBitmap,
+                       wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->AddTool(idToolShuffle, wxT("Shuffle"), LoadToolBitmap("media-playlist-shuffle"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->AddSeparator();
     m_toolBar->AddTool(idToolFind, wxT("Find"), LoadToolBitmap("edit-find"), wxNullBitmap, wxITEM_NORMAL,
                        wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolPreferences, wxT("Preferences"), LoadToolBitmap("preferences-system"), wxNullBitmap,
-                       wxITEM_CHECK, wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idToolPreferences, wxT("Preferences"), LoadToolBitmap("preferences-system"),
+                       wxNullBitmap, wxITEM_CHECK, wxEmptyString, wxEmptyString);
     m_toolBar->AddTool(idMenuAbout, wxT("About"), LoadToolBitmap("help-about"), wxNullBitmap, wxITEM_NORMAL,
                        wxEmptyString, wxEmptyString);
     m_toolBar->Realize();
@@ -102,8 +104,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     wxBoxSizer* currentColumn = new wxBoxSizer(wxVERTICAL);
     m_lblCurrentWallpaper = NewHeading(m_pnlMain, wxT("Current Wallpaper"));
     currentColumn->Add(m_lblCurrentWallpaper, 0, wxLEFT, 5);
-    m_bmpCurrentWallpaper =
-        new wxStaticBitmap(m_pnlMain, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(160, 120), wxSTATIC_BORDER);
+    m_bmpCurrentWallpaper = new wxStaticBitmap(m_pnlMain, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+                                               wxSize(160, 120), wxSTATIC_BORDER);
     currentColumn->Add(m_bmpCurrentWallpaper, 0, wxALL, 5);
     wxBoxSizer* stepButtons = new wxBoxSizer(wxHORIZONTAL);
     m_btnPrevious = new wxButton(m_pnlMain, wxID_ANY, wxT("< Previous"), wxDefaultPosition, wxDefaultSize, 0);
@@ -130,14 +132,15 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     wxBoxSizer* previewColumn = new wxBoxSizer(wxVERTICAL);
     m_lblPreview = NewHeading(m_pnlMain, wxT("Preview"));
     previewColumn->Add(m_lblPreview, 0, wxLEFT, 5);
-    m_bmpPreview =
-        new wxStaticBitmap(m_pnlMain, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(160, 120), wxSTATIC_BORDER);
+    m_bmpPreview = new wxStaticBitmap(m_pnlMain, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(160, 120),
+                                      wxSTATIC_BORDER);
     previewColumn->Add(m_bmpPreview, 0, wxALL, 5);
     m_lblCounter = new wxStaticText(m_pnlMain, wxID_ANY, wxT("0 / 0"), wxDefaultPosition, wxDefaultSize,
                                     wxALIGN_CENTRE | wxST_NO_AUTORESIZE);
     m_lblCounter->Wrap(-1);
     previewColumn->Add(m_lblCounter, 0, wxALL | wxEXPAND, 5);
-    m_btnSetWallpaper = new wxButton(m_pnlMain, wxID_ANY, wxT("Set as Wallpaper"), wxDefaultPosition, wxDefaultSize, 0);
+    m_btnSetWallpaper =
+        new wxButton(m_pnlMain, wxID_ANY, wxT("Set as Wallpaper"), wxDefaultPosition, wxDefaultSize, 0);
     previewColumn->Add(m_btnSetWallpaper, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
     lowerRow->Add(previewColumn, 0, wxEXPAND, 5);
 
@@ -147,7 +150,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     m_lblPictures = NewHeading(m_pnlMain, wxT("Pictures"));
     picturesColumn->Add(m_lblPictures, 0, wxLEFT, 5);
     wxBoxSizer* picturesBox = new wxBoxSizer(wxHORIZONTAL);
-    m_lbxFiles = new wxListBox(m_pnlMain, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    m_lbxFiles =
+        new wxListBox(m_pnlMain, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
     picturesBox->Add(m_lbxFiles, 1, wxEXPAND | wxTOP | wxRIGHT | wxLEFT, 5);
     picturesColumn->Add(picturesBox, 1, wxEXPAND, 5);
 
@@ -181,11 +185,12 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     wxStaticBoxSizer* changeBox = new wxStaticBoxSizer(
         new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Change Wallpaper")), wxVERTICAL);
-    m_chkOnStartUp = new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("On Start Up"), wxDefaultPosition,
-                                    wxDefaultSize, 0);
+    m_chkOnStartUp =
+        new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("On Start Up"), wxDefaultPosition, wxDefaultSize, 0);
     changeBox->Add(m_chkOnStartUp, 0, wxALL, 5);
     wxBoxSizer* intervalRow = new wxBoxSizer(wxHORIZONTAL);
-    m_chkEvery = new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("Every"), wxDefaultPosition, wxDefaultSize, 0);
+    m_chkEvery =
+        new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("Every"), wxDefaultPosition, wxDefaultSize, 0);
     intervalRow->Add(m_chkEvery, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     const wxString intervals[] = {wxT("1"),  wxT("2"),  wxT("3"),  wxT("4"),  wxT("5"),  wxT("10"),
                                   wxT("15"), wxT("20"), wxT("25"), wxT("30"), wxT("35"), wxT("40"),
@@ -200,8 +205,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     changeBox->Add(intervalRow, 0, wxEXPAND, 5);
     preferencesSizer->Add(changeBox, 0, wxEXPAND | wxALL, 5);
 
-    wxStaticBoxSizer* styleBox = new wxStaticBoxSizer(
-        new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Wallpaper Style")), wxVERTICAL);
+    wxStaticBoxSizer* styleBox =
+        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Wallpaper Style")), wxVERTICAL);
     const wxString styles[] = {wxT("Center"), wxT("Tile"), wxT("Stretch"), wxT("Scale"), wxT("Cover")};
     m_choStyle = new wxChoice(m_pnlPreferences, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(styles),
                               styles, 0);
@@ -228,17 +233,17 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     resizeBox->Add(m_choResizeMethod, 0, wxALL, 5);
     preferencesSizer->Add(resizeBox, 0, wxEXPAND | wxALL, 5);
 
-    wxStaticBoxSizer* backgroundBox =
-        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Background Color")), wxVERTICAL);
+    wxStaticBoxSizer* backgroundBox = new wxStaticBoxSizer(
+        new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Background Color")), wxVERTICAL);
     wxBoxSizer* backgroundRow = new wxBoxSizer(wxHORIZONTAL);
     const wxString backgrounds[] = {wxT("Solid Color")};
     m_choBackground = new wxChoice(m_pnlPreferences, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    WXSIZEOF(backgrounds), backgrounds, 0);
     m_choBackground->SetSelection(0);
     backgroundRow->Add(m_choBackground, 0, wxALL, 5);
-    m_clrBackground =
-        new wxColourPickerCtrl(m_pnlPreferences, wxID_ANY, wxSystemSettings::GetColour(wxSYS_COLOUR_BACKGROUND),
-                               wxDefaultPosition, wxDefaultSize, wxCLRP_DEFAULT_STYLE);
+    m_clrBackground = new wxColourPickerCtrl(m_pnlPreferences, wxID_ANY,
+                                             wxSystemSettings::GetColour(wxSYS_COLOUR_BACKGROUND),
+                                             wxDefaultPosition, wxDefaultSize, wxCLRP_DEFAULT_STYLE);
     backgroundRow->Add(m_clrBackground, 0, wxALL, 5);
     backgroundBox->Add(backgroundRow, 0, wxEXPAND, 5);
     preferencesSizer->Add(backgroundBox, 0, wxEXPAND | wxALL, 5);

@@ -75,17 +75,10 @@ void FillListBox(wxListBox* listBox, const wxArrayString& names)
 FileManager::FileManager(wxWindow* frame, FolderManager* folders, wxListView* folderView, wxListBox* files,
                          wxStaticBitmap* preview, wxStatusBar* statusBar, wxStaticText* counter,
                          const wxString& dataDir)
-    : m_frame(frame),
-      m_folderManager(folders),
-      m_folderView(folderView),
-      m_listBox(files),
-      m_previewBitmap(preview),
-      m_statusBar(statusBar),
-      m_counter(counter),
-      m_previewWidth(preview->GetSize().GetWidth()),
-      m_previewHeight(preview->GetSize().GetHeight()),
-      m_filePath(WallpaperQueue::GetFilePath(dataDir)),
-      m_modified(false)
+    : m_frame(frame), m_folderManager(folders), m_folderView(folderView), m_listBox(files),
+      m_previewBitmap(preview), m_statusBar(statusBar), m_counter(counter),
+      m_previewWidth(preview->GetSize().GetWidth()), m_previewHeight(preview->GetSize().GetHeight()),
+      m_filePath(WallpaperQueue::GetFilePath(dataDir)), m_modified(false)
 {
     platform::PrepareLongListBox(m_listBox);
     // The list box's best size measures the text of every line, seconds for a large library at
@@ -108,7 +101,8 @@ bool FileManager::SaveWallpapers()
         return true;
     // A failed write leaves the old queue and its position as they were, and keeps the list marked as
     // changed so that the next save tries again.
-    if (!WriteListFile(m_frame, wxT("picture list"), [&] { return WallpaperQueue::SaveItems(m_filePath, m_items); }))
+    if (!WriteListFile(m_frame, wxT("picture list"),
+                       [&] { return WallpaperQueue::SaveItems(m_filePath, m_items); }))
         return false;
     WriteWallpaperIndex(-1);
     m_modified = false;
@@ -312,19 +306,20 @@ void FileManager::UpdatePreview()
         FlattenOnWhite(picture);
         wxImage canvas(m_previewWidth, m_previewHeight);
         canvas.SetRGB(wxRect(0, 0, m_previewWidth, m_previewHeight), 255, 255, 255);
-        canvas.Paste(picture, (m_previewWidth - picture.GetWidth()) / 2, (m_previewHeight - picture.GetHeight()) / 2);
+        canvas.Paste(picture, (m_previewWidth - picture.GetWidth()) / 2,
+                     (m_previewHeight - picture.GetHeight()) / 2);
         m_previewBitmap->SetBitmap(wxBitmap(canvas));
         m_statusBar->SetStatusText(path, 0);
-        m_statusBar->SetStatusText(wxString::Format(wxT("%dx%d  %s"), width, height, GetAspectText(width, height)),
-                                   1);
+        m_statusBar->SetStatusText(
+            wxString::Format(wxT("%dx%d  %s"), width, height, GetAspectText(width, height)), 1);
     }
     UpdateCounter();
 }
 
 void FileManager::UpdateCounter()
 {
-    m_counter->SetLabel(wxString::Format(wxT("%d / %d"), m_listBox->GetSelection() + 1,
-                                         static_cast<int>(m_items.size())));
+    m_counter->SetLabel(
+        wxString::Format(wxT("%d / %d"), m_listBox->GetSelection() + 1, static_cast<int>(m_items.size())));
 }
 
 wxString FileManager::GetDisplayName(const wxString& path)

@@ -19,7 +19,8 @@ class FileManager
 {
 public:
     FileManager(wxWindow* frame, FolderManager* folders, wxListView* folderView, wxListBox* files,
-                wxStaticBitmap* preview, wxStatusBar* statusBar, wxStaticText* counter, const wxString& dataDir);
+                wxStaticBitmap* preview, wxStatusBar* statusBar, wxStaticText* counter,
+                const wxString& dataDir);
 
     void LoadWallpapers();
 

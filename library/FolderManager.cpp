@@ -53,11 +53,8 @@ int ParseNumber(const wxString& text, size_t from, size_t to)
 } // namespace
 
 FolderManager::FolderManager(wxWindow* frame, wxListView* folderView, const wxString& dataDir)
-    : m_modified(true),
-      m_filePath(JoinDataPath(dataDir, wxT("folders.dat"))),
-      m_lastFolderId(0),
-      m_frame(frame),
-      m_listView(folderView)
+    : m_modified(true), m_filePath(JoinDataPath(dataDir, wxT("folders.dat"))), m_lastFolderId(0),
+      m_frame(frame), m_listView(folderView)
 {
 }
 

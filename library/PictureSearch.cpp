@@ -44,8 +44,8 @@ bool AbortAfterCancel(SearchProgress& progress)
     return false;
 }
 
-bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfolders, SearchProgress& progress,
-                  std::set<wxString>& visited)
+bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfolders,
+                  SearchProgress& progress, std::set<wxString>& visited)
 {
     if (!visited.insert(FolderIdentity(folder)).second)
         return true;
@@ -130,7 +130,8 @@ void ProgressDialogSearch::Resume()
 
 bool AskAbortSearch()
 {
-    return wxMessageBox(wxT("Abort?"), wxString::FromAscii(kAppName), wxYES_NO | wxICON_QUESTION, nullptr) == wxYES;
+    return wxMessageBox(wxT("Abort?"), wxString::FromAscii(kAppName), wxYES_NO | wxICON_QUESTION, nullptr) ==
+           wxYES;
 }
 
 bool IsPictureName(const wxString& name, int& group)
@@ -169,7 +170,8 @@ void CollectPictures(const wxString& folder, wxArrayString& list, bool includeSu
     SearchPictures(folder, list, includeSubfolders, progress);
 }
 
-bool SearchPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders, SearchProgress& progress)
+bool SearchPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders,
+                    SearchProgress& progress)
 {
     std::set<wxString> visited;
     return SearchFolder(folder, list, includeSubfolders, progress, visited);

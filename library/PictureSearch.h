@@ -65,4 +65,5 @@ void CollectPictures(const wxString& folder, wxArrayString& list, bool includeSu
 /// Walks one folder: per folder all BMP, then PNG, JPG and GIF files, each group in listing order,
 /// then the subfolders depth-first. Hidden files and folders are left out; a folder reached again
 /// through a symbolic link is not searched twice. False when the user confirmed an abort.
-bool SearchPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders, SearchProgress& progress);
+bool SearchPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders,
+                    SearchProgress& progress);

@@ -40,8 +40,9 @@ bool WriteListFile(wxWindow* parent, const wxString& what, const std::function<b
     wxString message = wxString::Format(wxT("The %s could not be saved."), what);
     if (!capture.m_text.empty())
         message += wxT("\n\n") + capture.m_text;
-    message += wxT("\n\nThe previous file was left as it was. Your changes are still shown in this window, and "
-                   "Lumora tries again at the next save; free some disk space or check the folder's permissions.");
+    message +=
+        wxT("\n\nThe previous file was left as it was. Your changes are still shown in this window, and "
+            "Lumora tries again at the next save; free some disk space or check the folder's permissions.");
     wxMessageBox(message, wxString::FromAscii(kAppName), wxOK | wxICON_ERROR, parent);
     return false;
 }

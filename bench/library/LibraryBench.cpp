@@ -69,8 +69,8 @@ public:
         m_lvFolders->InsertColumn(1, "Files", wxLIST_FORMAT_RIGHT, 70);
         m_lvFolders->InsertColumn(2, "Subfolders", wxLIST_FORMAT_CENTRE, 70);
         m_folders = new FolderManager(this, m_lvFolders, dataDir);
-        m_files = new FileManager(this, m_folders, m_lvFolders, m_lbxFiles, m_bmpPreview, m_statusBar, m_lblCounter,
-                                  dataDir);
+        m_files = new FileManager(this, m_folders, m_lvFolders, m_lbxFiles, m_bmpPreview, m_statusBar,
+                                  m_lblCounter, dataDir);
     }
     ~BenchFrame() override
     {
@@ -160,8 +160,9 @@ int BenchApp::Search(const std::string& root, int pictures)
     start = Clock::now();
     CollectPictures(tree, withDialog, true, owner);
     const double dialogMs = Ms(start);
-    std::printf("search (with progress dialog): %zu pictures in %.0f ms = %.0f files/s; peak resident %.1f MB\n",
-                withDialog.size(), dialogMs, withDialog.size() / (dialogMs / 1000.0), StatusMb("VmHWM:"));
+    std::printf(
+        "search (with progress dialog): %zu pictures in %.0f ms = %.0f files/s; peak resident %.1f MB\n",
+        withDialog.size(), dialogMs, withDialog.size() / (dialogMs / 1000.0), StatusMb("VmHWM:"));
     owner->Destroy();
     Yield(true);
 
@@ -201,8 +202,8 @@ int BenchApp::Window(const std::string& root)
     frame->Files()->SetSelection(0);
     start = Clock::now();
     frame->m_files->Find(lastName);
-    std::printf("find (whole list): %.1f ms, found line %d of %zu\n", Ms(start), frame->Files()->GetSelection() + 1,
-                frame->m_files->GetItems().size());
+    std::printf("find (whole list): %.1f ms, found line %d of %zu\n", Ms(start),
+                frame->Files()->GetSelection() + 1, frame->m_files->GetItems().size());
     start = Clock::now();
     const int none = frame->m_files->FindNext("no such picture");
     std::printf("find (no match): %.1f ms (result %d)\n", Ms(start), none);

@@ -10,7 +10,8 @@
 namespace
 {
 
-const char* const kNoOwner = "This picture does not belong to wallpaper folders.  It will be automatically removed.";
+const char* const kNoOwner =
+    "This picture does not belong to wallpaper folders.  It will be automatically removed.";
 
 class FileManagerTest : public testing::Test
 {
@@ -22,9 +23,9 @@ protected:
         m_frame = new ControlsFrame;
         m_frame->Show();
         m_folders = std::make_unique<FolderManager>(m_frame, m_frame->m_lvFolders, m_dataDir);
-        m_files = std::make_unique<FileManager>(m_frame, m_folders.get(), m_frame->m_lvFolders, m_frame->m_lbxFiles,
-                                                m_frame->m_bmpPreview, m_frame->m_statusBar, m_frame->m_lblCounter,
-                                                m_dataDir);
+        m_files = std::make_unique<FileManager>(m_frame, m_folders.get(), m_frame->m_lvFolders,
+                                                m_frame->m_lbxFiles, m_frame->m_bmpPreview,
+                                                m_frame->m_statusBar, m_frame->m_lblCounter, m_dataDir);
     }
     void TearDown() override
     {
@@ -104,7 +105,8 @@ TEST_F(FileManagerTest, LoadsTheQueueIntoTheListBoxAndSelectsTheFirstPicture)
 TEST_F(FileManagerTest, APictureWithoutItsFolderIsRemovedWithAMessageAtStart)
 {
     m_folders->AddFolder(1, "/p", 0, false);
-    ASSERT_TRUE(WallpaperQueue::SaveItems(m_files->GetFilePath(), {{"/gone/a.jpg", 5}, {"/p/b.jpg", 1}, {"/p/c.jpg", 1}}));
+    ASSERT_TRUE(WallpaperQueue::SaveItems(m_files->GetFilePath(),
+                                          {{"/gone/a.jpg", 5}, {"/p/b.jpg", 1}, {"/p/c.jpg", 1}}));
     DialogAnswers answers;
     m_files->LoadWallpapers();
 
@@ -321,10 +323,10 @@ TEST_F(FileManagerTest, PreviewFitsThePictureOnWhiteAndDescribesIt)
 
     wxImage shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
     ASSERT_EQ(wxSize(160, 120), shown.GetSize());
-    const auto isWhite = [&](int x, int y) {
-        return shown.GetRed(x, y) == 255 && shown.GetGreen(x, y) == 255 && shown.GetBlue(x, y) == 255;
-    };
-    const auto isPicture = [&](int x, int y) { return shown.GetRed(x, y) == 200 && shown.GetGreen(x, y) == 30; };
+    const auto isWhite = [&](int x, int y)
+    { return shown.GetRed(x, y) == 255 && shown.GetGreen(x, y) == 255 && shown.GetBlue(x, y) == 255; };
+    const auto isPicture = [&](int x, int y)
+    { return shown.GetRed(x, y) == 200 && shown.GetGreen(x, y) == 30; };
     // 160 x 90 at y = 15.
     EXPECT_TRUE(isWhite(80, 14));
     EXPECT_TRUE(isPicture(80, 15));

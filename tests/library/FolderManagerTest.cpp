@@ -82,7 +82,8 @@ TEST(FolderLineTest, FormatsTheLinesOfFoldersDat)
 TEST_F(FolderManagerTest, LoadsTheFileIntoTheListAndTheView)
 {
     TempTree::Write(m_folders->GetFilePath(),
-                    "\xEF\xBB\xBF" "3 | 120 | +/home/ann/Pictures\r\nbroken line\n7|2|/srv/Art \xC3\xA9t\xC3\xA9\r\n");
+                    "\xEF\xBB\xBF"
+                    "3 | 120 | +/home/ann/Pictures\r\nbroken line\n7|2|/srv/Art \xC3\xA9t\xC3\xA9\r\n");
     m_folders->LoadFolders();
 
     EXPECT_FALSE(m_folders->IsModified());

@@ -205,11 +205,12 @@ TEST_F(GUIFrameTest, HasEveryControlWithItsTextAndParent)
 
 TEST_F(GUIFrameTest, ChoicesOfferTheirEntriesWithTheDefaultSelected)
 {
-    EXPECT_EQ((std::vector<wxString>{"1", "2", "3", "4", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50",
-                                     "55", "60"}),
+    EXPECT_EQ((std::vector<wxString>{"1", "2", "3", "4", "5", "10", "15", "20", "25", "30", "35", "40", "45",
+                                     "50", "55", "60"}),
               Entries(m_frame->m_choInterval));
     EXPECT_EQ(0, m_frame->m_choInterval->GetSelection());
-    EXPECT_EQ((std::vector<wxString>{"Center", "Tile", "Stretch", "Scale", "Cover"}), Entries(m_frame->m_choStyle));
+    EXPECT_EQ((std::vector<wxString>{"Center", "Tile", "Stretch", "Scale", "Cover"}),
+              Entries(m_frame->m_choStyle));
     EXPECT_EQ(4, m_frame->m_choStyle->GetSelection());
     EXPECT_EQ((std::vector<wxString>{"High Quality", "Low Quality"}), Entries(m_frame->m_choResizeMethod));
     EXPECT_EQ(0, m_frame->m_choResizeMethod->GetSelection());
@@ -289,12 +290,25 @@ TEST_F(GUIFrameTest, EveryActionReachesItsHandler)
     wxColourPickerEvent picked(m_frame->m_clrBackground, m_frame->m_clrBackground->GetId(), *wxRED);
     m_frame->m_clrBackground->GetEventHandler()->ProcessEvent(picked);
 
-    const std::map<std::string, int> expected = {
-        {"OnQuit", 1},        {"OnAbout", 1},        {"OnToolAdd", 1},         {"OnToolRemove", 1},
-        {"OnToolUp", 1},      {"OnToolDown", 1},     {"OnToolRefresh", 1},     {"OnToolShuffle", 1},
-        {"OnToolFind", 1},    {"OnToolPreferences", 1}, {"OnBtnPrevious", 1},  {"OnBtnNext", 1},
-        {"OnBtnSetWallpaper", 1}, {"OnLbxFiles", 1}, {"OnTxtFind", 2},         {"OnTxtFindEnter", 1},
-        {"OnBtnFind", 1},     {"OnChoBackground", 1}, {"OnClrBackground", 1}};
+    const std::map<std::string, int> expected = {{"OnQuit", 1},
+                                                 {"OnAbout", 1},
+                                                 {"OnToolAdd", 1},
+                                                 {"OnToolRemove", 1},
+                                                 {"OnToolUp", 1},
+                                                 {"OnToolDown", 1},
+                                                 {"OnToolRefresh", 1},
+                                                 {"OnToolShuffle", 1},
+                                                 {"OnToolFind", 1},
+                                                 {"OnToolPreferences", 1},
+                                                 {"OnBtnPrevious", 1},
+                                                 {"OnBtnNext", 1},
+                                                 {"OnBtnSetWallpaper", 1},
+                                                 {"OnLbxFiles", 1},
+                                                 {"OnTxtFind", 2},
+                                                 {"OnTxtFindEnter", 1},
+                                                 {"OnBtnFind", 1},
+                                                 {"OnChoBackground", 1},
+                                                 {"OnClrBackground", 1}};
     EXPECT_EQ(expected, m_frame->m_calls);
 }
 
@@ -341,8 +355,8 @@ TEST_F(GUIFrameTest, ExtraWidthGoesToTheListsAndExtraHeightToThePictureList)
 
 TEST(ToolIconTest, EveryToolHasBuiltInArtwork)
 {
-    for (const char* name : {"list-add", "list-remove", "go-up", "go-down", "view-refresh", "media-playlist-shuffle",
-                             "edit-find", "preferences-system", "help-about"})
+    for (const char* name : {"list-add", "list-remove", "go-up", "go-down", "view-refresh",
+                             "media-playlist-shuffle", "edit-find", "preferences-system", "help-about"})
     {
         SCOPED_TRACE(name);
         const wxBitmap icon = GetToolIconFallback(name);

@@ -1,13 +1,13 @@
 // The library's tests need the framework's windows, so they run as an application on the display.
 #include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/resource.h>
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/filename.h>
 #include <wx/sizer.h>
 
 #include "tests/library/LibraryTestSupport.h"
@@ -16,10 +16,11 @@ namespace
 {
 
 // A failed framework assertion is a test failure, never a dialog that blocks the run.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
 {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wx assertion " << cond.utf8_str().data() << " in " << func.utf8_str().data() << ": " << msg.utf8_str().data();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion " << cond.utf8_str().data() << " in "
+                                                 << func.utf8_str().data() << ": " << msg.utf8_str().data();
 }
 
 class TestApp : public wxApp
@@ -101,7 +102,8 @@ int DialogAnswers::Enter(wxDialog* dialog)
     return answer;
 }
 
-ControlsFrame::ControlsFrame() : wxFrame(nullptr, wxID_ANY, "library test", wxDefaultPosition, wxSize(780, 550))
+ControlsFrame::ControlsFrame()
+    : wxFrame(nullptr, wxID_ANY, "library test", wxDefaultPosition, wxSize(780, 550))
 {
     m_statusBar = CreateStatusBar(2);
     m_lvFolders = new wxListView(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
@@ -109,8 +111,8 @@ ControlsFrame::ControlsFrame() : wxFrame(nullptr, wxID_ANY, "library test", wxDe
     m_lvFolders->InsertColumn(1, "Files", wxLIST_FORMAT_RIGHT, 70);
     m_lvFolders->InsertColumn(2, "Subfolders", wxLIST_FORMAT_CENTRE, 70);
     m_lbxFiles = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-    m_bmpPreview =
-        new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(160, 120), wxSTATIC_BORDER);
+    m_bmpPreview = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(160, 120),
+                                      wxSTATIC_BORDER);
     m_lblCounter = new wxStaticText(this, wxID_ANY, "0 / 0", wxDefaultPosition, wxDefaultSize,
                                     wxALIGN_CENTRE | wxST_NO_AUTORESIZE);
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);

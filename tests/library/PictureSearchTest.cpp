@@ -54,8 +54,9 @@ TEST(PictureNameTest, MatchesTheFourPatternsIgnoringCase)
     {
         const char* name;
         int group;
-    } cases[] = {{"a.bmp", 0}, {"B.PNG", 1}, {"photo.JPG", 2}, {"x.Gif", 3}, {"sea.side.jpg", 2}, {".bmp", 0},
-                 {"a.jpeg", -1}, {"a.tif", -1}, {"a.jpg.txt", -1}, {"jpg", -1}, {"a.pn", -1}, {"", -1}};
+    } cases[] = {{"a.bmp", 0},        {"B.PNG", 1}, {"photo.JPG", 2}, {"x.Gif", 3},
+                 {"sea.side.jpg", 2}, {".bmp", 0},  {"a.jpeg", -1},   {"a.tif", -1},
+                 {"a.jpg.txt", -1},   {"jpg", -1},  {"a.pn", -1},     {"", -1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -215,7 +216,8 @@ TEST(ProgressDialogSearchTest, UpdatesAtABoundedRateAndNoticesACancelWithinATent
     ControlsFrame* frame = new ControlsFrame;
     frame->Show();
     {
-        wxProgressDialog dialog("Lumora", "Searching...", 100, frame, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_SMOOTH);
+        wxProgressDialog dialog("Lumora", "Searching...", 100, frame,
+                                wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_SMOOTH);
         ProgressDialogSearch progress(dialog);
         using Clock = std::chrono::steady_clock;
 

@@ -30,8 +30,8 @@ bool ListFolder(const wxString& folder, std::vector<wxString>& files, std::vecto
 wxString GetFolderIdentity(const wxString& folder)
 {
     // A folder opens only with backup semantics; nothing is read or changed.
-    HANDLE handle = CreateFileW(folder.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(folder.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return wxString();
     BY_HANDLE_FILE_INFORMATION info;
