@@ -81,7 +81,13 @@ bool SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
     std::vector<wxString> lines;
     lines.reserve(items.size());
     for (const FileItem& item : items)
+    {
+        // One line per entry: a path with a line break (only from a folder whose own name has one)
+        // would split into a cut path and a second, made-up entry, so it is left out.
+        if (item.m_path.find_first_of(wxT("\r\n")) != wxString::npos)
+            continue;
         lines.push_back(wxString::Format("%d | %s", item.m_folderId, item.m_path));
+    }
     return WriteTextLinesAtomic(filePath, lines);
 }
 

@@ -3,15 +3,18 @@
 // tests can kill it mid-write or fill the disk under it.
 //   lumora_hostile_writer once DIR a|b    write version a or b of both files; exit 1 if a write failed
 //   lumora_hostile_writer loop DIR        write a, b, a, b, ... until killed
+//   lumora_hostile_writer search FOLDER QUEUE   the picture search (with subfolders) saved as a queue
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 #include "core/TextFile.h"
 #include "core/WallpaperQueue.h"
 #include "library/FolderManager.h"
+#include "library/PictureSearch.h"
 
 namespace
 {
@@ -45,12 +48,39 @@ bool WriteVersion(const wxString& dir, char version)
     return foldersOk && queueOk;
 }
 
+// The search without a dialog: nobody cancels.
+class NoProgress : public SearchProgress
+{
+public:
+    bool Update(const wxString&) override { return true; }
+    bool Poll() override { return true; }
+    bool ConfirmAbort() override { return false; }
+    void Resume() override {}
+};
+
+int SearchToQueue(const wxString& folder, const wxString& queue)
+{
+    wxArrayString found;
+    NoProgress progress;
+    SearchPictures(folder, found, true, progress);
+    std::vector<FileItem> items;
+    for (const wxString& path : found)
+        items.push_back(FileItem{path, 1});
+    std::printf("%zu\n", found.size());
+    return WallpaperQueue::SaveItems(queue, items) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     wxInitializer init;
     wxLog::SetActiveTarget(new wxLogStderr);
+    // The GTK application object sets this file-name conversion in Lumora and the changer (UTF-8,
+    // invalid bytes kept as octal escapes); a console program must set it itself to list and store
+    // names exactly as Lumora does.
+    static wxConvBrokenFileNames fileNames(wxS("UTF-8"));
+    wxConvFileName = &fileNames;
     if (argc >= 4 && std::strcmp(argv[1], "once") == 0)
         return WriteVersion(wxString::FromUTF8(argv[2]), argv[3][0]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "loop") == 0)
@@ -58,6 +88,8 @@ int main(int argc, char** argv)
         for (char version = 'a';; version = version == 'a' ? 'b' : 'a')
             WriteVersion(wxString::FromUTF8(argv[2]), version);
     }
-    std::fprintf(stderr, "usage: %s once DIR a|b | loop DIR\n", argv[0]);
+    if (argc >= 4 && std::strcmp(argv[1], "search") == 0)
+        return SearchToQueue(wxString(argv[2], *wxConvFileName), wxString(argv[3], *wxConvFileName));
+    std::fprintf(stderr, "usage: %s once DIR a|b | loop DIR | search FOLDER QUEUE\n", argv[0]);
     return 2;
 }

@@ -1,0 +1,22 @@
+// A path with a line break must not turn into a second queue entry when the queue is saved.
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "core/TextFile.h"
+#include "core/WallpaperQueue.h"
+
+TEST(QueueInjection, PathWithLineBreakIsLeftOutNotSplit)
+{
+    const wxString path = wxFileName::CreateTempFileName("lumora-queue");
+    const std::vector<FileItem> items = {{"/p/one.png", 1},
+                                         {"/p/evil\n7 | /etc/injected.png", 2},
+                                         {"/p/cr\rline.png", 3},
+                                         {"/p/two.png", 4}};
+    ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
+    const std::vector<FileItem> loaded = WallpaperQueue::LoadItems(path);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].m_path, "/p/one.png");
+    EXPECT_EQ(loaded[1].m_path, "/p/two.png");
+    EXPECT_EQ(WallpaperQueue::CountLines(path), 2);
+    wxRemoveFile(path);
+}
