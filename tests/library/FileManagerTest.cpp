@@ -379,18 +379,28 @@ TEST_F(FileManagerTest, AMissingOrBrokenPictureLeavesThePreviewAsItWas)
 {
     WritePicture(m_tree.Path("good.png"), 100, 100);
     m_tree.File("broken.png", "not a picture at all");
-    Load({{m_tree.Path("good.png"), 1}, {m_tree.Path("broken.png"), 1}, {m_tree.Path("gone.png"), 1}});
+    // The framework's GIF decoder writes out of bounds for an LZW code size of 15; a GIF declaring
+    // 50000 x 50000 would need gigabytes. Both are refused by the loader before decoding.
+    const std::string gifHead("GIF89a\x04\x00\x04\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00",
+                              24);
+    m_tree.File("lzw.gif", gifHead + std::string("\x04\x00\x04\x00\x00\x0f\x03\xff\xaa\x55\x00;", 12));
+    m_tree.File("bomb.gif", gifHead + std::string("\x50\xc3\x50\xc3\x00\x02\x02\x44\x01\x00;", 11));
+    Load({{m_tree.Path("good.png"), 1},
+          {m_tree.Path("broken.png"), 1},
+          {m_tree.Path("gone.png"), 1},
+          {m_tree.Path("lzw.gif"), 1},
+          {m_tree.Path("bomb.gif"), 1}});
     const wxString status = m_frame->m_statusBar->GetStatusText(1);
-    for (int line : {1, 2})
+    for (int line : {1, 2, 3, 4})
     {
         CaptureLog log;
         m_frame->m_lbxFiles->SetSelection(line);
         m_files->SelectOwnerFolder(line);
         EXPECT_EQ(status, m_frame->m_statusBar->GetStatusText(1));
         EXPECT_EQ(m_tree.Path("good.png"), m_frame->m_statusBar->GetStatusText(0));
-        EXPECT_EQ(wxString::Format("%d / 3", line + 1), Counter());
+        EXPECT_EQ(wxString::Format("%d / 5", line + 1), Counter());
     }
-    EXPECT_EQ(3u, m_files->GetItems().size());
+    EXPECT_EQ(5u, m_files->GetItems().size());
 }
 
 TEST_F(FileManagerTest, AnEmptyListShowsZeroOfZero)
