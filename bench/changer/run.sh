@@ -54,38 +54,41 @@ start_xvfb() {
   export DISPLAY=":$n"
 }
 
-# measure CMD...: "seconds kilobytes" of the median run (by time): wall clock around the whole
-# process, peak resident memory from GNU time.
+# measure CMD...: "seconds kilobytes cpu-seconds" of the median run (by wall time): wall clock around
+# the whole process, peak resident memory and user + system CPU time from GNU time. CPU time is the
+# steadier figure on a busy machine.
 measure() {
   local i start end
   for i in $(seq "$RUNS"); do
     start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$W/rss" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -f '%M %U %S' -o "$W/rss" "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
     echo "$(( (end - start) / 1000000 )) $(tail -1 "$W/rss")"
-  done | sort -n | sed -n "$(( (RUNS + 1) / 2 ))p" | awk '{ printf "%.3f %s\n", $1 / 1000, $2 }'
+  done | sort -n | sed -n "$(( (RUNS + 1) / 2 ))p" | awk '{ printf "%.3f %s %.2f\n", $1 / 1000, $2, $3 + $4 }'
 }
 
-printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vipsthumbnail s / MB | time ratio to best | memory ratio to best | plain pipeline s / MB | PSNR dB |\n'
-printf '|---|---|---|---|---|---|---|---|---|---|\n'
+printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vipsthumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | plain pipeline s / MB | PSNR dB |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
 for screen in 3840x2160 1920x1080; do
   start_xvfb "$screen"
   sw=${screen%x*} sh=${screen#*x}
   for pic in "${PICTURES[@]}"; do
     P=$W/$pic
     printf '1 | %s\r\n' "$P" >"$DATA/wallpapers.dat"
-    read -r ct cm < <(measure "$CHANGER" --next)
+    read -r ct cm cc < <(measure "$CHANGER" --next)
     cp "$DATA/LMRWallpaper.bmp" "$W/fast.bmp"
-    read -r ft fm < <(measure feh --no-fehbg --bg-fill "$P")
-    read -r ht hm < <(measure hsetroot -fill "$P")
-    read -r vt vm < <(measure vipsthumbnail "$P" -s "$screen" -m centre -o "$W/vips.ppm")
-    read -r pt pm < <(measure "$W/plain_pipeline" "$P" "$sw" "$sh" "$W/plain.bmp")
+    read -r ft fm fc < <(measure feh --no-fehbg --bg-fill "$P")
+    read -r ht hm hc < <(measure hsetroot -fill "$P")
+    read -r vt vm vc < <(measure vipsthumbnail "$P" -s "$screen" -m centre -o "$W/vips.ppm")
+    read -r pt pm _ < <(measure "$W/plain_pipeline" "$P" "$sw" "$sh" "$W/plain.bmp")
     psnr=$(compare -metric PSNR "$W/fast.bmp" "$W/plain.bmp" null: 2>&1 || true)
     awk -v s="$screen" -v p="$pic" -v ct="$ct" -v cm="$cm" -v ft="$ft" -v fm="$fm" -v ht="$ht" -v hm="$hm" \
-        -v vt="$vt" -v vm="$vm" -v pt="$pt" -v pm="$pm" -v psnr="$psnr" 'BEGIN {
+        -v vt="$vt" -v vm="$vm" -v pt="$pt" -v pm="$pm" -v psnr="$psnr" \
+        -v cc="$cc" -v fc="$fc" -v hc="$hc" -v vc="$vc" 'BEGIN {
       bt = ft; if (ht < bt) bt = ht; if (vt < bt) bt = vt;
       bm = fm; if (hm < bm) bm = hm; if (vm < bm) bm = vm;
-      printf "| %s | %s | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.2f | %.2f | %.3f / %.0f | %s |\n",
-        s, p, ct, cm/1024, ft, fm/1024, ht, hm/1024, vt, vm/1024, ct/bt, cm/bm, pt, pm/1024, psnr }'
+      bc = fc; if (hc < bc) bc = hc; if (vc < bc) bc = vc;
+      printf "| %s | %s | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.2f | %.2f | %.2f / %.2f | %.3f / %.0f | %s |\n",
+        s, p, ct, cm/1024, ft, fm/1024, ht, hm/1024, vt, vm/1024, ct/bt, cm/bm, cc, bc, pt, pm/1024, psnr }'
   done
 done
