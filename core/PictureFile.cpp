@@ -141,8 +141,9 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
             pos += 10;
             if (b[8] & 0x80)
                 pos += 3 * (1 << ((b[8] & 7) + 1));
+            // The decoder starts on a missing code size byte as if it read one (end of file, -1).
             if (!in.Read(pos, b, 1))
-                return haveFrame;
+                return false;
             // Encoders write 2 to 8 (some write 1 for two colours); nothing else is a GIF.
             if (b[0] < 1 || b[0] > 8)
                 return false;

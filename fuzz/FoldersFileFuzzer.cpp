@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!FolderManager::ParseLine(line, folder) || folder.m_path.Find(wxUniChar(0)) != wxNOT_FOUND)
             continue;
         FolderItem again;
-        if (!FolderManager::ParseLine(FolderManager::FormatLine(folder), again) || again.m_id != folder.m_id ||
-            again.m_fileCount != folder.m_fileCount || again.m_includeSubfolders != folder.m_includeSubfolders ||
-            again.m_path != folder.m_path)
+        if (!FolderManager::ParseLine(FolderManager::FormatLine(folder), again) ||
+            again.m_id != folder.m_id || again.m_fileCount != folder.m_fileCount ||
+            again.m_includeSubfolders != folder.m_includeSubfolders || again.m_path != folder.m_path)
             __builtin_trap();
     }
     return 0;

@@ -142,7 +142,8 @@ std::string EncodeGif(const wxImage& image, const unsigned char palette[4][3])
     std::string data;
     uint32_t acc = 0;
     int bits = 0;
-    auto emit = [&](unsigned code) {
+    auto emit = [&](unsigned code)
+    {
         acc |= code << bits;
         bits += 3;
         while (bits >= 8)
@@ -174,6 +175,22 @@ std::string EncodeGif(const wxImage& image, const unsigned char palette[4][3])
     }
     g += '\0';
     g += ';';
+    return g;
+}
+
+// Found by fuzzing: a second frame whose local palette is the last thing in the file. The
+// framework's decoder then takes end-of-file (-1) as the LZW code size and crashes.
+std::string GifCutBeforeCodeSize()
+{
+    std::string g = GifDeclaring(4, 4, 4, 4);
+    g.pop_back(); // the trailer
+    g += ',';
+    AppendLe16(g, 0);
+    AppendLe16(g, 0);
+    AppendLe16(g, 4);
+    AppendLe16(g, 4);
+    g += '\x80';
+    g += std::string("\x00\x00\xff\x00\x00\x3b", 6);
     return g;
 }
 
@@ -239,6 +256,7 @@ std::vector<HostileFixture> MakeHostileFixtures()
     all.push_back({"bomb-frame-only.gif", GifDeclaring(1, 1, 50000, 50000), Outcome::Refused});
     all.push_back({"lzw-code-size-15.gif", GifDeclaring(4, 4, 4, 4, 15), Outcome::Refused});
     all.push_back({"lzw-code-size-12.gif", GifDeclaring(4, 4, 4, 4, 12), Outcome::Refused});
+    all.push_back({"cut-before-code-size.gif", GifCutBeforeCodeSize(), Outcome::Refused});
     all.push_back({"zero-width-frame.gif", GifDeclaring(4, 4, 0, 4), Outcome::Refused});
     all.push_back({"bomb.bmp", BmpDeclaring(50000, 50000), Outcome::Refused});
     all.push_back({"bomb-under-reader-cap.bmp", BmpDeclaring(20000, 20000), Outcome::Refused});
@@ -247,6 +265,7 @@ std::vector<HostileFixture> MakeHostileFixtures()
     all.push_back({"bomb.jpg", JpegDeclaring(50000, 50000, false), Outcome::Refused});
     all.push_back({"bomb-progressive.jpg", JpegDeclaring(60000, 60000, true), Outcome::Refused});
     // Formats that content detection would reach although no picture search lists them.
-    all.push_back({"pnm-declaring-50000x50000.jpg", "P6\n50000 50000\n255\n" + std::string(30, '\x10'), Outcome::Refused});
+    all.push_back({"pnm-declaring-50000x50000.jpg", "P6\n50000 50000\n255\n" + std::string(30, '\x10'),
+                   Outcome::Refused});
     return all;
 }

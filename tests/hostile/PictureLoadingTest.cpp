@@ -88,7 +88,8 @@ std::string FixtureName(const ::testing::TestParamInfo<HostileFixture>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, HostilePictureTest, ::testing::ValuesIn(MakeHostileFixtures()), FixtureName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostilePictureTest, ::testing::ValuesIn(MakeHostileFixtures()),
+                         FixtureName);
 
 } // namespace
 

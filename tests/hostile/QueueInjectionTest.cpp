@@ -8,10 +8,8 @@
 TEST(QueueInjection, PathWithLineBreakIsLeftOutNotSplit)
 {
     const wxString path = wxFileName::CreateTempFileName("lumora-queue");
-    const std::vector<FileItem> items = {{"/p/one.png", 1},
-                                         {"/p/evil\n7 | /etc/injected.png", 2},
-                                         {"/p/cr\rline.png", 3},
-                                         {"/p/two.png", 4}};
+    const std::vector<FileItem> items = {
+        {"/p/one.png", 1}, {"/p/evil\n7 | /etc/injected.png", 2}, {"/p/cr\rline.png", 3}, {"/p/two.png", 4}};
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
     const std::vector<FileItem> loaded = WallpaperQueue::LoadItems(path);
     ASSERT_EQ(loaded.size(), 2u);
