@@ -6,10 +6,12 @@
 
 void SetAppIdentity()
 {
-    if (wxTheApp)
+    // wxTheApp casts to the GUI application class, which a console program (the tests) does not
+    // have; the names live in the console base class.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
     {
-        wxTheApp->SetAppName(kAppName);
-        wxTheApp->SetVendorName(kVendorName);
+        app->SetAppName(kAppName);
+        app->SetVendorName(kVendorName);
     }
 }
 

@@ -20,12 +20,15 @@ void ReadInt(wxConfigBase& store, const wxString& key, int& value)
 
 } // namespace
 
+// The names live in the console base class; a program without a GUI application object has one too.
 Settings::Settings()
-    : m_appName(wxTheApp ? wxTheApp->GetAppName() : wxString(kAppName)),
-      m_vendorName(wxTheApp ? wxTheApp->GetVendorName() : wxString(kVendorName)), m_modified(true),
-      m_showPreferences(true), m_changeOnStartup(true), m_changeAtInterval(true), m_interval(5),
-      m_wallpaperStyle(wsCover), m_autoBackground(false), m_background("#000000"), m_hqResampling(true),
-      m_tileSmallPictures(true), m_smallPicturesMass(25), m_smartCover(true), m_smartCoverTolerance(0.3)
+    : m_appName(wxAppConsole::GetInstance() ? wxAppConsole::GetInstance()->GetAppName() : wxString(kAppName)),
+      m_vendorName(wxAppConsole::GetInstance() ? wxAppConsole::GetInstance()->GetVendorName()
+                                               : wxString(kVendorName)),
+      m_modified(true), m_showPreferences(true), m_changeOnStartup(true), m_changeAtInterval(true),
+      m_interval(5), m_wallpaperStyle(wsCover), m_autoBackground(false), m_background("#000000"),
+      m_hqResampling(true), m_tileSmallPictures(true), m_smallPicturesMass(25), m_smartCover(true),
+      m_smartCoverTolerance(0.3)
 {
 }
 
