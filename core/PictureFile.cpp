@@ -111,9 +111,9 @@ bool ReadBmpSize(HeaderReader& in, wxSize& size)
 bool ReadGifSize(HeaderReader& in, wxSize& size)
 {
     // The picture has the size of the first frame, but the framework's decoder reads every frame, and
-    // it writes past its buffers for an LZW code size above 11 or a frame without pixels. So every
-    // image descriptor is checked before it decodes anything; a later frame too large to decode gives
-    // its own size, which the caller refuses.
+    // it writes past its buffers for an LZW code size above 11, a frame without pixels, or a file
+    // that ends inside a frame (both found by fuzzing). So every block is walked before it
+    // decodes anything; a later frame too large to decode gives its own size, which the caller refuses.
     unsigned char b[10];
     if (!in.Read(10, b, 1))
         return false;
@@ -123,13 +123,13 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
     bool haveFrame = false;
     for (;;)
     {
-        // A file cut short after whole frames is still decoded as far as it goes.
+        // Only a file that ends between blocks (no trailer) is still decoded as far as it goes.
         if (!in.Read(pos, b, 1) || b[0] == 0x3B)
             return haveFrame;
         if (b[0] == 0x2C)
         {
             if (!in.Read(pos + 1, b, 9))
-                return haveFrame;
+                return false;
             const wxSize frame(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
             if (frame.GetWidth() == 0 || frame.GetHeight() == 0)
                 return false;
@@ -141,7 +141,6 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
             pos += 10;
             if (b[8] & 0x80)
                 pos += 3 * (1 << ((b[8] & 7) + 1));
-            // The decoder starts on a missing code size byte as if it read one (end of file, -1).
             if (!in.Read(pos, b, 1))
                 return false;
             // Encoders write 2 to 8 (some write 1 for two colours); nothing else is a GIF.
@@ -161,7 +160,7 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
         for (;;)
         {
             if (!in.Read(pos, b, 1))
-                return haveFrame;
+                return false;
             pos += 1 + b[0];
             if (b[0] == 0)
                 break;

@@ -257,6 +257,13 @@ std::vector<HostileFixture> MakeHostileFixtures()
     all.push_back({"lzw-code-size-15.gif", GifDeclaring(4, 4, 4, 4, 15), Outcome::Refused});
     all.push_back({"lzw-code-size-12.gif", GifDeclaring(4, 4, 4, 4, 12), Outcome::Refused});
     all.push_back({"cut-before-code-size.gif", GifCutBeforeCodeSize(), Outcome::Refused});
+    // Found by fuzzing: an interlaced frame whose LZW data ends with the file; the decoder then
+    // reads a block length from end-of-file and overruns its buffer.
+    all.push_back({"cut-inside-lzw-data.gif",
+                   std::string("GIF89aP\xc3P\xc3\x80rrrrr\x00\xff\xff\x00\x00,\xff\x00\x00P\xc3$\xc3\x00D\x02"
+                               "\x01\x91\x02\x00@",
+                               37),
+                   Outcome::Refused});
     all.push_back({"zero-width-frame.gif", GifDeclaring(4, 4, 0, 4), Outcome::Refused});
     all.push_back({"bomb.bmp", BmpDeclaring(50000, 50000), Outcome::Refused});
     all.push_back({"bomb-under-reader-cap.bmp", BmpDeclaring(20000, 20000), Outcome::Refused});
