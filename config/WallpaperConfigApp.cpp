@@ -19,6 +19,12 @@ const char* const kInstanceName = "Lumora-3f6c1e52-8d47-4b19-a2e0-5c9b7d8e1f34";
 
 bool WallpaperConfigApp::OnInit()
 {
+#ifdef NDEBUG
+    // Trace lines and the framework's internal checks are for development builds; a user never
+    // gets an assertion dialog.
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxDISABLE_ASSERTS_IN_RELEASE_BUILD();
+#endif
     // The lock file lives in the per-session runtime folder; make sure it is there first.
     const wxString runtimeDir = platform::GetRuntimeDir();
     if (!runtimeDir.empty() && !wxDirExists(runtimeDir))
