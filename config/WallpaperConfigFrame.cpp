@@ -155,15 +155,14 @@ bool WallpaperConfigFrame::SaveAll()
     const bool queueSaved = m_fileManager->SaveWallpapers();
     SetChangerAutostart(m_settings.m_changeOnStartup);
     SetAgentAutostart(true);
-    if (!platform::StartProgram({m_agentPath}))
-        wxLogError("The tray agent \"%s\" could not be started.", m_agentPath);
+    // A failed start is reported by the process layer itself.
+    platform::StartProgram({m_agentPath});
     return queueSaved;
 }
 
 void WallpaperConfigFrame::StartChanger(const wxString& direction)
 {
-    if (!platform::StartProgram({m_changerPath, direction}))
-        wxLogError("The wallpaper changer \"%s\" could not be started.", m_changerPath);
+    platform::StartProgram({m_changerPath, direction});
 }
 
 void WallpaperConfigFrame::OnClose(wxCloseEvent&)
