@@ -18,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     log = _wfopen(path, L"ab");
     if (!log)
         return 1;
-    fwprintf(log, L"%ls|%d\n", commandLine, show);
+    fprintf(log, "%ls|%d\n", commandLine, show);
     fclose(log);
     return 0;
 }

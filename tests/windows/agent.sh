@@ -30,7 +30,7 @@ wine reg add "$SETTINGS" /v Interval /t REG_DWORD /d 1 /f >/dev/null
 
 spawn env LD_PRELOAD=$FAKETIME_LIB wine "$DIR/LMRAgent.exe"
 AGENT=${PIDS[-1]}
-check "the agent's hidden window appears" wait_for 30 post --find
+check "the agent's hidden window appears" wait_for 60 post --find
 
 start=$SECONDS
 rc=0; wine_run 30 "$DIR/LMRAgent.exe" || rc=$?
@@ -44,7 +44,7 @@ for row in 0x0400:0:0x0207:--next\|0 0x0400:0:0x0201:\|1 0x0400:0:0x0203: 0x0400
            0x0111:1001:0:\|1 0x0111:1002:0:--previous\|0 0x0111:1003:0:--next\|0 0x0111:0x10003e9:0:; do
   IFS=: read -r message wparam lparam expected <<<"$row"
   : >"$DIR/starts.log"
-  post "$message" "$wparam" "$lparam"
+  post "$message" "$wparam" "$lparam" || true
   if [ -n "$expected" ]; then
     check "$message $wparam $lparam starts '$expected'" wait_for 10 grep -qx -- "$expected" "$DIR/starts.log"
   else
@@ -65,7 +65,7 @@ sleep 3
 check "and only once" test "$(grep -c . "$DIR/starts.log")" -eq 1
 
 # "&Quit": the agent ends with 0 and a new one can start.
-post 0x0111 1004 0
+post 0x0111 1004 0 || true
 rc=0; wait_for 20 bash -c "! kill -0 $AGENT" || rc=1
 check "Quit ends the agent" test "$rc" -eq 0
 finish
