@@ -16,6 +16,11 @@ ALL_TARGETS=(fuzz_queue_file fuzz_folders_file fuzz_picture)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL_TARGETS[@]}")
 
+# clang and its libFuzzer runtime are only needed here, not by the build or the tests.
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "needs clang and libFuzzer: apt-get install -y clang libclang-rt-14-dev" >&2
+  exit 2
+fi
 SAN="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DLUMORA_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
