@@ -21,7 +21,10 @@ thumbnail_shows() { test "$(window_pixels "$1")" -gt 25000; }
 conf_is() { test "$(conf_value "$1")" = "$2"; }
 conf_value() { sed -n "s/^$1=//p" "$LUMORA_CONF"; }
 # Pixels of one exact colour inside the window (the thumbnail is the only place it can come from).
-window_pixels() { import -display "$DISPLAY" -window "$win" -depth 8 txt:- | grep -c "$1" || true; }
+window_pixels() {
+  import -display "$DISPLAY" -window "$win" -depth 8 -format %c histogram:info:- |
+    grep -i " $1" | awk -F: '{ n += $1 } END { print n + 0 }'
+}
 agents() {
   local p n=0
   for p in $(pgrep -x LMRAgent || true); do
