@@ -19,9 +19,10 @@ if(WIN32)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
   # The log-on entries that Lumora writes go with the programs.
+  # (Single quotes: CPack passes the text on through a CMake string of its own.)
   set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "LMRChanger"
-  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "LMRAgent"]=])
+  DeleteRegValue HKCU 'Software\Microsoft\Windows\CurrentVersion\Run' 'LMRChanger'
+  DeleteRegValue HKCU 'Software\Microsoft\Windows\CurrentVersion\Run' 'LMRAgent']=])
   set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
