@@ -1,6 +1,7 @@
 #include "core/TextFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -116,6 +117,48 @@ wxString SystemErrorText(int code)
 }
 
 } // namespace
+
+namespace
+{
+
+bool IsDataSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+wxString SkipLeadingSpace(const wxString& text)
+{
+    size_t i = 0;
+    while (i < text.length() && IsDataSpace(text[i]))
+        ++i;
+    return text.Mid(i);
+}
+
+int ParseLeadingInt(const wxString& text)
+{
+    const wxString rest = SkipLeadingSpace(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < rest.length() && (rest[i] == '+' || rest[i] == '-'))
+    {
+        negative = rest[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < rest.length() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+    {
+        value = value * 10 + (rest[i].GetValue() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
 
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
 {

@@ -42,3 +42,11 @@ private:
     wxFile m_file;
     int m_error = 0;
 };
+
+/// The text without its leading white space, where white space is exactly the C locale's (blank, tab,
+/// line feed, vertical tab, form feed, carriage return): nothing from code 127 upwards counts.
+wxString SkipLeadingSpace(const wxString& text);
+
+/// atoi-like reading of the data files' numbers: leading white space, an optional sign, the digits up
+/// to the first other character; 0 without digits, clamped to int instead of overflowing.
+int ParseLeadingInt(const wxString& text);

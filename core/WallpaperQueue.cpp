@@ -12,46 +12,6 @@
 namespace
 {
 
-// Exactly the C locale's white space: nothing from code 127 upwards counts, whatever the locale.
-bool IsQueueSpace(wxUniChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-wxString SkipLeadingSpace(const wxString& text)
-{
-    size_t i = 0;
-    while (i < text.length() && IsQueueSpace(text[i]))
-        ++i;
-    return text.Mid(i);
-}
-
-// atoi-like: leading white space, optional sign, digits up to the first other character; the value is
-// clamped to int instead of overflowing.
-int ParseFolderId(const wxString& text)
-{
-    const wxString rest = SkipLeadingSpace(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < rest.length() && (rest[i] == '+' || rest[i] == '-'))
-    {
-        negative = rest[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < rest.length() && rest[i] >= '0' && rest[i] <= '9'; ++i)
-    {
-        value = value * 10 + (rest[i].GetValue() - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int>(value);
-}
-
 std::unique_ptr<wxConfigBase> OpenStore()
 {
     return platform::OpenSettingsStore(kAppName, kVendorName);
@@ -103,7 +63,7 @@ std::vector<FileItem> LoadItems(const wxString& filePath)
         if (bar == wxNOT_FOUND)
             continue;
         FileItem item;
-        item.m_folderId = ParseFolderId(line.Left(bar));
+        item.m_folderId = ParseLeadingInt(line.Left(bar));
         item.m_path = SkipLeadingSpace(line.Mid(bar + 1));
         items.push_back(item);
     }

@@ -1,6 +1,5 @@
 #include "library/FolderManager.h"
 
-#include <climits>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -8,49 +7,6 @@
 #include "core/AppIdentity.h"
 #include "core/TextFile.h"
 #include "library/SaveError.h"
-
-namespace
-{
-
-// The C locale's white space, as the queue file's reader skips it.
-bool IsLineSpace(wxUniChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-size_t SkipSpace(const wxString& text, size_t from, size_t to)
-{
-    while (from < to && IsLineSpace(text[from]))
-        ++from;
-    return from;
-}
-
-// atoi-like over text[from, to): white space, an optional sign, digits up to the first other
-// character; 0 without digits, clamped to int instead of overflowing.
-int ParseNumber(const wxString& text, size_t from, size_t to)
-{
-    size_t i = SkipSpace(text, from, to);
-    bool negative = false;
-    if (i < to && (text[i] == '+' || text[i] == '-'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < to && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        value = value * 10 + (text[i].GetValue() - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 FolderManager::FolderManager(wxWindow* frame, wxListView* folderView, const wxString& dataDir)
     : m_modified(true), m_filePath(JoinDataPath(dataDir, wxT("folders.dat"))), m_lastFolderId(0),
@@ -72,9 +28,9 @@ bool FolderManager::ParseLine(const wxString& line, FolderItem& folder)
     const size_t second = line.find('|', first + 1);
     if (second == wxString::npos)
         return false;
-    folder.m_id = ParseNumber(line, 0, first);
-    folder.m_fileCount = ParseNumber(line, first + 1, second);
-    wxString path = line.Mid(SkipSpace(line, second + 1, line.length()));
+    folder.m_id = ParseLeadingInt(line.Left(first));
+    folder.m_fileCount = ParseLeadingInt(line.Mid(first + 1, second - first - 1));
+    wxString path = SkipLeadingSpace(line.Mid(second + 1));
     folder.m_includeSubfolders = !path.empty() && path[0] == '+';
     if (folder.m_includeSubfolders)
         path.erase(0, 1);
