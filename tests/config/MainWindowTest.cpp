@@ -42,8 +42,10 @@ public:
         if (m_done)
             return Event_Skip;
         wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        // dynamic_cast, not wxDynamicCast: events also arrive while a window is being destroyed, when
+        // the framework's cast would be a static downcast of a half-destroyed object.
         wxGenericProgressDialog* dialog =
-            window ? wxDynamicCast(wxGetTopLevelParent(window), wxGenericProgressDialog) : nullptr;
+            window ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
         if (dialog == nullptr)
             return Event_Skip;
         m_done = true;
