@@ -58,6 +58,9 @@ case "$cmd" in
     start_xvfb 1920x1080x24
     export NO_AT_BRIDGE=1
     ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 600
+    # The Windows lane: cross-build with MinGW-w64 (toolchain cached after the first run) and run
+    # the Windows programs' tests under Wine.
+    LUMORA_WINDOWS_BUILD_DIR="$BUILD-windows" "$ROOT/scripts/windows/test.sh"
     ;;
   run)
     install_packages
