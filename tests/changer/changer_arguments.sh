@@ -1,26 +1,7 @@
 # Bad arguments, a missing queue or a missing data folder leave everything as it was.
 source "$(dirname "$0")/changer_lib.sh"
 
-GOOD=$(quadrants good.png 800x600)
-settings WallpaperStyle=0 TileSmallPictures=0 SmartCover=1 Background=#FF8000
-queue "$GOOD"
-"$CHANGER" --next
-check "set-up change made" test -f "$BITMAP"
-
-snapshot() { # files and the root window as they are now
-  rm -rf "$T/before"; mkdir "$T/before"
-  cp "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP" "$T/before/" 2>/dev/null || true
-  [ -f "$QUEUE" ] && cp "$QUEUE" "$T/before/"
-  root_digest >"$T/before/root.md5"
-}
-unchanged() { # name [files...]: the files and the root window are byte for byte as before
-  local name=$1 f bad=""
-  shift
-  for f in "$@"; do cmp -s "$f" "$T/before/$(basename "$f")" || bad="$bad $(basename "$f")"; done
-  [ "$(root_digest)" = "$(cat "$T/before/root.md5")" ] || bad="$bad root-window"
-  check "$name leaves everything as it was${bad:+ (changed:$bad)}" test -z "$bad"
-}
-ALL=("$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP" "$QUEUE")
+start_from_one_change
 
 # Arguments other than the two commands.
 for args in "/next" "next" "--next --next" "--nextx" "-n" "--previous x" "''"; do
