@@ -150,7 +150,19 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
             ++pos;
         }
         else if (b[0] == 0x21)
+        {
+            // The decoder reads a graphic control extension as six fixed bytes, whatever its block
+            // lengths say; walking its blocks instead would step over a frame the decoder reads
+            // (found by fuzzing).
+            if (!in.Read(pos + 1, b, 1))
+                return false;
+            if (b[0] == 0xF9)
+            {
+                pos += 2 + 6;
+                continue;
+            }
             pos += 2;
+        }
         else
         {
             // The decoder skips stray bytes between blocks, so they are skipped here too.
