@@ -120,11 +120,13 @@ menu_labels() {
     done
 }
 
+# The callers check what the click did; the call's own reply may be lost when the click ends the agent
+# ("Quit"), so it is not judged here.
 menu_click() { # BUS MENU LABEL
   local id
   id=$(gdbus call --session -d "$1" -o "$2" -m com.canonical.dbusmenu.GetLayout -- 0 -1 '["label"]' |
     grep -oP "\(\d+, \{'label': <'\Q$3\E'>" | grep -oP '^\(\K\d+' | head -1)
-  [ -n "$id" ] && gdbus call --session -d "$1" -o "$2" -m com.canonical.dbusmenu.Event -- "$id" clicked '<int32 0>' 0 >/dev/null
+  [ -n "$id" ] && gdbus call --session -d "$1" -o "$2" -m com.canonical.dbusmenu.Event -- "$id" clicked '<int32 0>' 0 >/dev/null 2>&1 || true
 }
 
 start_trayer() {
