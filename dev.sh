@@ -11,7 +11,7 @@ BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
 # Everything the build, the programs and the tests need, from Debian.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libwxgtk3.2-dev libgtest-dev googletest libjpeg-dev
+  libwxgtk3.2-dev libgtest-dev googletest libjpeg-dev libgif-dev
   libayatana-appindicator3-dev libx11-dev libxext-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend
   xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs

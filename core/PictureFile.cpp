@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
+#ifdef LUMORA_HAVE_GIFLIB
+#include <gif_lib.h>
+#endif
 #include <new>
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -237,6 +240,69 @@ struct JpegErrorTrap
     std::longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->m_jump, 1);
 }
 
+#ifdef LUMORA_HAVE_GIFLIB
+int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int length)
+{
+    return static_cast<int>(
+        std::fread(buffer, 1, static_cast<size_t>(length), static_cast<std::FILE*>(gif->UserData)));
+}
+
+// The framework's GIF reader crashes on some malformed files that pass any header check short of a
+// full parse; giflib is the hardened decoder. The result is the framework's: the first frame at its
+// own size, its transparent colour turned into a magenta mask (real magenta nudged to 254 blue).
+bool DecodeGif(std::FILE* file, wxImage& picture)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpen(file, ReadGifBytes, &error);
+    if (!gif)
+        return false;
+    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    if (ok)
+    {
+        const SavedImage& frame = gif->SavedImages[0];
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        const int width = frame.ImageDesc.Width;
+        const int height = frame.ImageDesc.Height;
+        ok = map && map->ColorCount > 0 && width > 0 && height > 0 && frame.RasterBits &&
+             static_cast<long long>(width) * height <= kMaxPicturePixels;
+        if (ok)
+        {
+            GraphicsControlBlock control{};
+            control.TransparentColor = NO_TRANSPARENT_COLOR;
+            DGifSavedExtensionToGCB(gif, 0, &control);
+            picture.Create(width, height, false);
+            unsigned char* rgb = picture.GetData();
+            const size_t pixels = static_cast<size_t>(width) * height;
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                const int index = frame.RasterBits[i];
+                unsigned char* out = rgb + 3 * i;
+                if (index == control.TransparentColor)
+                {
+                    out[0] = 255;
+                    out[1] = 0;
+                    out[2] = 255;
+                    continue;
+                }
+                const GifColorType colour = map->Colors[index < map->ColorCount ? index : 0];
+                out[0] = colour.Red;
+                out[1] = colour.Green;
+                out[2] = colour.Blue;
+                if (control.TransparentColor != NO_TRANSPARENT_COLOR && out[0] == 255 && out[1] == 0 &&
+                    out[2] == 255)
+                    out[2] = 254;
+            }
+            if (control.TransparentColor != NO_TRANSPARENT_COLOR)
+                picture.SetMaskColour(255, 0, 255);
+        }
+    }
+    DGifCloseFile(gif, &error);
+    if (!ok)
+        picture.Destroy();
+    return ok;
+}
+#endif
+
 // Warnings (a truncated file, say) are not errors: the decoder still gives a picture, as the
 // framework's loader does.
 void JpegMessage(j_common_ptr) {}
@@ -408,6 +474,21 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
                 return false;
             }
         }
+#ifdef LUMORA_HAVE_GIFLIB
+        if (header.m_type == wxBITMAP_TYPE_GIF)
+        {
+            std::FILE* file = wxFopen(path, "rb");
+            ok = file && DecodeGif(file, picture);
+            if (file)
+                std::fclose(file);
+            if (ok)
+                return true;
+            error = wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
+                                     "BMP, PNG, JPEG or GIF picture.",
+                                     path);
+            return false;
+        }
+#endif
         // The framework's own messages name a handler, not the picture; one clear message replaces them.
         // Without a header read there is no declared size to check, so nothing is decoded: the other
         // formats that content detection would reach (PNM, TGA, PCX, TIFF, ...) have no such check.

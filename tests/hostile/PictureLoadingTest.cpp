@@ -1,6 +1,7 @@
 // Hostile picture files through the loader that the changer and the preview share: each gives a
 // picture or a clear message, never a crash, a hang or gigabytes of memory.
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -77,6 +78,23 @@ TEST_P(HostilePictureTest, GivesPictureOrClearMessage)
         else
             EXPECT_TRUE(error.Contains(path)) << error;
         break;
+    }
+}
+
+// Files that once crashed a decoder (found by fuzzing): each loads or is refused with a message.
+TEST(FuzzRegressionTest, FormerCrashesLoadOrAreRefused)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(LUMORA_REGRESSION_DIR, &files);
+    ASSERT_FALSE(files.empty());
+    for (const wxString& path : files)
+    {
+        wxImage picture;
+        wxString error;
+        if (!LoadPictureFile(path, wxSize(), picture, error))
+        {
+            EXPECT_TRUE(error.Contains(path)) << error;
+        }
     }
 }
 
