@@ -11,10 +11,13 @@
 #include "core/WallpaperQueue.h"
 #include "core/platform/Screen.h"
 
-wxBEGIN_EVENT_TABLE(WallpaperChangerFrame, wxFrame) EVT_CLOSE(WallpaperChangerFrame::OnClose)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(WallpaperChangerFrame, wxFrame)
+    EVT_CLOSE(WallpaperChangerFrame::OnClose)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title)
+WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title)
     : wxFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
 {
     wxInitAllImageHandlers();
@@ -62,11 +65,8 @@ bool WallpaperChangerFrame::ChangeWallpaper()
         wxLogError("%s The wallpaper was not changed.", error);
         return false;
     }
-    const wxSize trueSize = hasHeader ? header.m_size : picture.GetSize();
-    if (!hasHeader)
-        style = GetEffectiveStyle(trueSize, screen, m_settings.m_wallpaperStyle,
-                                  m_settings.m_tileSmallPictures, m_settings.m_smallPicturesMass,
-                                  m_settings.m_smartCover, m_settings.m_smartCoverTolerance);
+    // Only pictures whose header was read are decoded, so the style above stands.
+    const wxSize trueSize = header.m_size;
     wxLogDebug("INFO: wallpaper style = %d", style);
 
     const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");
