@@ -5,10 +5,12 @@
 #include <wx/image.h>
 
 #include "core/platform/Paths.h"
+#include "core/platform/Resources.h"
 
 namespace
 {
 const char* const kIconName = "lumora";
+const char* const kIconResource = "IDI_AAAA";
 
 wxIcon IconFromImage(wxImage image, int size)
 {
@@ -22,6 +24,11 @@ wxIcon IconFromImage(wxImage image, int size)
 
 wxIcon GetAppIcon(int size)
 {
+    // Windows: the icon group built into the executable, the one the shell shows for the file too.
+    wxIcon builtIn = platform::LoadIconResource(kIconResource, size);
+    if (builtIn.IsOk())
+        return builtIn;
+
     // The theme knows the icon once the package is installed system-wide or per user.
     wxIcon themed = wxArtProvider::GetIcon(kIconName, wxART_OTHER, wxSize(size, size));
     if (themed.IsOk())

@@ -7,6 +7,7 @@
 #include <wx/statbox.h>
 
 #include "core/platform/Controls.h"
+#include "core/platform/Resources.h"
 #include "resources/tools/ToolIcons.h"
 
 namespace
@@ -14,13 +15,19 @@ namespace
 
 const wxSize kToolIconSize(24, 24);
 
-// The desktop's icon theme gives the tools the look of the user's other programs; our own artwork,
-// built into the program, stands in where the theme has no such icon.
-wxBitmap LoadToolBitmap(const char* iconName)
+// A tool picture has two names: its icon resource, built into the executable on Windows, and its
+// freedesktop name. Elsewhere the desktop's icon theme gives the tools the look of the user's other
+// programs, and our own artwork, compiled into the program, stands in where the theme lacks one.
+wxBitmap LoadToolBitmap(const char* resourceName, const char* themeName)
 {
-    wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromAscii(iconName), wxART_TOOLBAR, kToolIconSize);
+    wxBitmap bitmap;
+    const wxIcon builtIn = platform::LoadIconResource(resourceName, kToolIconSize.x);
+    if (builtIn.IsOk())
+        bitmap.CopyFromIcon(builtIn);
     if (!bitmap.IsOk())
-        bitmap = GetToolIconFallback(iconName);
+        bitmap = wxArtProvider::GetBitmap(wxString::FromAscii(themeName), wxART_TOOLBAR, kToolIconSize);
+    if (!bitmap.IsOk())
+        bitmap = GetToolIconFallback(themeName);
     if (bitmap.IsOk() && bitmap.GetSize() != kToolIconSize)
     {
         wxImage image = bitmap.ConvertToImage();
@@ -69,26 +76,27 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     // Tool bar.
     m_toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT, wxID_ANY);
     m_toolBar->SetToolBitmapSize(kToolIconSize);
-    m_toolBar->AddTool(idToolAdd, wxT("Add"), LoadToolBitmap("list-add"), wxNullBitmap, wxITEM_NORMAL,
-                       wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolRemove, wxT("Remove"), LoadToolBitmap("list-remove"), wxNullBitmap,
+    m_toolBar->AddTool(idToolAdd, wxT("Add"), LoadToolBitmap("IDI_ADD_FOLDER", "list-add"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolUp, wxT("Up"), LoadToolBitmap("go-up"), wxNullBitmap, wxITEM_NORMAL,
-                       wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolDown, wxT("Down"), LoadToolBitmap("go-down"), wxNullBitmap, wxITEM_NORMAL,
-                       wxEmptyString, wxEmptyString);
-    m_toolBar->AddSeparator();
-    m_toolBar->AddTool(idToolRefresh, wxT("Refresh"), LoadToolBitmap("view-refresh"), wxNullBitmap,
+    m_toolBar->AddTool(idToolRemove, wxT("Remove"), LoadToolBitmap("IDI_REMOVE_FOLDER", "list-remove"),
+                       wxNullBitmap, wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idToolUp, wxT("Up"), LoadToolBitmap("IDI_ARROW_UP", "go-up"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolShuffle, wxT("Shuffle"), LoadToolBitmap("media-playlist-shuffle"), wxNullBitmap,
+    m_toolBar->AddTool(idToolDown, wxT("Down"), LoadToolBitmap("IDI_ARROW_DOWN", "go-down"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->AddSeparator();
-    m_toolBar->AddTool(idToolFind, wxT("Find"), LoadToolBitmap("edit-find"), wxNullBitmap, wxITEM_NORMAL,
+    m_toolBar->AddTool(idToolRefresh, wxT("Refresh"), LoadToolBitmap("IDI_REFRESH", "view-refresh"),
+                       wxNullBitmap, wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idToolShuffle, wxT("Shuffle"), LoadToolBitmap("IDI_SHUFFLE", "media-playlist-shuffle"),
+                       wxNullBitmap, wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+    m_toolBar->AddSeparator();
+    m_toolBar->AddTool(idToolFind, wxT("Find"), LoadToolBitmap("IDI_FIND", "edit-find"), wxNullBitmap,
+                       wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idToolPreferences, wxT("Preferences"),
+                       LoadToolBitmap("IDI_HAMMER", "preferences-system"), wxNullBitmap, wxITEM_CHECK,
                        wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolPreferences, wxT("Preferences"), LoadToolBitmap("preferences-system"),
-                       wxNullBitmap, wxITEM_CHECK, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idMenuAbout, wxT("About"), LoadToolBitmap("help-about"), wxNullBitmap, wxITEM_NORMAL,
-                       wxEmptyString, wxEmptyString);
+    m_toolBar->AddTool(idMenuAbout, wxT("About"), LoadToolBitmap("IDI_HELP", "help-about"), wxNullBitmap,
+                       wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->Realize();
     platform::FitToolsToLabels(m_toolBar);
 
@@ -164,8 +172,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
                                wxTE_PROCESS_ENTER);
     m_txtFind->SetMinSize(wxSize(180, -1));
     findRow->Add(m_txtFind, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_btnFind = new wxBitmapButton(m_pnlFind, wxID_ANY, LoadToolBitmap("edit-find"), wxDefaultPosition,
-                                   wxDefaultSize, 0);
+    m_btnFind = new wxBitmapButton(m_pnlFind, wxID_ANY, LoadToolBitmap("IDI_FIND", "edit-find"),
+                                   wxDefaultPosition, wxDefaultSize, 0);
     findRow->Add(m_btnFind, 0, wxALL | wxEXPAND, 5);
     m_pnlFind->SetSizer(findRow);
     m_pnlFind->Layout();

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -69,46 +71,146 @@ wxString DecodeUtf32(const unsigned char* p, size_t size, bool bigEndian)
     return text;
 }
 
-wxString DecodeText(const unsigned char* p, size_t size)
+// A line ends at CR, LF or CR LF. A last line without an end counts; nothing after the last end is
+// no line.
+void SplitLines(const wxString& text, const TextLineHandler& onLine)
 {
-    // UTF-32 LE must be tested before UTF-16 LE: its mark starts with the same two bytes.
-    if (size >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0)
-        return DecodeUtf32(p + 4, size - 4, false);
-    if (size >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)
-        return DecodeUtf32(p + 4, size - 4, true);
-    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    const size_t size = text.length();
+    size_t start = 0;
+    while (start < size)
     {
-        p += 3;
-        size -= 3;
+        const size_t end = text.find_first_of(wxT("\r\n"), start);
+        if (end == wxString::npos)
+        {
+            onLine(text.substr(start));
+            break;
+        }
+        onLine(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < size && text[start] == '\n')
+            ++start;
     }
-    else if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE)
-        return DecodeUtf16(p + 2, size - 2, false);
-    else if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF)
-        return DecodeUtf16(p + 2, size - 2, true);
-    if (size == 0)
-        return wxString();
-    return wxString(reinterpret_cast<const char*>(p), LosslessUtf8(), size);
 }
 
-void SplitLines(const wxString& text, std::vector<wxString>& lines)
+wxString DecodeUtf8Line(const char* p, size_t size)
 {
-    wxString line;
-    for (auto it = text.begin(); it != text.end(); ++it)
+    // Plain ASCII, nearly every line of a picture list, needs no decoder.
+    size_t i = 0;
+    while (i < size && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    if (i == size)
+        return wxString::FromAscii(p, size);
+    return wxString(p, LosslessUtf8(), size);
+}
+
+// Cuts UTF-8 bytes, fed in pieces of any size, into lines and decodes each line alone. No valid or
+// invalid UTF-8 sequence contains the byte of CR or LF, so these are the lines that SplitLines finds
+// in the decoded text, without the whole file in memory once as bytes and once as text.
+class Utf8LineSplitter
+{
+public:
+    explicit Utf8LineSplitter(const TextLineHandler& onLine) : m_onLine(onLine) {}
+
+    void Feed(const char* p, size_t size)
     {
-        const wxUniChar c = *it;
-        if (c == '\r' || c == '\n')
+        size_t start = 0;
+        if (m_afterCr && size > 0)
         {
-            lines.push_back(line);
-            line.clear();
-            auto next = it + 1;
-            if (c == '\r' && next != text.end() && *next == '\n')
-                ++it;
+            if (p[0] == '\n')
+                start = 1;
+            m_afterCr = false;
         }
-        else
-            line += c;
+        while (start < size)
+        {
+            size_t end = start;
+            while (end < size && p[end] != '\r' && p[end] != '\n')
+                ++end;
+            if (end == size)
+            {
+                m_partial.append(p + start, size - start);
+                return;
+            }
+            if (m_partial.empty())
+                m_onLine(DecodeUtf8Line(p + start, end - start));
+            else
+            {
+                m_partial.append(p + start, end - start);
+                m_onLine(DecodeUtf8Line(m_partial.data(), m_partial.size()));
+                m_partial.clear();
+            }
+            start = end + 1;
+            if (p[end] == '\r')
+            {
+                if (start == size)
+                    m_afterCr = true;
+                else if (p[start] == '\n')
+                    ++start;
+            }
+        }
     }
-    if (!line.empty())
-        lines.push_back(line);
+
+    // The last line, when the file does not end with a line end.
+    void Finish()
+    {
+        if (!m_partial.empty())
+            m_onLine(DecodeUtf8Line(m_partial.data(), m_partial.size()));
+        m_partial.clear();
+    }
+
+private:
+    const TextLineHandler& m_onLine;
+    std::string m_partial;  // the start of a line that the end of a piece cut off
+    bool m_afterCr = false; // the last piece ended with CR: a LF at the next start belongs to it
+};
+
+const unsigned char kUtf32LeMark[] = {0xFF, 0xFE, 0, 0};
+const unsigned char kUtf32BeMark[] = {0, 0, 0xFE, 0xFF};
+const unsigned char kUtf16LeMark[] = {0xFF, 0xFE};
+const unsigned char kUtf16BeMark[] = {0xFE, 0xFF};
+const unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+template <size_t N> bool StartsWith(const unsigned char* p, size_t size, const unsigned char (&mark)[N])
+{
+    return size >= N && std::memcmp(p, mark, N) == 0;
+}
+
+// UTF-32 LE must be tested before UTF-16 LE: its mark starts with the same two bytes.
+bool HasWideMark(const unsigned char* p, size_t size)
+{
+    return StartsWith(p, size, kUtf32LeMark) || StartsWith(p, size, kUtf32BeMark) ||
+           StartsWith(p, size, kUtf16LeMark) || StartsWith(p, size, kUtf16BeMark);
+}
+
+// The lines of a whole UTF-32 or UTF-16 file with its byte-order mark.
+void DecodeWideLines(const unsigned char* p, size_t size, const TextLineHandler& onLine)
+{
+    if (StartsWith(p, size, kUtf32LeMark))
+        SplitLines(DecodeUtf32(p + 4, size - 4, false), onLine);
+    else if (StartsWith(p, size, kUtf32BeMark))
+        SplitLines(DecodeUtf32(p + 4, size - 4, true), onLine);
+    else if (StartsWith(p, size, kUtf16LeMark))
+        SplitLines(DecodeUtf16(p + 2, size - 2, false), onLine);
+    else
+        SplitLines(DecodeUtf16(p + 2, size - 2, true), onLine);
+}
+
+// Reads from the file into bytes after its first `filled` bytes, growing it, to the end of the
+// file. False on a read error.
+bool ReadRest(wxFile& file, std::vector<unsigned char>& bytes, size_t filled)
+{
+    for (;;)
+    {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
+        if (got == wxInvalidOffset)
+            return false;
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    bytes.resize(filled);
+    return true;
 }
 
 wxString SystemErrorText(int code)
@@ -128,9 +230,9 @@ bool IsDataSpace(wxUniChar c)
 
 } // namespace
 
-wxString SkipLeadingSpace(const wxString& text)
+wxString SkipLeadingSpace(const wxString& text, size_t from)
 {
-    size_t i = 0;
+    size_t i = from;
     while (i < text.length() && IsDataSpace(text[i]))
         ++i;
     return text.Mid(i);
@@ -160,28 +262,61 @@ int ParseLeadingInt(const wxString& text)
     return static_cast<int>(value);
 }
 
-bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
+bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
 {
-    lines.clear();
     if (!wxFileName::FileExists(path))
         return false;
-
     wxLogNull noFrameworkMessages;
     wxFile file;
     if (!file.Open(path, wxFile::read))
         return false;
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    for (;;)
+
+    // The file is read a piece at a time; the first piece holds the byte-order mark, if any.
+    std::vector<unsigned char> piece(65536);
+    size_t filled = 0;
+    bool atEnd = false;
+    while (filled < 4 && !atEnd)
     {
-        const ssize_t got = file.Read(buffer, sizeof buffer);
+        const ssize_t got = file.Read(piece.data() + filled, piece.size() - filled);
         if (got == wxInvalidOffset)
             return false;
-        if (got == 0)
-            break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
+        atEnd = got == 0;
+        filled += static_cast<size_t>(got);
     }
-    SplitLines(DecodeText(bytes.data(), bytes.size()), lines);
+    if (HasWideMark(piece.data(), filled))
+    {
+        if (!atEnd)
+        {
+            if (!ReadRest(file, piece, filled))
+                return false;
+            filled = piece.size();
+        }
+        DecodeWideLines(piece.data(), filled, onLine);
+        return true;
+    }
+
+    const size_t mark = StartsWith(piece.data(), filled, kUtf8Mark) ? sizeof kUtf8Mark : 0;
+    Utf8LineSplitter splitter(onLine);
+    splitter.Feed(reinterpret_cast<const char*>(piece.data()) + mark, filled - mark);
+    while (!atEnd)
+    {
+        const ssize_t got = file.Read(piece.data(), piece.size());
+        if (got == wxInvalidOffset)
+            return false;
+        atEnd = got == 0;
+        splitter.Feed(reinterpret_cast<const char*>(piece.data()), static_cast<size_t>(got));
+    }
+    splitter.Finish();
+    return true;
+}
+
+bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
+{
+    lines.clear();
+    std::vector<wxString> read;
+    if (!ForEachTextLine(path, [&read](const wxString& line) { read.push_back(line); }))
+        return false;
+    lines.swap(read);
     return true;
 }
 

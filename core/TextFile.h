@@ -2,12 +2,20 @@
 // end, written as UTF-8 with CR LF through a temporary file that replaces the old one.
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <wx/file.h>
 #include <wx/string.h>
 
 /// Reads all lines. False when the file does not exist or cannot be read.
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines);
+
+using TextLineHandler = std::function<void(const wxString& line)>;
+
+/// Hands each line to onLine in turn, as ReadTextLines reads them, without keeping them all. False
+/// when the file does not exist or cannot be read; after a read error in mid-file the lines before
+/// it have been handed on, so a caller that must not act on part of a file keeps them aside.
+bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
 /// Writes the lines, each ended by CR LF, as UTF-8 without a byte-order mark, to a temporary file
 /// beside the target that is then renamed over it. False (old file intact, error logged) on failure.
@@ -43,9 +51,10 @@ private:
     int m_error = 0;
 };
 
-/// The text without its leading white space, where white space is exactly the C locale's (blank, tab,
-/// line feed, vertical tab, form feed, carriage return): nothing from code 127 upwards counts.
-wxString SkipLeadingSpace(const wxString& text);
+/// The text from position `from` on without its leading white space, where white space is exactly the
+/// C locale's (blank, tab, line feed, vertical tab, form feed, carriage return): nothing from code
+/// 127 upwards counts.
+wxString SkipLeadingSpace(const wxString& text, size_t from = 0);
 
 /// atoi-like reading of the data files' numbers: leading white space, an optional sign, the digits up
 /// to the first other character; 0 without digits, clamped to int instead of overflowing.

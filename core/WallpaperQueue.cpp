@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -54,19 +55,23 @@ bool SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
 std::vector<FileItem> LoadItems(const wxString& filePath)
 {
     std::vector<FileItem> items;
-    std::vector<wxString> lines;
-    if (!ReadTextLines(filePath, lines))
-        return items;
-    for (const wxString& line : lines)
-    {
-        const int bar = line.Find('|');
-        if (bar == wxNOT_FOUND)
-            continue;
-        FileItem item;
-        item.m_folderId = ParseLeadingInt(line.Left(bar));
-        item.m_path = SkipLeadingSpace(line.Mid(bar + 1));
-        items.push_back(item);
-    }
+    // Room for the lines at once, guessed from the size (no line is shorter than a few bytes):
+    // reserved room that stays unused costs no memory.
+    const wxULongLong size = wxFileName::GetSize(filePath);
+    if (size != wxInvalidSize && size < 1u << 30)
+        items.reserve(static_cast<size_t>(size.GetValue() / 32));
+    const bool read = ForEachTextLine(filePath,
+                                      [&items](const wxString& line)
+                                      {
+                                          const size_t bar = line.find('|');
+                                          if (bar == wxString::npos)
+                                              return;
+                                          items.emplace_back(SkipLeadingSpace(line, bar + 1),
+                                                             ParseLeadingInt(line.substr(0, bar)));
+                                      });
+    // Part of a list is no list: the caller treats the file as unreadable.
+    if (!read)
+        items.clear();
     return items;
 }
 

@@ -8,6 +8,21 @@ struct FileItem
 {
     wxString m_path;
     int m_folderId = 0;
+
+    FileItem() = default;
+    FileItem(const wxString& path, int folderId) : m_path(path), m_folderId(folderId) {}
+    FileItem(const FileItem&) = default;
+    FileItem& operator=(const FileItem&) = default;
+
+    // The framework's string has no move of its own, only a swap. Without these, every move of an
+    // item, as when a library's list grows or is shuffled, would copy its path.
+    FileItem(FileItem&& other) noexcept : m_folderId(other.m_folderId) { m_path.swap(other.m_path); }
+    FileItem& operator=(FileItem&& other) noexcept
+    {
+        m_path.swap(other.m_path);
+        m_folderId = other.m_folderId;
+        return *this;
+    }
 };
 
 namespace WallpaperQueue

@@ -51,23 +51,11 @@ void FlattenOnWhite(wxImage& picture)
     picture.ClearAlpha();
 }
 
-wxArrayString GetDisplayNames(const std::vector<FileItem>& items, size_t from = 0)
+// Puts the display names of all pictures into the list box in place of its lines.
+void FillListBox(wxListBox* listBox, const std::vector<FileItem>& items)
 {
-    wxArrayString names;
-    names.reserve(items.size() - from);
-    for (size_t i = from; i < items.size(); ++i)
-        names.push_back(FileManager::GetDisplayName(items[i].m_path));
-    return names;
-}
-
-// Replaces the list box's lines at once; one insertion of the whole array is far quicker than a line
-// at a time on a list of tens of thousands.
-void FillListBox(wxListBox* listBox, const wxArrayString& names)
-{
-    wxWindowUpdateLocker noRedraw(listBox);
-    listBox->Clear();
-    if (!names.empty())
-        listBox->Append(names);
+    platform::SetListBoxLines(listBox, items.size(),
+                              [&items](size_t i) { return FileManager::GetDisplayName(items[i].m_path); });
 }
 
 } // namespace
@@ -129,7 +117,9 @@ int FileManager::AddFolderFiles(const wxString& path, int folderId, bool include
         m_items.push_back(item);
     }
     if (!found.empty())
-        m_listBox->Append(GetDisplayNames(m_items, first));
+        platform::AppendListBoxLines(m_listBox, found.size(),
+                                     [this, first](size_t i)
+                                     { return GetDisplayName(m_items[first + i].m_path); });
     wxLogDebug(wxT("INFO: FileManager::m_items.GetCount() = %d"), static_cast<int>(m_items.size()));
     UpdateCounter();
     return static_cast<int>(found.size());
@@ -164,7 +154,7 @@ int FileManager::RemoveFolderFiles(int folderId)
             m_listBox->Delete(static_cast<unsigned int>(*it));
     }
     else
-        FillListBox(m_listBox, GetDisplayNames(m_items));
+        FillListBox(m_listBox, m_items);
     m_listBox->SetSelection(newSelected);
     wxLogDebug(wxT("INFO: FileManager::m_items.GetCount() = %d"), static_cast<int>(m_items.size()));
     UpdateCounter();
@@ -200,7 +190,6 @@ void FileManager::Refresh()
 void FileManager::Shuffle()
 {
     m_modified = true;
-    m_listBox->Clear();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     const size_t n = m_items.size();
     for (size_t i = 0; i < n; ++i)
@@ -217,7 +206,7 @@ void FileManager::Shuffle()
 void FileManager::UpdateFilesListbox()
 {
     wxLogDebug(wxT("CALL: FileManager::UpdateFilesListbox()"));
-    FillListBox(m_listBox, GetDisplayNames(m_items));
+    FillListBox(m_listBox, m_items);
     if (!m_items.empty())
     {
         m_listBox->SetSelection(0);

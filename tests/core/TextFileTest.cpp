@@ -48,6 +48,7 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
 {
     const wxString eAcute = wxString::FromUTF8("\xC3\xA9");
     const wxString clef = wxString::FromUTF8("\xF0\x9D\x84\x9E"); // outside the 16-bit plane
+    const std::string filler(65535, 'x');                         // ends one byte before the first piece does
     const std::vector<DecodeCase> cases = {
         {"empty file", "", {}},
         {"plain UTF-8 with CR LF", "1 | a\r\n2 | b\r\n", {"1 | a", "2 | b"}},
@@ -63,6 +64,14 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
         {"UTF-16 BE mark", Bytes({0xFE, 0xFF, 0, 0xE9, 0, '\n', 0xD8, 0x34, 0xDD, 0x1E}), {eAcute, clef}},
         {"UTF-32 LE mark", Bytes({0xFF, 0xFE, 0, 0, 0x1E, 0xD1, 1, 0, '\n', 0, 0, 0}), {clef}},
         {"UTF-32 BE mark", Bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 0xE9, 0, 0, 0, '\r'}), {eAcute}},
+        // The reader takes the file in pieces of 64 KiB; a line, a CR LF pair or a character cut by
+        // the end of a piece is still one.
+        {"CR LF across a piece end", filler + "\r\nb", {wxString(filler), "b"}},
+        {"character across a piece end", filler + "\xC3\xA9\n", {wxString(filler) + eAcute}},
+        {"line over several pieces", std::string(200000, 'y'), {wxString(std::string(200000, 'y'))}},
+        {"UTF-8 mark, CR at a piece end, then CR",
+         "\xEF\xBB\xBF" + filler.substr(3) + "\r\r",
+         {wxString(filler.substr(3)), ""}},
     };
     TempDir dir;
     for (const DecodeCase& c : cases)

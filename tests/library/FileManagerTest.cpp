@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <wx/uiaction.h>
 
 #include "core/WallpaperQueue.h"
+#include "core/platform/Controls.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -187,6 +189,46 @@ TEST_F(FileManagerTest, ShuffleKeepsEveryPictureAndRefillsTheListBox)
     std::sort(items.begin(), items.end(), byPath);
     for (size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i].m_path, shuffled[i].m_path);
+}
+
+// Long lists go into the list box past its view; neither that nor the selection being put back may
+// look like the user's choice, and the user's own clicks must still come through afterwards.
+TEST_F(FileManagerTest, LongFillsSendNoSelectionEventsAndLeaveTheListClickable)
+{
+    wxListBox* list = m_frame->m_lbxFiles;
+    int events = 0;
+    list->Bind(wxEVT_LISTBOX, [&events](wxCommandEvent&) { ++events; });
+    std::vector<FileItem> items;
+    for (int i = 0; i < 3000; ++i)
+        items.push_back({wxString::Format("/p/f/pic%04d.jpg", i), 1});
+    Load(items);
+    m_files->Shuffle();
+    ASSERT_EQ(3000u, list->GetCount());
+    EXPECT_EQ(0, list->GetSelection());
+
+    list->SetSelection(7);
+    platform::AppendListBoxLines(list, 2000, [](size_t i) { return wxString::Format("extra %zu", i); });
+    ASSERT_EQ(5000u, list->GetCount());
+    EXPECT_EQ("extra 0", list->GetString(3000));
+    EXPECT_EQ("extra 1999", list->GetString(4999));
+    EXPECT_EQ(7, list->GetSelection());
+    Pump();
+    EXPECT_EQ(0, events);
+
+    // A click on a line near the top of the list selects it and is reported.
+    const wxRect area = list->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(area.x + 30, area.y + 40);
+    Pump();
+    mouse.MouseClick();
+    for (int i = 0; i < 50 && events == 0; ++i)
+    {
+        Pump();
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(1, events);
+    EXPECT_NE(7, list->GetSelection());
+    EXPECT_NE(wxNOT_FOUND, list->GetSelection());
 }
 
 TEST_F(FileManagerTest, ShufflingAnEmptyListStillRewritesTheQueueAndResetsThePosition)

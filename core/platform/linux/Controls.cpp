@@ -1,8 +1,11 @@
 #include "core/platform/Controls.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtk/gtk.h>
 #include <wx/listbox.h>
 #include <wx/toolbar.h>
+#include <wx/wupdlock.h>
 
 namespace
 {
@@ -22,6 +25,39 @@ GtkWidget* FindWidget(GtkWidget* widget, GType type)
         found = FindWidget(GTK_WIDGET(child->data), type);
     g_list_free(children);
     return found;
+}
+
+// Runs `fill`, which changes `changes` lines of the list box, with the box's tree view detached from
+// its list store when there are many: the framework fills its own store, not the view's, so the
+// store can change while no view watches it, and attaching it again builds the view's rows in one
+// pass instead of one update per line.
+void FillDetached(wxListBox* listBox, size_t changes, bool keepSelection, const std::function<void()>& fill)
+{
+    // Below this many lines the view's own updates cost little, and an attached view keeps its
+    // scroll position.
+    const size_t kDetachFrom = 1000;
+    wxWindowUpdateLocker noRedraw(listBox);
+    GtkWidget* widget = FindWidget(listBox->GetHandle(), GTK_TYPE_TREE_VIEW);
+    GtkTreeView* view = widget ? GTK_TREE_VIEW(widget) : nullptr;
+    GtkTreeModel* model = view ? gtk_tree_view_get_model(view) : nullptr;
+    if (!model || changes < kDetachFrom)
+    {
+        fill();
+        return;
+    }
+
+    // Detaching clears the view's selection; a kept one is put back through the framework, which
+    // reports no programmatic selection as the user's choice.
+    const int selected = keepSelection ? listBox->GetSelection() : wxNOT_FOUND;
+    const gint searchColumn = gtk_tree_view_get_search_column(view);
+    g_object_ref(model);
+    gtk_tree_view_set_model(view, nullptr);
+    fill();
+    gtk_tree_view_set_model(view, model);
+    g_object_unref(model);
+    gtk_tree_view_set_search_column(view, searchColumn);
+    if (selected != wxNOT_FOUND)
+        listBox->SetSelection(selected);
 }
 
 } // namespace
@@ -56,6 +92,21 @@ void PrepareLongListBox(wxListBox* listBox)
         gtk_tree_view_column_set_expand(column, TRUE);
     }
     gtk_tree_view_set_fixed_height_mode(view, TRUE);
+}
+
+void SetListBoxLines(wxListBox* listBox, size_t count, const ListBoxLine& lineAt)
+{
+    FillDetached(listBox, std::max<size_t>(listBox->GetCount(), count), false,
+                 [&]
+                 {
+                     listBox->Clear();
+                     AppendLinesInSlices(listBox, count, lineAt);
+                 });
+}
+
+void AppendListBoxLines(wxListBox* listBox, size_t count, const ListBoxLine& lineAt)
+{
+    FillDetached(listBox, count, true, [&] { AppendLinesInSlices(listBox, count, lineAt); });
 }
 
 } // namespace platform

@@ -1,5 +1,8 @@
 #include "core/platform/Controls.h"
 
+#include <wx/listbox.h>
+#include <wx/wupdlock.h>
+
 namespace platform
 {
 
@@ -11,6 +14,19 @@ void FitToolsToLabels(wxToolBar*)
 void PrepareLongListBox(wxListBox*)
 {
     // The native list box takes long lists as they are.
+}
+
+void SetListBoxLines(wxListBox* listBox, size_t count, const ListBoxLine& lineAt)
+{
+    wxWindowUpdateLocker noRedraw(listBox);
+    listBox->Clear();
+    AppendLinesInSlices(listBox, count, lineAt);
+}
+
+void AppendListBoxLines(wxListBox* listBox, size_t count, const ListBoxLine& lineAt)
+{
+    wxWindowUpdateLocker noRedraw(listBox);
+    AppendLinesInSlices(listBox, count, lineAt);
 }
 
 } // namespace platform
