@@ -24,7 +24,7 @@ APT=($SUDO apt-get -o DPkg::Lock::Timeout=900 -q)
 PACKAGES=(
   g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm
   cmake make ninja-build dpkg-dev
-  wine wine64 xvfb x11-apps faketime
+  wine wine64 xvfb x11-apps x11-utils faketime
   imagemagick nsis unzip
 )
 

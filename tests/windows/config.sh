@@ -1,5 +1,6 @@
-# Lumora.exe under Wine: closing the window saves the settings as the agent reads them (REG_DWORD
-# numbers, a REG_SZ colour) and writes the log-on entries with their quoted command lines.
+# Lumora.exe under Wine: its icons come from its own resources; closing the window saves the settings
+# as the agent reads them (REG_DWORD numbers, a REG_SZ colour) and writes the log-on entries with
+# their quoted command lines.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/winelib.sh"
 new_home
@@ -23,6 +24,34 @@ open_and_close() {
   check "$1: the program ends after the close" test "$rc" -eq 0
   [ -n "${LUMORA_KEEP_SCREENSHOTS:-}" ] && cp "$T/$1.png" "$LUMORA_KEEP_SCREENSHOTS/" || true
 }
+
+# The window's pictures come from the program's own icon resources: the application icon at the
+# three sizes of its group (the window system receives it as the window's icon), the nine tool
+# pictures at 24 x 24. Wine's resource trace shows each lookup and that it was found.
+WINEDEBUG=trace+resource spawn wine "$LUMORA_BIN_DIR/Lumora.exe" 2>"$T/resources.log"
+pid=${PIDS[-1]}
+check "icons: the main window opens" wait_for 60 wine_run 30 "$LUMORA_BIN_DIR/lmr_post_message.exe" Lumora --find
+check "icons: the window system has the window's icon" wait_for 20 bash -c \
+  "xwininfo -root -tree | awk '/\"Lumora\"/ {print \$1}' | xargs -r -n1 xprop _NET_WM_ICON -id | grep -q 'Icon (16 x 16)'"
+wine_run 30 "$LUMORA_BIN_DIR/lmr_post_message.exe" Lumora 0x0010 0 0 || true
+wait_for 60 bash -c "! kill -0 $pid" || true
+loaded() { grep -q "LoadImageW ([0-9A-Fa-f]*,L\"$1\",1,$2,$2," "$T/resources.log"; }
+found() { grep "find_entry_by_name .* name L\"$1\"" "$T/resources.log" | grep -qv 'ret 0000000000000000'; }
+check "IDI_AAAA found in the executable" found IDI_AAAA
+for size in 16 32 48; do
+  check "IDI_AAAA loaded at $size" loaded IDI_AAAA $size
+done
+ICONS="IDI_ADD_FOLDER IDI_REMOVE_FOLDER IDI_ARROW_UP IDI_ARROW_DOWN IDI_REFRESH IDI_SHUFFLE IDI_FIND IDI_HAMMER IDI_HELP"
+for name in $ICONS; do
+  check "$name loaded at 24" loaded $name 24
+  check "$name found in the executable" found $name
+done
+# The palette icons (8 and 4 bits) keep transparency only through their mask; a corner of every
+# picture is transparent, so none shows on a black square. Lumora.ico holds the IDI_AAAA group.
+for icon in Lumora $ICONS; do
+  check "$icon.ico: transparent corner" test \
+    "$(convert "$LUMORA_BIN_DIR/../resources/windows/$icon.ico[0]" -alpha extract -format '%[fx:p{0,0}]' info:)" = 0
+done
 
 # First start with an empty store: closing writes every value with its kind and both Run values.
 open_and_close first-start
