@@ -10,8 +10,16 @@ if(WIN32)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Automatic Wallpaper Changer")
-  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tandrel\\Lumora")
+  # CPack writes these values into a CMake script of its own and reads them back, so every
+  # backslash that must reach the installer script is written twice there (four times here).
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tandrel\\\\Lumora")
+  # The installer records its folder under Software\<vendor>\<this key>, and the uninstaller
+  # deletes that key; it must never be the programs' own settings key (Software\Tandrel\Lumora).
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Lumora Installer")
   set(CPACK_PACKAGE_EXECUTABLES Lumora Lumora)
+  # A 64-bit installer for 64-bit programs: it sees the real Program Files and registry, and runs
+  # where only 64-bit programs can.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_DISPLAY_NAME Lumora)
   set(CPACK_NSIS_PACKAGE_NAME Lumora)
@@ -19,10 +27,10 @@ if(WIN32)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
   # The log-on entries that Lumora writes go with the programs.
-  # (Single quotes: CPack passes the text on through a CMake string of its own.)
+  # (Single quotes and doubled backslashes: CPack passes the text on through a CMake string.)
   set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  DeleteRegValue HKCU 'Software\Microsoft\Windows\CurrentVersion\Run' 'LMRChanger'
-  DeleteRegValue HKCU 'Software\Microsoft\Windows\CurrentVersion\Run' 'LMRAgent']=])
+  DeleteRegValue HKCU 'Software\\Microsoft\\Windows\\CurrentVersion\\Run' 'LMRChanger'
+  DeleteRegValue HKCU 'Software\\Microsoft\\Windows\\CurrentVersion\\Run' 'LMRAgent']=])
   set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()

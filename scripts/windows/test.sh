@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows lane: cross-builds the three programs with MinGW-w64 and runs their tests under Wine.
-#   scripts/windows/test.sh              toolchain (cached), build, Wine tests, ZIP package
+#   scripts/windows/test.sh              toolchain (cached), build, Wine tests, ZIP and installer
 #   LUMORA_WINDOWS_BUILD_DIR=DIR ...      build directory (default <repo>/build-windows)
 # The toolchain and an initialised Wine prefix are cached under LUMORA_MINGW_CACHE
 # (default /var/cache/lumora-mingw); every test copies the prefix into its own temporary one.
@@ -27,10 +27,11 @@ step "tests"
 ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 300
 
 step "package"
-(cd "$BUILD" && cpack -G ZIP >/dev/null)
+(cd "$BUILD" && cpack >/dev/null)
 zip=$(ls -t "$BUILD"/Lumora-*-win64.zip | head -1)
+setup=$(ls -t "$BUILD"/Lumora-*-win64.exe | head -1)
 listing=$(unzip -Z1 "$zip")
 for exe in Lumora.exe LMRChanger.exe LMRAgent.exe; do
   grep -q "/$exe\$" <<<"$listing" || { echo "package lacks $exe" >&2; exit 1; }
 done
-step "done: $zip"
+step "done: $zip $setup"
