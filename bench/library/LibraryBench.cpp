@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -23,6 +25,7 @@
 
 #include "config/GUIFrame.h"
 #include "core/WallpaperQueue.h"
+#include "core/platform/Controls.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "library/PictureSearch.h"
@@ -82,6 +85,31 @@ public:
     FolderManager* m_folders;
     FileManager* m_files;
 };
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What a page fault costs on this machine: first touches of 64 MB of fresh memory. Start-up is
+// bound by the memory it fills for the first time, so this is the figure that makes runs on
+// different machines comparable.
+double FaultCostMsPerMb()
+{
+    const size_t size = 64u << 20;
+    const Clock::time_point start = Clock::now();
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    for (size_t offset = 0; offset < size; offset += pageSize)
+        static_cast<volatile char*>(memory)[offset] = 1;
+    const double ms = Ms(start);
+    munmap(memory, size);
+    return ms / 64;
+}
 
 void Touch(const std::string& path)
 {
@@ -181,7 +209,10 @@ int BenchApp::Window(const std::string& root)
     const std::string dataDir = root + "/data";
     const double rssBefore = StatusMb("VmRSS:");
 
+    std::printf("this machine: a page fault costs %.2f ms per MB of fresh memory\n", FaultCostMsPerMb());
+
     // Start-up: the window built, both lists loaded (first picture previewed) and the window shown.
+    const long faultsBefore = MinorFaults();
     Clock::time_point start = Clock::now();
     BenchFrame* frame = new BenchFrame(dataDir);
     frame->m_folders->LoadFolders();
@@ -189,8 +220,11 @@ int BenchApp::Window(const std::string& root)
     frame->Show();
     Yield(true);
     const double loadMs = Ms(start);
-    std::printf("start-up load: %zu pictures in %.0f ms; resident %.1f MB before, %.1f MB after\n",
-                frame->m_files->GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"));
+    const long faults = MinorFaults() - faultsBefore;
+    std::printf("start-up load: %zu pictures in %.0f ms; resident %.1f MB before, %.1f MB after; "
+                "%ld page faults (%.0f MB)\n",
+                frame->m_files->GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"), faults,
+                faults * (sysconf(_SC_PAGESIZE) / 1048576.0));
 
     start = Clock::now();
     frame->m_files->Shuffle();
@@ -208,6 +242,23 @@ int BenchApp::Window(const std::string& root)
     const int none = frame->m_files->FindNext("no such picture");
     std::printf("find (no match): %.1f ms (result %d)\n", Ms(start), none);
     std::printf("window memory: resident %.1f MB, peak %.1f MB\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
+
+    // The parts of the start-up load, each again on its own (the queue file is in the cache now).
+    start = Clock::now();
+    const std::vector<FileItem> reread = WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir));
+    const double readMs = Ms(start);
+    start = Clock::now();
+    size_t nameChars = 0;
+    for (const FileItem& item : reread)
+        nameChars += FileManager::GetDisplayName(item.m_path).length();
+    const double namesMs = Ms(start);
+    start = Clock::now();
+    platform::SetListBoxLines(frame->Files(), reread.size(),
+                              [&reread](size_t i) { return FileManager::GetDisplayName(reread[i].m_path); });
+    const double fillMs = Ms(start) - namesMs;
+    std::printf("parts: queue read and parsed %.0f ms; display names %.0f ms (%zu characters); "
+                "list box fill without the names %.0f ms\n",
+                readMs, namesMs, nameChars, fillMs);
     frame->Destroy();
     Yield(true);
     return 0;

@@ -23,3 +23,32 @@ export HOME=$W/home DISPLAY=":$n" NO_AT_BRIDGE=1
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 /usr/bin/time -f "search process: %e s wall, peak resident %M KB" "$BENCH" search "$W" "${2:-100000}"
 /usr/bin/time -f "window process: %e s wall, peak resident %M KB" "$BENCH" window "$W"
+
+# The whole program: Lumora started on the same folder list and queue, from its start until its
+# main window is viewable (polled every 10 ms), and once with an empty queue for the fixed cost.
+export XDG_CONFIG_HOME=$W/home/.config XDG_DATA_HOME=$W/home/.local/share XDG_RUNTIME_DIR=$W/run
+export LUMORA_DESKTOP_BACKEND=none
+DATA=$XDG_DATA_HOME/Tandrel/Lumora
+mkdir -p "$DATA" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+time_lumora() {
+  local t0 t1 pid id=""
+  t0=$(date +%s%N)
+  "$BUILD/bin/Lumora" & pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    id=$(xdotool search --onlyvisible --pid "$pid" --name '^Lumora$' 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && break
+    sleep 0.01
+  done
+  t1=$(date +%s%N)
+  sleep 0.5
+  echo "Lumora, $1: window viewable after $(( (t1 - t0) / 1000000 )) ms," \
+    "resident $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") KB"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+for run in 1 2 3; do
+  cp "$W/data/folders.dat" "$W/data/wallpapers.dat" "$DATA/"
+  time_lumora "100,000-line queue"
+  : >"$DATA/folders.dat"; : >"$DATA/wallpapers.dat"
+  time_lumora "empty queue"
+done
