@@ -26,11 +26,25 @@ if(WIN32)
   set(CPACK_NSIS_INSTALLED_ICON_NAME Lumora.exe)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/resources/windows/Lumora.ico)
-  # The log-on entries that Lumora writes go with the programs.
+  # The tray agent runs all session and holds LMRAgent.exe open, so before the programs are
+  # replaced or removed it is asked to quit as its menu's Quit does (WM_CLOSE to its hidden dialog,
+  # which takes the tray icon away), and the installer waits up to five seconds for it to end.
   # (Single quotes and doubled backslashes: CPack passes the text on through a CMake string.)
-  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
+  set(close_agent [=[
+  FindWindow $0 '#32770' 'LMRAgent'
+  StrCmp $0 0 agent_closed
+  System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
+  System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2'
+  SendMessage $0 16 0 0 /TIMEOUT=5000
+  System::Call 'kernel32::WaitForSingleObject(p r2, i 5000)'
+  System::Call 'kernel32::CloseHandle(p r2)'
+  agent_closed:]=])
+  set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "${close_agent}")
+  # The log-on entries that Lumora writes go with the programs.
+  set(remove_logon_entries [=[
   DeleteRegValue HKCU 'Software\\Microsoft\\Windows\\CurrentVersion\\Run' 'LMRChanger'
   DeleteRegValue HKCU 'Software\\Microsoft\\Windows\\CurrentVersion\\Run' 'LMRAgent']=])
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "${close_agent}\n${remove_logon_entries}")
   set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()

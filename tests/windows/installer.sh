@@ -1,6 +1,7 @@
 # The Windows installer under Wine: a silent install puts the three programs in one folder with a
-# menu entry; the uninstaller takes them away with the two log-on entries Lumora writes, and leaves
-# the user's settings and any other log-on entry alone.
+# menu entry; installing again or uninstalling first asks a running tray agent to quit; the
+# uninstaller takes the programs away with the two log-on entries Lumora writes, and leaves the
+# user's settings and any other log-on entry alone.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/winelib.sh"
 : "${LUMORA_BUILD_DIR:?}"
@@ -29,7 +30,21 @@ check "the menu entry is made" \
 check "Add/Remove Programs lists Lumora" test \
   "$(reg_value 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora Installer' DisplayName)" = Lumora
 
-# What a user's session holds by the time they uninstall.
+# The tray agent, started from the installed folder as the log-on entry starts it.
+agent_window() { wine_run 30 "$LUMORA_BIN_DIR/lmr_post_message.exe" LMRAgent --find; }
+start_agent() {
+  spawn wine "C:\\Program Files\\Tandrel\\Lumora\\LMRAgent.exe"
+  AGENT=${PIDS[-1]}
+  check "the installed agent runs ($1)" wait_for 60 agent_window
+}
+wine reg add "$SETTINGS" /v ChangeAtInterval /t REG_DWORD /d 0 /f >/dev/null
+start_agent "before installing again"
+check "installing again over a running agent succeeds" wine_run 120 "$SETUP" /S
+check "installing again ends the agent first" wait_for 10 bash -c "! kill -0 $AGENT 2>/dev/null"
+check "the programs are still installed" test -f "$INSTDIR/LMRAgent.exe"
+
+# What a user's session holds by the time they uninstall: settings, log-on entries, a running agent.
+start_agent "before uninstalling"
 wine reg add "$SETTINGS" /v Style /t REG_DWORD /d 3 /f >/dev/null
 wine reg add "$RUN" /v LMRChanger /d "\"C:\\Program Files\\Tandrel\\Lumora\\LMRChanger.exe\" --next" /f >/dev/null
 wine reg add "$RUN" /v LMRAgent /d "\"C:\\Program Files\\Tandrel\\Lumora\\LMRAgent.exe\"" /f >/dev/null
@@ -39,6 +54,7 @@ wine reg add "$RUN" /v OtherProgram /d 'C:\other.exe' /f >/dev/null
 # returns at once; the removal is complete when Uninstall.exe itself is gone.
 check "a silent uninstall starts" wine_run 60 "C:\\Program Files\\Tandrel\\Lumora\\Uninstall.exe" /S
 check "the uninstaller removes the programs" wait_for 30 test ! -e "$INSTDIR/Uninstall.exe"
+check "the uninstaller ends the agent" wait_for 10 bash -c "! kill -0 $AGENT 2>/dev/null"
 for exe in Lumora.exe LMRChanger.exe LMRAgent.exe; do
   check "$exe is gone" test ! -e "$INSTDIR/$exe"
 done
