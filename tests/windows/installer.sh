@@ -32,6 +32,7 @@ check "Add/Remove Programs lists Lumora" test \
 
 # The tray agent, started from the installed folder as the log-on entry starts it.
 agent_window() { wine_run 30 "$LUMORA_BIN_DIR/lmr_post_message.exe" LMRAgent --find; }
+agent_ended() { ! kill -0 "$AGENT" 2>/dev/null; }
 start_agent() {
   spawn wine "C:\\Program Files\\Tandrel\\Lumora\\LMRAgent.exe"
   AGENT=${PIDS[-1]}
@@ -40,7 +41,7 @@ start_agent() {
 wine reg add "$SETTINGS" /v ChangeAtInterval /t REG_DWORD /d 0 /f >/dev/null
 start_agent "before installing again"
 check "installing again over a running agent succeeds" wine_run 120 "$SETUP" /S
-check "installing again ends the agent first" wait_for 10 bash -c "! kill -0 $AGENT 2>/dev/null"
+check "installing again ends the agent first" wait_for 10 agent_ended
 check "the programs are still installed" test -f "$INSTDIR/LMRAgent.exe"
 
 # What a user's session holds by the time they uninstall: settings, log-on entries, a running agent.
@@ -54,7 +55,7 @@ wine reg add "$RUN" /v OtherProgram /d 'C:\other.exe' /f >/dev/null
 # returns at once; the removal is complete when Uninstall.exe itself is gone.
 check "a silent uninstall starts" wine_run 60 "C:\\Program Files\\Tandrel\\Lumora\\Uninstall.exe" /S
 check "the uninstaller removes the programs" wait_for 30 test ! -e "$INSTDIR/Uninstall.exe"
-check "the uninstaller ends the agent" wait_for 10 bash -c "! kill -0 $AGENT 2>/dev/null"
+check "the uninstaller ends the agent" wait_for 10 agent_ended
 for exe in Lumora.exe LMRChanger.exe LMRAgent.exe; do
   check "$exe is gone" test ! -e "$INSTDIR/$exe"
 done
