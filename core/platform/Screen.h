@@ -1,7 +1,9 @@
-// The size of the primary screen.
+// The size of the primary screen, and the monitors that make up the desktop.
 #pragma once
 
+#include <vector>
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 namespace platform
 {
@@ -10,5 +12,17 @@ namespace platform
 /// SM_CYSCREEN; on Linux the display server's size times the scale factor on HiDPI screens).
 /// Needs the toolkit to be initialised.
 wxSize GetScreenSize();
+
+/// One monitor of the desktop.
+struct Monitor
+{
+    wxString m_name;  ///< the display server's name for it ("DP-1", "HDMI-A-1"); may be empty
+    wxRect m_area;    ///< in physical pixels, in the coordinates of the whole desktop
+    bool m_primary = false;
+};
+
+/// The monitors of the desktop, the primary one first (the first one stands in where the display
+/// server has no primary). Empty, with the reason in error, when there is no display to ask.
+std::vector<Monitor> GetMonitors(wxString& error);
 
 } // namespace platform
