@@ -48,14 +48,14 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     PictureHeader header;
     const bool hasHeader = ReadPictureHeader(path, header);
     const wxSize screen = platform::GetScreenSize();
-    int style = m_settings.m_wallpaperStyle;
+    int style = m_settings.GetWallpaperStyle();
     wxSize neededSize;
     if (hasHeader)
     {
         // Decided on the true size, before decoding, so that decoding can stop at the size needed.
-        style = GetEffectiveStyle(header.m_size, screen, m_settings.m_wallpaperStyle,
-                                  m_settings.m_tileSmallPictures, m_settings.m_smallPicturesMass,
-                                  m_settings.m_smartCover, m_settings.m_smartCoverTolerance);
+        style = GetEffectiveStyle(header.m_size, screen, m_settings.GetWallpaperStyle(),
+                                  m_settings.GetTileSmallPictures(), m_settings.GetSmallPicturesMass(),
+                                  m_settings.GetSmartCover(), m_settings.GetSmartCoverTolerance());
         neededSize = GetNeededSize(header.m_size, screen, style);
     }
     Image picture;
@@ -71,13 +71,13 @@ bool WallpaperChangerFrame::ChangeWallpaper()
 
     const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");
     // Applying after a failed write would show the previous bitmap with this picture's arrangement.
-    if (!RenderWallpaper(picture, trueSize, bitmapPath, style, m_settings.m_hqResampling))
+    if (!RenderWallpaper(picture, trueSize, bitmapPath, style, m_settings.GetHQResampling()))
     {
         wxLogError("The wallpaper was not changed.");
         return false;
     }
     picture.Destroy();
-    ApplyWallpaper(bitmapPath, style, m_settings.m_background);
+    ApplyWallpaper(bitmapPath, style, m_settings.GetBackground());
     return true;
 }
 

@@ -99,7 +99,10 @@ bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path
             break;
         y += rows;
     }
-    return file.Commit();
+    const Result written = file.Commit();
+    if (!written)
+        wxLogError("%s", written.GetMessage());
+    return written.IsOk();
 }
 
 bool RenderWallpaper(wxImage& picture, const wxString& bitmapPath, int style, bool highQuality)

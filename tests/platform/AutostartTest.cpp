@@ -2,7 +2,7 @@
 #include <wx/dir.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Autostart.h"
 #include "core/platform/linux/AutostartExec.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/linux/DesktopBackends.h"

@@ -7,7 +7,7 @@
 #include <wx/gdicmn.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Paths.h"
 
 using testing_support::ScopedEnv;

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Process.h"
 
 using namespace testing_support;

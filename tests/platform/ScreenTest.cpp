@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Screen.h"
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
 

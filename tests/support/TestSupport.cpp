@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -18,17 +20,28 @@ namespace testing_support
 namespace
 {
 
-void RemoveTree(const std::string& path)
+void Run(std::initializer_list<const char*> argv)
 {
+    std::vector<char*> args;
+    for (const char* arg : argv)
+        args.push_back(const_cast<char*>(arg));
+    args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0)
     {
-        execlp("rm", "rm", "-rf", "--", path.c_str(), static_cast<char*>(nullptr));
+        execvp(args[0], args.data());
         _exit(127);
     }
     int status = 0;
     if (pid > 0)
         waitpid(pid, &status, 0);
+}
+
+void RemoveTree(const std::string& path)
+{
+    // A test may leave a folder without write access behind; as root that changes nothing.
+    Run({"chmod", "-R", "u+rwx", "--", path.c_str()});
+    Run({"rm", "-rf", "--", path.c_str()});
 }
 
 } // namespace
@@ -55,13 +68,37 @@ TempHome::TempHome()
     }
 }
 
+std::string TempHome::Path(const std::string& relative) const
+{
+    return relative.empty() ? m_root : m_root + "/" + relative;
+}
+
+wxString TempHome::PathWx(const wxString& relative) const
+{
+    return wxString::FromUTF8(Path(relative.utf8_string()));
+}
+
+void TempHome::File(const std::string& relative, const std::string& bytes) const
+{
+    const std::string path = Path(relative);
+    MakeFolders(path.substr(0, path.rfind('/')));
+    WriteFile(path, bytes);
+}
+
+void TempHome::Folder(const std::string& relative) const
+{
+    MakeFolders(Path(relative));
+}
+
 TempHome::~TempHome()
 {
     for (const auto& [name, value] : m_saved)
         setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : m_unset)
         unsetenv(name.c_str());
-    RemoveTree(m_root);
+    // LUMORA_KEEP_TMP keeps the files of a failed test to look at, as in the shell tests.
+    if (std::getenv("LUMORA_KEEP_TMP") == nullptr)
+        RemoveTree(m_root);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)
@@ -126,6 +163,65 @@ XvfbServer::~XvfbServer()
         setenv("DISPLAY", m_oldDisplay.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+CaptureLog::CaptureLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+
+CaptureLog::~CaptureLog()
+{
+    wxLog::SetActiveTarget(m_previous);
+}
+
+void CaptureLog::DoLogTextAtLevel(wxLogLevel level, const wxString& msg)
+{
+    if (level <= wxLOG_Warning)
+        m_errors.push_back(msg);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long limit)
+{
+    // The write then fails with EFBIG instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit current{};
+    getrlimit(RLIMIT_FSIZE, &current);
+    m_previous = current.rlim_cur;
+    current.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &current);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit current{};
+    getrlimit(RLIMIT_FSIZE, &current);
+    current.rlim_cur = m_previous;
+    setrlimit(RLIMIT_FSIZE, &current);
+}
+
+bool RunAsNobody(const std::function<bool()>& body)
+{
+    if (geteuid() != 0)
+        return body();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        mkdir(path.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos)
+            break;
+    }
 }
 
 std::string ReadFile(const std::string& path)
