@@ -1,6 +1,5 @@
 // The library's window tests need the framework's windows, so they run as an application on the display.
 #include <gtest/gtest.h>
-#include <string>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -30,9 +29,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     // Only the discovery run may go without a display: it lists the tests and runs none.
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0)
-            return RUN_ALL_TESTS();
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     // Nothing a test does may reach the real home, not even before its own temporary home exists.
     testing_support::TempHome home;
     testing_support::ScopedEnv noAccessibility("NO_AT_BRIDGE", "1");
