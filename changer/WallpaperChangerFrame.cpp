@@ -60,7 +60,7 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     }
     Image picture;
     wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error))
+    if (!LoadPicture(path, header, neededSize, picture, error, m_settings.m_hqResampling))
     {
         wxLogError("%s The wallpaper was not changed.", error);
         return false;
