@@ -75,7 +75,7 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, 
     }
     wxImage picture;
     wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error))
+    if (!LoadPicture(path, header, neededSize, picture, error, settings.GetHQResampling()))
         return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
     wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
 
