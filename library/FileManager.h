@@ -46,19 +46,20 @@ public:
 
     void Refresh();
     void Shuffle();
-    void UpdateFilesListbox();
     void SelectOwnerFolder(int index);
-    void RemoveItem(int index);
 
     /// Selects the next picture whose name contains text (PictureList::FindNext) and its folder.
     void Find(const wxString& text);
 
     void UpdatePreview();
-    void UpdateCounter();
 
     const PictureList& GetList() const { return m_list; }
 
 private:
+    void UpdateFilesListbox();
+    void RemoveItem(int index);
+    void UpdateCounter();
+
     wxWindow* m_frame;
     FolderManager& m_folderManager;
     PictureControls m_controls;

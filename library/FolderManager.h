@@ -23,14 +23,11 @@ public:
     /// Appends a folder and its row; id -1 takes a new unique id. Returns the id used, or -1 (nothing
     /// added) for a path the list cannot hold (FolderList::CheckPath).
     int AddFolder(int id, const wxString& path, int fileCount, bool includeSubfolders);
-    int GetUniqueFolderId();
 
     /// Removes the folder of that row; returns its id, or -1 for a row out of range.
     int RemoveFolder(long index);
     void SetFileCount(long index, int count);
     void SwapFolders(long i, long j);
-    void UpdateListCtrl();
-    void UpdateListCtrlItem(long index);
 
     /// Makes the folder's row the only selected one; false (nothing selected) when no folder has that id.
     bool SelectListCtrlItem(int folderId);
@@ -38,6 +35,10 @@ public:
     const FolderList& GetList() const { return m_list; }
 
 private:
+    int GetUniqueFolderId();
+    void UpdateListCtrl();
+    void UpdateListCtrlItem(long index);
+
     FolderList m_list;
     wxListView* m_listView;
 };
