@@ -93,18 +93,16 @@ void WallpaperConfigFrame::OnClrBackground(wxColourPickerEvent& event)
     m_choBackground->SetSelection(0);
 }
 
-void WallpaperConfigFrame::SetChangerAutostart(bool on)
+Result WallpaperConfigFrame::SetChangerAutostart(bool on)
 {
     if (on)
-        platform::SetAutostartEntry(kChangerEntry, {m_changerPath, "--next"});
-    else
-        platform::DeleteAutostartEntry(kChangerEntry);
+        return platform::SetAutostartEntry(kChangerEntry, {m_changerPath, "--next"});
+    return platform::DeleteAutostartEntry(kChangerEntry);
 }
 
-void WallpaperConfigFrame::SetAgentAutostart(bool on)
+Result WallpaperConfigFrame::SetAgentAutostart(bool on)
 {
     if (on)
-        platform::SetAutostartEntry(kAgentEntry, {m_agentPath});
-    else
-        platform::DeleteAutostartEntry(kAgentEntry);
+        return platform::SetAutostartEntry(kAgentEntry, {m_agentPath});
+    return platform::DeleteAutostartEntry(kAgentEntry);
 }

@@ -157,9 +157,9 @@ bool WallpaperConfigFrame::SaveAll()
     SavePreferences();
     const Result folders = m_folderManager->SaveFolders();
     const Result queue = m_fileManager->SaveWallpapers();
-    ShowFailures({folders, queue});
-    SetChangerAutostart(m_settings.GetChangeOnStartup());
-    SetAgentAutostart(true);
+    const Result changerEntry = SetChangerAutostart(m_settings.GetChangeOnStartup());
+    const Result agentEntry = SetAgentAutostart(true);
+    ShowFailures({folders, queue, changerEntry, agentEntry});
     // A failed start is reported by the process layer itself.
     platform::StartProgram({m_agentPath});
     return queue.IsOk();

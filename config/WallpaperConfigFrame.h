@@ -28,8 +28,8 @@ protected:
     void LoadPreferences();
     void SavePreferences();
     void ShowPreferencesPanel(bool show);
-    void SetChangerAutostart(bool on);
-    void SetAgentAutostart(bool on);
+    Result SetChangerAutostart(bool on);
+    Result SetAgentAutostart(bool on);
 
     void UpdateCurrentWallpaper();
     void UpdateScreenResolution();

@@ -55,7 +55,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(m_text, dialog->GetMessage());
+        EXPECT_EQ(m_text.utf8_string(), dialog->GetMessage().utf8_string());
         EXPECT_EQ("Lumora", dialog->GetTitle());
         return m_id;
     }

@@ -154,6 +154,24 @@ TEST_F(ConfigTest, UncheckingOnStartUpRemovesOnlyTheChangersEntry)
     EXPECT_EQ(0, ReadStoredLong("ChangeOnStartup"));
 }
 
+// Both entries fail; the person learns of it in one box, and the rest of the save still happens.
+TEST_F(ConfigTest, LogOnEntriesThatCannotBeWrittenAreShownInOneBox)
+{
+    const wxString autostart = m_home->PathWx("config/autostart");
+    testing_support::WriteFile(autostart.utf8_string(), "in the way");
+    ProbeFrame* frame = OpenWindow();
+    frame->m_choInterval->SetStringSelection("45");
+    const wxString reason = " cannot be created (a file has its name).";
+    wxTEST_DIALOG(CloseWindow(),
+                  ExpectMessage("Cannot write the autostart entry \"LMRChanger\": the folder \"" + autostart +
+                                    "\"" + reason + "\n\nCannot write the autostart entry \"LMRAgent\": the folder \"" +
+                                    autostart + "\"" + reason,
+                                wxID_OK));
+    EXPECT_EQ(45, ReadStoredLong("Interval"));
+    EXPECT_EQ(1u, StandinLines(1).size()) << "the agent is started all the same";
+    EXPECT_TRUE(m_log->m_errors.empty());
+}
+
 TEST_F(ConfigTest, PreferencesToolHidesThePanelAndTheNextStartRemembersIt)
 {
     ProbeFrame* frame = OpenWindow();
