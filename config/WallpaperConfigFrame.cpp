@@ -47,7 +47,8 @@ WallpaperConfigFrame::WallpaperConfigFrame(wxWindow* parent, const wxString& dat
 
     const Result folders = m_folderManager->LoadFolders();
     const Result pictures = m_fileManager->LoadWallpapers();
-    ShowFailures({folders, pictures});
+    // Once the window is up, so that the message stands over it.
+    CallAfter([this, folders, pictures] { ShowFailures({folders, pictures}); });
 
     Bind(wxEVT_TIMER, &WallpaperConfigFrame::OnTimer, this);
     m_timer = std::make_unique<wxTimer>(this);
