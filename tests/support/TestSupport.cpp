@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <initializer_list>
+#include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,35 +20,32 @@ namespace testing_support
 namespace
 {
 
-void Run(std::initializer_list<const char*> argv)
-{
-    std::vector<char*> args;
-    for (const char* arg : argv)
-        args.push_back(const_cast<char*>(arg));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
-}
-
+// Removes a tree without following symbolic links. A folder a test left without access is opened
+// up first; as root that changes nothing.
 void RemoveTree(const std::string& path)
 {
-    // A test may leave a folder without write access behind; as root that changes nothing.
-    Run({"chmod", "-R", "u+rwx", "--", path.c_str()});
-    Run({"rm", "-rf", "--", path.c_str()});
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec)
+        return;
+    if (fs::is_directory(status))
+    {
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        std::vector<std::string> entries;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path().string());
+        for (const std::string& entry : entries)
+            RemoveTree(entry);
+    }
+    fs::remove(path, ec);
 }
 
 } // namespace
 
 TempHome::TempHome()
 {
-    char pattern[] = "/tmp/lumora-platform.XXXXXX";
+    char pattern[] = "/tmp/lumora-test-home.XXXXXX";
     m_root = mkdtemp(pattern);
     for (const char* dir : {"/home", "/config", "/data", "/run"})
         mkdir((m_root + dir).c_str(), 0700);
