@@ -3,6 +3,7 @@
 # never at start.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
+run_in_dbus_session
 
 new_home
 start_xvfb 640x480x24

@@ -4,6 +4,7 @@
 # away and ends with 0.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
+run_in_dbus_session
 
 new_home
 start_xvfb 640x480x24

@@ -1,5 +1,5 @@
 # The agent's own helpers (its programs, the tray protocols); sourced after tests/lib/testlib.sh.
-# CMake runs each agent test inside a private D-Bus session.
+# CMake runs each agent test inside a private D-Bus session (run_in_dbus_session checks it).
 
 WATCHER=org.kde.StatusNotifierWatcher
 

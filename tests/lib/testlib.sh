@@ -16,7 +16,7 @@
 # Pictures, the changer and the screen:
 #   solid_picture FILE COLOUR WxH, quadrants NAME WxH, run_changer ARG..., root_digest,
 #   expect_pixels NAME "X Y COLOUR"..., snapshot / unchanged NAME FILES..., start_from_one_change
-# The agent's tests run in a private D-Bus session that CMake starts for them (has_name NAME).
+# Tests on the session bus: run_in_dbus_session (the private bus CMake starts for them), has_name NAME.
 # Everything started with `spawn` (or start_xvfb) is stopped when the test exits.
 set -euo pipefail
 
@@ -86,6 +86,14 @@ wait_exit() {
     t=$((t - 1)); [ $t -le 0 ] && return 1; sleep 0.1
   done
   RC=0; wait "$1" || RC=$?
+}
+
+# CMake starts a test that uses the session bus inside a private one (LUMORA_DBUS_SESSION); such a
+# test never runs on another bus, the developer's own least of all.
+run_in_dbus_session() {
+  [ -n "${LUMORA_PRIVATE_BUS:-}" ] && return 0
+  echo "run through ctest, which gives this test a private D-Bus session" >&2
+  exit 1
 }
 
 has_name() {
