@@ -160,9 +160,8 @@ bool WallpaperConfigFrame::SaveAll()
     const Result queue = m_fileManager->SaveWallpapers();
     const Result changerEntry = SetChangerAutostart(m_settings.GetChangeOnStartup());
     const Result agentEntry = SetAgentAutostart(true);
-    ShowFailures({folders, queue, changerEntry, agentEntry});
-    // A failed start is reported by the process layer itself.
-    platform::StartProgram({m_agentPath});
+    const Result agent = platform::StartProgram({m_agentPath});
+    ShowFailures({folders, queue, changerEntry, agentEntry, agent});
     return queue.IsOk();
 }
 
@@ -183,7 +182,7 @@ void WallpaperConfigFrame::ShowFailures(const std::vector<Result>& results)
 
 void WallpaperConfigFrame::StartChanger(const wxString& direction)
 {
-    platform::StartProgram({m_changerPath, direction});
+    ShowFailures({platform::StartProgram({m_changerPath, direction})});
 }
 
 void WallpaperConfigFrame::OnClose(wxCloseEvent&)
