@@ -220,8 +220,8 @@ void WallpaperConfigFrame::OnToolAdd(wxCommandEvent&)
         ShowFailures({storable});
         return;
     }
-    const bool includeSubfolders =
-        wxMessageBox("Do you want to include subfolders?", "Lumora", wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    const bool includeSubfolders = wxMessageBox("Do you want to include subfolders?", "Lumora",
+                                                wxYES_NO | wxICON_QUESTION, this) == wxYES;
 
     const int id = m_folderManager->AddFolder(-1, path, 0, includeSubfolders);
     const int found = m_fileManager->AddFolderFiles(path, id, includeSubfolders);
@@ -325,9 +325,7 @@ void WallpaperConfigFrame::OnLbxFiles(wxCommandEvent&)
         m_fileManager->SelectOwnerFolder(line);
 }
 
-void WallpaperConfigFrame::OnTxtFind(wxCommandEvent&)
-{
-}
+void WallpaperConfigFrame::OnTxtFind(wxCommandEvent&) {}
 
 void WallpaperConfigFrame::OnTxtFindEnter(wxCommandEvent&)
 {

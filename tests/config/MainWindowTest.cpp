@@ -166,11 +166,12 @@ TEST_F(MainWindowTest, AFolderWithALineBreakIsRefusedWithAClearMessage)
     ProbeFrame* frame = OpenWindow();
     const std::string foldersBefore = testing_support::ReadFile((m_dataDir + "/folders.dat").utf8_string());
 
-    wxTEST_DIALOG(frame->ClickTool(GUIFrame::idToolAdd), wxExpectModal<wxDirDialog>(folder),
-                  ExpectMessage("The folder \"" + folder +
-                                    "\" cannot be added: its path contains a line break, which the folder list "
-                                    "and the picture list cannot store. Rename the folder and add it again.",
-                                wxID_OK));
+    wxTEST_DIALOG(
+        frame->ClickTool(GUIFrame::idToolAdd), wxExpectModal<wxDirDialog>(folder),
+        ExpectMessage("The folder \"" + folder +
+                          "\" cannot be added: its path contains a line break, which the folder list "
+                          "and the picture list cannot store. Rename the folder and add it again.",
+                      wxID_OK));
     EXPECT_EQ(4, frame->m_lvFolders->GetItemCount());
     EXPECT_EQ(8u, frame->m_lbxFiles->GetCount());
     CloseWindow();
@@ -185,10 +186,11 @@ TEST_F(MainWindowTest, AnUnreadableQueueIsReportedAtStartAndKept)
     const wxString queue = m_dataDir + "/wallpapers.dat";
     wxRemoveFile(queue);
     wxFileName::Mkdir(queue, 0755);
-    wxTEST_DIALOG(OpenWindow(), ExpectMessage("The picture list " + queue +
-                                                  " could not be read (a folder has its name). It is left as it "
-                                                  "is and is only replaced if you change the pictures.",
-                                              wxID_OK));
+    wxTEST_DIALOG(OpenWindow(),
+                  ExpectMessage("The picture list " + queue +
+                                    " could not be read (a folder has its name). It is left as it "
+                                    "is and is only replaced if you change the pictures.",
+                                wxID_OK));
     EXPECT_EQ(4, m_frame->m_lvFolders->GetItemCount());
     EXPECT_EQ(0u, m_frame->m_lbxFiles->GetCount());
     EXPECT_EQ("0 / 0", m_frame->m_lblCounter->GetLabel());

@@ -36,9 +36,9 @@ TEST_F(ConfigTest, FirstStartShowsEveryDefaultAndClosingStoresThem)
     {
         const char* key;
         const char* text;
-    } stored[] = {{"ShowPreferences", "1"},  {"ChangeOnStartup", "1"},   {"ChangeAtInterval", "1"},
-                  {"Interval", "5"},         {"WallpaperStyle", "4"},    {"AutoBackground", "0"},
-                  {"Background", "#000000"}, {"HQResampling", "1"},      {"TileSmallPictures", "1"},
+    } stored[] = {{"ShowPreferences", "1"},    {"ChangeOnStartup", "1"}, {"ChangeAtInterval", "1"},
+                  {"Interval", "5"},           {"WallpaperStyle", "4"},  {"AutoBackground", "0"},
+                  {"Background", "#000000"},   {"HQResampling", "1"},    {"TileSmallPictures", "1"},
                   {"SmallPicturesMass", "25"}, {"SmartCover", "1"}};
     for (const auto& value : stored)
     {
@@ -67,8 +67,11 @@ TEST_F(ConfigTest, StoredValuesOutsideTheListsAreReplacedAtTheNextSave)
         const char* key;
         long stored;
         long saved;
-    } cases[] = {{"Interval", 7, 1}, {"Interval", 15, 15}, {"WallpaperStyle", -1, 4},
-                 {"WallpaperStyle", 9, 4}, {"WallpaperStyle", 1, 1}};
+    } cases[] = {{"Interval", 7, 1},
+                 {"Interval", 15, 15},
+                 {"WallpaperStyle", -1, 4},
+                 {"WallpaperStyle", 9, 4},
+                 {"WallpaperStyle", 1, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(wxString::Format("%s %ld", c.key, c.stored).ToStdString());
@@ -164,7 +167,8 @@ TEST_F(ConfigTest, LogOnEntriesThatCannotBeWrittenAreShownInOneBox)
     const wxString reason = " cannot be created (a file has its name).";
     wxTEST_DIALOG(CloseWindow(),
                   ExpectMessage("Cannot write the autostart entry \"LMRChanger\": the folder \"" + autostart +
-                                    "\"" + reason + "\n\nCannot write the autostart entry \"LMRAgent\": the folder \"" +
+                                    "\"" + reason +
+                                    "\n\nCannot write the autostart entry \"LMRAgent\": the folder \"" +
                                     autostart + "\"" + reason,
                                 wxID_OK));
     EXPECT_EQ(45, ReadStoredLong("Interval"));

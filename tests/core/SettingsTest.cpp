@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/AppIdentity.h"
 #include "core/Settings.h"
 #include "core/platform/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/TextFile.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

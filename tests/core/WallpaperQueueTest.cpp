@@ -1,13 +1,13 @@
 #include <climits>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <memory>
 
-#include "tests/support/TestSupport.h"
 #include "core/AppIdentity.h"
 #include "core/WallpaperQueue.h"
 #include "core/platform/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
@@ -117,8 +117,8 @@ TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
                                          {"/same.jpg", 2}};
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
     EXPECT_EQ(ReadFile(path), "3 | C:\\Pictures\\Summer\\beach.jpg\r\n"
-                                   "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
-                                   "2 | /same.jpg\r\n2 | /same.jpg\r\n");
+                              "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
+                              "2 | /same.jpg\r\n2 | /same.jpg\r\n");
     std::vector<FileItem> back;
     ASSERT_TRUE(WallpaperQueue::LoadItems(path, back));
     ASSERT_EQ(back.size(), items.size());
@@ -195,7 +195,7 @@ TEST(WallpaperQueue, ReadsThePicturePathOnALine)
     WriteFile(trailing, "x");
     const std::string path = dir.Path("wallpapers.dat");
     WriteFile(path, "1 | " + picture + "\r\n" + "no bar\r\n" + "2 | " + dir.Path("gone.jpg") + "\r\n" +
-                             "3 |\t" + trailing + "\n" + "4 | " + dir.Path() + "\n");
+                        "3 |\t" + trailing + "\n" + "4 | " + dir.Path() + "\n");
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), picture);
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 1), "");
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 2), "");

@@ -2,9 +2,9 @@
 #include <wx/dir.h>
 #include <wx/log.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/platform/Autostart.h"
 #include "core/platform/linux/AutostartExec.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <wx/log.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/platform/Process.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

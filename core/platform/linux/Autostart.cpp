@@ -192,11 +192,11 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
     if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL))
     {
         const int error = errno;
-        return Result::Fail(wxString::Format("Cannot write the autostart entry \"%s\": the folder \"%s\" cannot be "
-                                             "created (%s).",
-                                             name, dir,
-                                             wxFileName::Exists(dir) ? wxString("a file has its name")
-                                                                     : wxString(std::strerror(error))));
+        return Result::Fail(wxString::Format(
+            "Cannot write the autostart entry \"%s\": the folder \"%s\" cannot be "
+            "created (%s).",
+            name, dir,
+            wxFileName::Exists(dir) ? wxString("a file has its name") : wxString(std::strerror(error))));
     }
 
     wxString text;
