@@ -4,6 +4,7 @@
 #include "agent/linux/StatusNotifierItem.h"
 #include "agent/linux/XEmbedIcon.h"
 
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
@@ -149,9 +150,26 @@ void TrayIcon::Hide()
 
 void TrayIcon::PopupMenu()
 {
-    // From a click on the XEmbed icon GTK takes the button and time from the current event; from a
-    // host's ContextMenu call there is none and the menu opens at the pointer all the same.
-    gtk_menu_popup_at_pointer(GTK_MENU(m_menu), nullptr);
+    // From a click on the XEmbed icon GTK takes the button, time and place from the current event.
+    if (GdkEvent* current = gtk_get_current_event())
+    {
+        gdk_event_free(current);
+        gtk_menu_popup_at_pointer(GTK_MENU(m_menu), nullptr);
+        return;
+    }
+    // A host's ContextMenu call comes without one: the menu opens at the pointer, placed on the root
+    // window, which only X11 has. Elsewhere such a host has no menu of ours to show.
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return;
+    GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    trigger->button.window = GDK_WINDOW(g_object_ref(gdk_get_default_root_window()));
+    trigger->button.send_event = TRUE;
+    trigger->button.time = GDK_CURRENT_TIME;
+    trigger->button.button = GDK_BUTTON_SECONDARY;
+    gdk_event_set_device(trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+    gtk_menu_popup_at_pointer(GTK_MENU(m_menu), trigger);
+    gdk_event_free(trigger);
 }
 
 void TrayIcon::UpdateFallback()

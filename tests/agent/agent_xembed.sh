@@ -1,7 +1,8 @@
 # The agent in a plain X11 tray (XEmbed, no StatusNotifierWatcher): middle click steps the queue,
 # left click opens the configuration program (once for a double click), right click opens the menu,
 # a watcher that appears later takes over and hands back, and "Quit" from the menu takes the icon
-# away and ends with 0.
+# away and ends with 0. Nothing is written to standard error (GTK's own tray icon printed a
+# Gdk-CRITICAL on every start in trayer).
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
 run_in_dbus_session
@@ -61,4 +62,5 @@ xdotool key Up Return
 check "\"Quit\" ends the agent" wait_exit $AGENT 5
 check "... with 0" test "$RC" = 0
 check "the icon is gone from the tray" wait_for 5 eval '[ "$(icon_count)" = 0 ]'
+check "nothing on standard error" test ! -s "$T/agent.err"
 finish

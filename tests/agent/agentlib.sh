@@ -112,6 +112,27 @@ sni_prop() {
     2>/dev/null | grep -oP "<(objectpath )?'\K[^']*" || true
 }
 
+# sni_raw BUS PATH NAME: a property as gdbus prints it.
+sni_raw() {
+  gdbus call --session -d "$1" -o "$2" -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$3" \
+    2>/dev/null || true
+}
+
+# sni_pixmap_sizes BUS PATH: "WxH" of each IconPixmap picture, in order.
+sni_pixmap_sizes() {
+  sni_raw "$1" "$2" IconPixmap | grep -oP '\((\d+), (\d+), \[' | grep -oP '\d+, \d+' | tr -d ' ' | tr ',' x
+}
+
+# sni_pixmap_pixel BUS PATH N X Y: pixel X,Y of the N-th IconPixmap picture as "a,r,g,b" (0-255).
+sni_pixmap_pixel() {
+  local raw widths bytes at
+  raw=$(sni_raw "$1" "$2" IconPixmap)
+  mapfile -t widths < <(grep -oP '\(\K\d+(?=, \d+, \[)' <<<"$raw")
+  mapfile -t bytes < <(grep -oP '\d+, \d+, \[\K[^]]*' <<<"$raw" | sed -n "$3p" | grep -oP '0x[0-9a-f]{2}')
+  at=$(( ($5 * ${widths[$3 - 1]:-0} + $4) * 4 ))
+  printf '%d,%d,%d,%d\n' "${bytes[at]:-0}" "${bytes[at + 1]:-0}" "${bytes[at + 2]:-0}" "${bytes[at + 3]:-0}"
+}
+
 # menu_labels BUS MENU: the labels of the exported menu, in order, "-" for a separator.
 menu_labels() {
   gdbus call --session -d "$1" -o "$2" -m com.canonical.dbusmenu.GetLayout -- 0 -1 '["label", "type"]' |
