@@ -34,10 +34,7 @@ check "... without arguments" test "$(sort -u "$T/lumora.log")" = "Lumora "
 
 click_icon 3
 check "right click opens the menu" wait_for 5 menu_open
-if [ -n "${LUMORA_AGENT_SHOT:-}" ]; then
-  sleep 0.3
-  import -window root "$LUMORA_AGENT_SHOT"
-fi
+shot tray-menu-xembed
 xdotool key Escape
 check "Escape closes it" wait_for 5 eval '! menu_open'
 

@@ -179,3 +179,48 @@ menu_open() {
   done
   return 1
 }
+
+# require_programs NAME...: ends the test as skipped (exit 77) when a program it needs is missing.
+require_programs() {
+  local p
+  for p in "$@"; do
+    command -v "$p" >/dev/null || { echo "SKIPPED: $p is not installed"; exit 77; }
+  done
+}
+
+# shot NAME: with LUMORA_SCREENSHOTS set, the whole screen as NAME.png there.
+shot() {
+  if [ -n "${LUMORA_SCREENSHOTS:-}" ]; then
+    sleep 0.3
+    import -window root "$LUMORA_SCREENSHOTS/$1.png"
+  fi
+}
+
+# icon_on_screen X Y W H: prints "X Y", the centre of the agent's icon inside that part of the screen,
+# found by the orange of its frame; fails when it is not there.
+icon_on_screen() {
+  import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 txt:- 2>/dev/null | awk -F'[(),: ]+' -v ox="$1" -v oy="$2" '
+    NR > 1 && $3 >= 180 && $4 >= 90 && $4 <= 200 && $5 <= 100 { sx += $1; sy += $2; n++ }
+    END { if (n < 8) exit 1; printf "%d %d\n", ox + sx / n, oy + sy / n }'
+}
+
+# click_at X Y BUTTON: a plain XTest click at a point of the screen.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.15
+  xdotool click "$3"
+}
+
+# True while any program shows a popup menu: a mapped override-redirect window taller than 40 px.
+popup_open() {
+  local w
+  for w in $(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+'); do
+    xwininfo -id "$w" | awk '/Map State: IsViewable/ { v = 1 } /Override Redirect State: yes/ { o = 1 }
+      /Height:/ { h = $2 } END { exit !(v && o && h > 40) }' && return 0
+  done
+  return 1
+}
+
+# lumora_starts / changer_calls ARG: how often the stand-ins were started (with ARG).
+lumora_starts() { grep -c "^Lumora" "$T/lumora.log" 2>/dev/null || true; }
+changer_calls() { changer_args | grep -cx -- "$1" || true; }
