@@ -224,3 +224,27 @@ popup_open() {
 # lumora_starts / changer_calls ARG: how often the stand-ins were started (with ARG).
 lumora_starts() { grep -c "^Lumora" "$T/lumora.log" 2>/dev/null || true; }
 changer_calls() { changer_args | grep -cx -- "$1" || true; }
+
+# menu_items X Y W H: "X Y" of each line of text of a white popup menu inside that part of the screen,
+# top to bottom: the middle of the menu's white box and of the line. For hosts whose menus take no
+# keys from the test's keyboard.
+menu_items() {
+  local area box w h bx by
+  area=$T/menu-area.png
+  import -window root -crop "${3}x${4}+${1}+${2}" +repage "$area"
+  # The white box: all else black, trimmed away.
+  box=$(convert "$area" -fill black +opaque white -format '%@' info: 2>/dev/null)
+  rm -f "$area"
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+  [ "$w" -ge 60 ] && [ "$h" -ge 40 ] || return 1
+  # Rows inside it (its rounded border left out) with dark (text) pixels, each row averaged to one
+  # pixel; a light separator is no text.
+  import -window root -crop "$((w - 8))x$((h - 8))+$(($1 + bx + 4))+$(($2 + by + 4))" +repage png:- |
+    convert - -colorspace gray -threshold 50% -scale "1x$((h - 8))!" -depth 8 txt:- |
+    awk -F'[(),: ]+' -v x="$(($1 + bx + w / 2))" -v oy="$(($2 + by + 4))" '
+      NR == 1 { next }
+      $3 < 255 { if (start == "") start = $2; last = $2; next }
+      start != "" { printf "%d %d\n", x, oy + (start + last) / 2; start = "" }
+      END { if (start != "") printf "%d %d\n", x, oy + (start + last) / 2 }'
+}
