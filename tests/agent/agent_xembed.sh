@@ -1,8 +1,8 @@
 # The agent in a plain X11 tray (XEmbed, no StatusNotifierWatcher): middle click steps the queue,
 # left click opens the configuration program (once for a double click), right click opens the menu,
 # a tray that restarts gets the icon again, a watcher that appears later takes over and hands back,
-# and "Quit" from the menu takes the icon away and ends with 0. Nothing is written to standard error (GTK's own tray icon printed a
-# Gdk-CRITICAL on every start in trayer).
+# and "Quit" from the menu takes the icon away and ends with 0. Nothing is written to standard error
+# (GTK's own tray icon printed a Gdk-CRITICAL on every start in trayer).
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
 run_in_dbus_session
