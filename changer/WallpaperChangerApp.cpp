@@ -1,19 +1,28 @@
 #include "changer/WallpaperChangerApp.h"
 
+#include <cstdio>
 #include <wx/log.h>
 
+#include "changer/ChangerCommand.h"
 #include "changer/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
+#include "core/platform/Notification.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 
 namespace
 {
-int g_exitStatus = 0;
-}
+
+int g_command = kChangerNext;
+const char* g_argument = nullptr;
+bool g_started = false;
+int g_exitStatus = kChangerStatusFailed;
+
+} // namespace
 
 bool WallpaperChangerApp::OnInit()
 {
+    g_started = true;
     // No window may ever appear: errors go to stderr, where a starter or a terminal sees them.
     delete wxLog::SetActiveTarget(new wxLogStderr);
 #ifdef NDEBUG
@@ -21,38 +30,25 @@ bool WallpaperChangerApp::OnInit()
     wxLog::SetLogLevel(wxLOG_Info);
 #endif
 
-    const int count = argc - 1;
-    if (count == 1)
+    if (g_argument)
     {
-        const wxString argument = argv[1];
+        const wxString argument = wxString::FromUTF8(g_argument);
         wxLogDebug("INFO: Commandline #1 = %s", argument);
-        if (argument.IsSameAs("--next", false))
-        {
-            wxLogDebug("INFO: %s = Next Wallpaper", argument);
-            m_command = 2;
-        }
-        else if (argument.IsSameAs("--previous", false))
-        {
-            wxLogDebug("INFO: %s = Previous Wallpaper", argument);
-            m_command = 1;
-        }
-        else
-        {
-            g_exitStatus = 2;
-            return false;
-        }
+        wxLogDebug(g_command == kChangerNext ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper",
+                   argument);
     }
-    else if (count > 1)
-    {
-        g_exitStatus = 2;
-        return false;
-    }
+    m_command = g_command;
 
     SetAppIdentity();
     m_dataDir = GetDataDir();
     WallpaperChangerFrame* frame = new WallpaperChangerFrame(nullptr, wxID_ANY, "WallpaperChanger");
     frame->Show(false);
-    g_exitStatus = m_status;
+    if (m_outcome.IsFailure())
+    {
+        wxLogError("%s", m_outcome.GetMessage());
+        platform::NotifyFailure(m_outcome.GetMessage());
+    }
+    g_exitStatus = ExitStatusFor(m_outcome);
     // Returning false ends the program at once, without an event loop; the frame goes with it.
     return false;
 }
@@ -66,6 +62,17 @@ void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wx
 
 int main(int argc, char** argv)
 {
+    // Decided before the toolkit starts, so that it does not depend on a display being there.
+    if (!DecideChangerCommand(argc, argv, g_command, g_argument))
+        return kChangerStatusBadArguments;
     wxEntry(argc, argv);
+    if (!g_started)
+    {
+        // The toolkit could not start, which means there is no display to show a wallpaper on.
+        const wxString message = "The wallpaper was not changed: there is no display to show it on.";
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+        platform::NotifyFailure(message);
+        return kChangerStatusFailed;
+    }
     return g_exitStatus;
 }
