@@ -60,7 +60,6 @@ TrayIcon::TrayIcon(const std::string& iconThemePath, CommandHandler onCommand, M
     : m_onCommand(std::move(onCommand)), m_onMouse(std::move(onMouse))
 {
     RegisterAgentIcons();
-    BuildMenu();
 
     StatusNotifierItem::Appearance appearance;
     appearance.id = kItemId;
@@ -150,6 +149,10 @@ void TrayIcon::Hide()
 
 void TrayIcon::PopupMenu()
 {
+    // Built on first use: where a host draws the menu (every StatusNotifierItem host) the agent never
+    // needs its own, nor the fonts and theme it would load.
+    if (!m_menu)
+        BuildMenu();
     // From a click on the XEmbed icon GTK takes the button, time and place from the current event.
     if (GdkEvent* current = gtk_get_current_event())
     {
