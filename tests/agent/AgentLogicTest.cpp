@@ -380,8 +380,11 @@ TEST(AgentMenu, TableHasTheWindowsItemsInOrder)
     std::vector<std::pair<int, std::string>> items;
     for (const agent::TrayMenuEntry& entry : agent::kTrayMenu)
         items.emplace_back(entry.id, entry.label ? entry.label : "-");
-    const std::vector<std::pair<int, std::string>> expected = {
-        {1001, "&Lumora"}, {1002, "&Previous Wallpaper"}, {1003, "&Next Wallpaper"}, {0, "-"}, {1004, "&Quit"}};
+    const std::vector<std::pair<int, std::string>> expected = {{1001, "&Lumora"},
+                                                               {1002, "&Previous Wallpaper"},
+                                                               {1003, "&Next Wallpaper"},
+                                                               {0, "-"},
+                                                               {1004, "&Quit"}};
     EXPECT_EQ(items, expected);
     EXPECT_EQ(agent::kTrayMenuDefaultItem, 1001);
 }
