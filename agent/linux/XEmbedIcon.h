@@ -1,8 +1,9 @@
 // An icon in a plain X11 system tray (the freedesktop.org system tray protocol over XEmbed), for
 // sessions without a StatusNotifierWatcher. It docks a GtkPlug of its own instead of a GtkStatusIcon:
-// GTK's tray icon realizes its window first with the screen's visual and then again with the tray's,
-// and the configure request left over from the first window thaws the second one once too often
-// (a Gdk-CRITICAL on every start). Here the plug gets the tray's visual before it has a window.
+// GTK's tray icon realizes its window, then unrealizes and realizes it again once it has looked at the
+// tray (seen in trayer), and the configure request still counted from the first window thaws the
+// second one once too often (a Gdk-CRITICAL on every start). Here the plug gets the tray's visual before
+// it has a window, and is realized once.
 #pragma once
 
 #include <cstdint>
