@@ -98,13 +98,16 @@ TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
     EXPECT_EQ("a folder has its name", folder.GetMessage());
     EXPECT_TRUE(items.empty());
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     dir.File("locked.dat", "1 | /p/a.jpg\r\n");
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
     ASSERT_EQ(0, chmod(dir.Path("locked.dat").c_str(), 0));
-    const Result locked = WallpaperQueue::LoadItems(dir.Path("locked.dat"), items);
-    EXPECT_FALSE(locked);
-    EXPECT_EQ("Permission denied", locked.GetMessage());
+    EXPECT_TRUE(RunAsNobody(
+        [&dir]
+        {
+            std::vector<FileItem> locked;
+            const Result read = WallpaperQueue::LoadItems(dir.PathWx("locked.dat"), locked);
+            return !read && read.GetMessage() == "Permission denied";
+        }));
 }
 
 TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
