@@ -427,8 +427,9 @@ Result AtomicFile::Commit()
             m_tempPath.clear();
     }
     if (m_error)
-        return Result::Fail(wxString::Format("Could not write the file \"%s\": %s. Any earlier version of it is "
-                                             "unchanged.",
-                                             m_path, SystemErrorText(m_error)));
+        return Result::Fail(
+            wxString::Format("Could not write the file \"%s\": %s. Any earlier version of it is "
+                             "unchanged.",
+                             m_path, SystemErrorText(m_error)));
     return Result::Ok();
 }

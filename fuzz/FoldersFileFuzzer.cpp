@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!FolderList::ParseLine(line, folder) || folder.m_path.Find(wxUniChar(0)) != wxNOT_FOUND)
             continue;
         FolderItem again;
-        if (!FolderList::ParseLine(FolderList::FormatLine(folder), again) ||
-            again.m_id != folder.m_id || again.m_fileCount != folder.m_fileCount ||
+        if (!FolderList::ParseLine(FolderList::FormatLine(folder), again) || again.m_id != folder.m_id ||
+            again.m_fileCount != folder.m_fileCount ||
             again.m_includeSubfolders != folder.m_includeSubfolders || again.m_path != folder.m_path)
             __builtin_trap();
     }

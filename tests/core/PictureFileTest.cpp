@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/Wallpaper.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
