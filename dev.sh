@@ -15,7 +15,7 @@ PACKAGES=(
   libayatana-appindicator3-dev libx11-dev libxext-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend
   xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
-  trayer haskell-status-notifier-item-utils
+  trayer haskell-status-notifier-item-utils dunst xfconf
 )
 
 install_packages() {
