@@ -142,9 +142,11 @@ TEST(XfceBackend, AFailingHelperIsReported)
     TempHome home;
     FakeHelpers helpers(home);
     WriteFile(home.Root() + "/bin/xfconf-query", "#!/bin/sh\necho 'no channel' >&2\nexit 1\n", true);
-    // The listing fails too, so there is no backdrop to set at all.
+    // The listing fails too and there is no display to name monitors: no backdrop to set at all.
+    std::unique_ptr<ScopedEnv> noDisplay = std::make_unique<ScopedEnv>("DISPLAY", ":999");
     Result result = platform::SetXfceWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK);
     EXPECT_EQ(result.GetMessage(), "it reports no desktop backdrop to set");
+    noDisplay.reset();
 
     // The listing works, a property is refused: xfconf-query's own words are the reason.
     WriteFile(home.Root() + "/bin/xfconf-query",
