@@ -81,6 +81,26 @@ private:
     bool m_hadDisplay = false;
 };
 
+/// A private session bus on which nothing is started on demand, with DBUS_SESSION_BUS_ADDRESS
+/// pointing at it while the object lives.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    bool IsRunning() const { return !m_address.empty(); }
+    const std::string& Address() const { return m_address; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_address;
+    std::string m_oldAddress;
+    bool m_hadAddress = false;
+};
+
 /// Keeps the framework's warnings and errors while it exists instead of showing them, then puts the
 /// previous log target back.
 class CaptureLog : public wxLog
