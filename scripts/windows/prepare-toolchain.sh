@@ -90,7 +90,7 @@ ensure_giflib() {
   log "fetching and building giflib $GIF_V"
   (cd "$work" && apt-get -q source "giflib=$GIF_V" >&2)
   src=$(ls -d "$work"/giflib-*/ | head -1)
-  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray; do
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
     "$HOST-gcc-posix" -O2 -c "$src/$f.c" -o "$work/$f.o" >&2
     objs+=("$work/$f.o")
   done
