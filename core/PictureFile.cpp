@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jpeglib.h>
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <new>
 #include <vector>
 #include <wx/file.h>

@@ -30,9 +30,10 @@ wxString MakeTempFileName(const wxString& target)
     static std::mt19937 generator = []
     {
         std::random_device device;
-        std::seed_seq seed{device(), static_cast<unsigned>(wxGetProcessId()),
-                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
-                           static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())};
+        std::seed_seq seed{
+            device(), static_cast<unsigned>(wxGetProcessId()),
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
+            static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())};
         return std::mt19937(seed);
     }();
     std::uniform_int_distribution<size_t> pick(0, sizeof kNameChars - 2);
