@@ -91,6 +91,9 @@ TEST(SettingsStore, WritersOpenAtTheSameTimeKeepEachOthersValues)
             auto changer = platform::OpenSettingsStore("Lumora", "Tandrel");
             changer->Write("WallpaperIndex", 3L);
             changer->Write("Interval", 99L); // overwritten below: the later writer of a value wins
+            // Values in groups, as the desktop record keeps them.
+            changer->SetPath("/Desktop");
+            changer->Write("Wallpaper", "/data/LMRWallpaper.bmp");
         }
         {
             auto other = platform::OpenSettingsStore("Lumora", "Tandrel");
@@ -98,12 +101,16 @@ TEST(SettingsStore, WritersOpenAtTheSameTimeKeepEachOthersValues)
         }
         window->Write("Interval", 15L);
         window->Write("Background", "#FF8000");
+        window->SetPath("/Colors");
+        window->Write("Background", "255 128 0");
     }
     auto store = platform::OpenSettingsStore("Lumora", "Tandrel");
     EXPECT_EQ(store->Read("WallpaperIndex", -1L), 3) << ReadFile(path);
     EXPECT_EQ(store->Read("Interval", -1L), 15) << ReadFile(path);
     EXPECT_EQ(store->Read("Background", wxString()), "#FF8000") << ReadFile(path);
     EXPECT_FALSE(store->HasEntry("Stale")) << ReadFile(path);
+    EXPECT_EQ(store->Read("/Desktop/Wallpaper", wxString()), "/data/LMRWallpaper.bmp") << ReadFile(path);
+    EXPECT_EQ(store->Read("/Colors/Background", wxString()), "255 128 0") << ReadFile(path);
 }
 
 TEST(SettingsStore, AFileThatCannotBeReadIsNotReplaced)
