@@ -27,7 +27,8 @@ bool IsNameChar(wxUniChar c)
 wxString MakeTempFileName(const wxString& target)
 {
     // Seeded from more than the random device: some C++ libraries for Windows give it a fixed sequence.
-    static std::mt19937 generator = []
+    // One generator per thread, so no lock is needed.
+    thread_local std::mt19937 generator = []
     {
         std::random_device device;
         std::seed_seq seed{
