@@ -58,7 +58,9 @@ int main(int argc, char** argv)
     {
         const wxString path = wxFileName(fixtureDir, wxString::FromUTF8(fixture.m_name)).GetFullPath();
         wxFFile file(path, "wb");
-        if (!file.IsOpened() || !file.Write(fixture.m_bytes.data(), fixture.m_bytes.size()) || !file.Close())
+        if (!file.IsOpened() ||
+            file.Write(fixture.m_bytes.data(), fixture.m_bytes.size()) != fixture.m_bytes.size() ||
+            !file.Close())
         {
             std::printf("FAIL %s: cannot write the fixture\n", fixture.m_name.c_str());
             ++failed;
@@ -75,6 +77,19 @@ int main(int argc, char** argv)
     {
         failed += !Check(path, Outcome::Either);
         ++checked;
+        if (!path.Lower().EndsWith(".gif"))
+            continue;
+        // The decoder on its own, as if the header walk had let the file through.
+        PictureHeader asGif;
+        asGif.m_type = wxBITMAP_TYPE_GIF;
+        asGif.m_size = wxSize(1, 1);
+        wxImage picture;
+        wxString error;
+        const bool loaded = LoadPicture(path, asGif, wxSize(), picture, error);
+        std::printf("ok decoder alone on %s: %s\n",
+                    static_cast<const char*>(wxFileName(path).GetFullName().utf8_str()),
+                    loaded ? "picture" : "refused");
+        std::fflush(stdout);
     }
     if (regressions.empty())
     {

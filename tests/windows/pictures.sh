@@ -14,6 +14,7 @@ wine_run 300 "$LUMORA_BIN_DIR/lmr_picture_check.exe" "$(winpath "$T/fixtures")" 
 tr -d '\r' <"$T/check.out"
 check "every hostile picture and regression file loads or is refused by name (rc=$rc)" test "$rc" -eq 0
 check "the crafted GIF is refused" grep -q '^ok gif-block-walk-desync.gif: refused' "$T/check.out"
+check "giflib alone refuses it too" grep -q '^ok decoder alone on gif-block-walk-desync.gif: refused' "$T/check.out"
 check "the valid GIF fixture loads" grep -q '^ok valid.gif: picture' "$T/check.out"
 
 CHANGER=$LUMORA_BIN_DIR/LMRChanger.exe
