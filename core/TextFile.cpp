@@ -334,7 +334,7 @@ bool WriteFileAtomic(const wxString& path, const void* data, size_t size)
     return file.Commit();
 }
 
-AtomicFile::AtomicFile(const wxString& path) : m_path(path)
+AtomicFile::AtomicFile(const wxString& path, FileKind kind) : m_path(path), m_kind(kind)
 {
     wxLogNull noFrameworkMessages;
     // What a killed writer of this file left behind goes now, before it piles up.
@@ -385,7 +385,9 @@ bool AtomicFile::Commit()
     if (!m_error)
     {
         wxLogNull noFrameworkMessages;
-        m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_path);
+        // User data goes to the disk before the rename: a crash must leave the old file or the whole
+        // new one. A file that can be made again skips that wait.
+        m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_path, m_kind == FileKind::UserData);
         if (!m_error)
             m_tempPath.clear();
     }

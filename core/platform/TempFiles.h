@@ -22,10 +22,12 @@ bool IsTempFileNameOf(const wxString& fileName, const wxString& targetName);
 /// with errno set, when no file could be made.
 bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPath);
 
-/// Gets the written temporary file onto the disk, gives it the target's access rights (rw-r--r-- for
-/// a new file), renames it over the target and closes it. 0, or the error code (errno values); after
-/// a failure the target is unchanged.
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target);
+/// Gives the written temporary file the target's access rights (rw-r--r-- for a new file), puts it in
+/// place of the target and closes it. With `flushToDisk` its data reach the disk first and a plain
+/// rename replaces the target; without, ReplaceFileUnflushed (core/platform/FileReplace.h) does, for
+/// files that can be made again. 0, or the error code (errno values); after a failure the target is
+/// unchanged.
+int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk);
 
 /// Removes the temporary file at `path` when no writer has it open (Linux: nobody holds its lock;
 /// Windows: it can be deleted). True when it was removed.

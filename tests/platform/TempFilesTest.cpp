@@ -86,7 +86,8 @@ TEST(TempFiles, AbandonedFilesAreRemovedAndLiveOnesKept)
     for (const std::string& other : others)
         EXPECT_TRUE(Exists(home.Root() + "/" + other)) << other;
 
-    EXPECT_EQ(platform::ReplaceWithTempFile(live, livePath, target), 0);
+    // As the wallpaper bitmap is replaced: no flush, the names swapped while the file is still held.
+    EXPECT_EQ(platform::ReplaceWithTempFile(live, livePath, target, false), 0);
     EXPECT_EQ(ReadFile(home.Root() + "/wallpapers.dat"), "new\n");
     EXPECT_FALSE(Exists(livePath.utf8_string()));
 }

@@ -162,7 +162,7 @@ bool ConfigFile::WriteChanges()
             error = errno ? errno : ENOSPC;
     }
     if (!error)
-        error = ReplaceWithTempFile(file, tempPath, m_path);
+        error = ReplaceWithTempFile(file, tempPath, m_path, true);
     if (error)
     {
         if (!tempPath.empty())

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform/FileReplace.h"
+
 namespace platform
 {
 
@@ -59,19 +61,26 @@ bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPa
     return false;
 }
 
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target)
+int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
 {
     const int fd = file.fd();
-    // Data on disk before the rename: a crash must leave the old file or the whole new one.
-    if (fsync(fd) != 0)
+    if (flushToDisk && fsync(fd) != 0)
         return errno;
     // The temporary file is private to its creator; the result keeps the old file's access.
     struct stat old;
     const mode_t mode = stat(target.fn_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     fchmod(fd, mode);
-    if (rename(tempPath.fn_str(), target.fn_str()) != 0)
-        return errno;
-    // Closed only now: until the rename the lock says that the file is being written.
+    if (flushToDisk)
+    {
+        if (rename(tempPath.fn_str(), target.fn_str()) != 0)
+            return errno;
+    }
+    else if (const std::error_code ec = ReplaceFileUnflushed(std::filesystem::path(tempPath.fn_str().data()),
+                                                             std::filesystem::path(target.fn_str().data())))
+    {
+        return ec.value();
+    }
+    // Closed only now: until the file has its final name, the lock says that it is being written.
     file.Close();
     return 0;
 }

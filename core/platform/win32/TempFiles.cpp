@@ -6,6 +6,8 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include "core/platform/FileReplace.h"
+
 namespace platform
 {
 
@@ -30,12 +32,12 @@ bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPa
     return false;
 }
 
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target)
+int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
 {
     namespace fs = std::filesystem;
     errno = 0;
     // An open file cannot be renamed on Windows, so it is closed first.
-    if (!file.Flush() || !file.Close())
+    if ((flushToDisk && !file.Flush()) || !file.Close())
         return errno ? errno : EIO;
     std::error_code ec;
     const fs::path targetPath(target.wc_str());
@@ -45,7 +47,10 @@ int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& 
                                                   fs::perms::group_read | fs::perms::others_read;
     fs::permissions(fs::path(tempPath.wc_str()), perms, ec);
     ec.clear();
-    fs::rename(fs::path(tempPath.wc_str()), targetPath, ec);
+    if (flushToDisk)
+        fs::rename(fs::path(tempPath.wc_str()), targetPath, ec);
+    else
+        ec = ReplaceFileUnflushed(fs::path(tempPath.wc_str()), targetPath);
     return ec ? ec.value() : 0;
 }
 
