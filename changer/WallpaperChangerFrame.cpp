@@ -6,6 +6,7 @@
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
 #include "core/Image.h"
+#include "core/MonitorLayout.h"
 #include "core/PictureFile.h"
 #include "core/Wallpaper.h"
 #include "core/WallpaperQueue.h"
@@ -47,6 +48,11 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     }
     PictureHeader header;
     const bool hasHeader = ReadPictureHeader(path, header);
+    wxString monitorError;
+    const std::vector<platform::Monitor> monitors = platform::GetMonitors(monitorError);
+    std::vector<wxSize> monitorSizes;
+    for (const platform::Monitor& monitor : monitors)
+        monitorSizes.push_back(monitor.m_area.GetSize());
     const wxSize screen = platform::GetScreenSize();
     int style = m_settings.m_wallpaperStyle;
     wxSize neededSize;
@@ -56,7 +62,7 @@ bool WallpaperChangerFrame::ChangeWallpaper()
         style = GetEffectiveStyle(header.m_size, screen, m_settings.m_wallpaperStyle,
                                   m_settings.m_tileSmallPictures, m_settings.m_smallPicturesMass,
                                   m_settings.m_smartCover, m_settings.m_smartCoverTolerance);
-        neededSize = GetNeededSize(header.m_size, screen, style);
+        neededSize = GetNeededSizeForMonitors(header.m_size, monitorSizes, style);
     }
     Image picture;
     wxString error;
@@ -69,6 +75,10 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     const wxSize trueSize = header.m_size;
     wxLogDebug("INFO: wallpaper style = %d", style);
 
+    // The other monitors are fitted from the picture itself, not from the primary monitor's bitmap.
+    const platform::MonitorFitter fitter =
+        monitors.size() > 1 ? MakeMonitorFitter(picture, trueSize, style, m_settings.m_hqResampling)
+                            : platform::MonitorFitter();
     const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");
     // Applying after a failed write would show the previous bitmap with this picture's arrangement.
     if (!RenderWallpaper(picture, trueSize, bitmapPath, style, m_settings.m_hqResampling))
@@ -77,7 +87,7 @@ bool WallpaperChangerFrame::ChangeWallpaper()
         return false;
     }
     picture.Destroy();
-    ApplyWallpaper(bitmapPath, style, m_settings.m_background);
+    ApplyWallpaper(bitmapPath, style, m_settings.m_background, fitter);
     return true;
 }
 

@@ -145,7 +145,8 @@ wxColour ParseBackgroundColour(const wxString& text)
     return wxColour(0, 0, 0);
 }
 
-void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background)
+void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background,
+                    const platform::MonitorFitter& fitter)
 {
     const wxColour colour = ParseBackgroundColour(background);
     platform::SetDesktopColour(colour);
@@ -153,6 +154,6 @@ void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& backg
     platform::SetDesktopValue(platform::DesktopKey::Desktop, "WallpaperStyle",
                               style == wsStretch ? "2" : "0");
     platform::SetDesktopValue(platform::DesktopKey::Desktop, "TileWallpaper", style == wsTile ? "1" : "0");
-    platform::SetDesktopWallpaper(bitmapPath);
+    platform::SetDesktopWallpaper(bitmapPath, fitter);
     platform::SetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
 }

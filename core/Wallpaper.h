@@ -6,6 +6,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/platform/Desktop.h"
+
 /// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
 inline constexpr unsigned kBmpPixelsPerMetre = 2800;
 
@@ -31,5 +33,7 @@ wxString GetColourText(const wxColour& colour);
 /// The colour a background text stands for; black when it is not a colour.
 wxColour ParseBackgroundColour(const wxString& text);
 
-/// Desktop colour, the style values and the wallpaper, in this order.
-void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background);
+/// Desktop colour, the style values and the wallpaper, in this order. Desktops that draw each
+/// monitor themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
+void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background,
+                    const platform::MonitorFitter& fitter = {});

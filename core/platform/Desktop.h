@@ -6,7 +6,9 @@
 // desktop backend chosen at run time shows the wallpaper for real.
 #pragma once
 
+#include <functional>
 #include <wx/colour.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 namespace platform
@@ -32,8 +34,14 @@ bool DesktopKeyExists(DesktopKey key);
 /// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
 void SetDesktopColour(const wxColour& colour);
 
+/// The wallpaper picture fitted anew to a monitor of the given size; an invalid image when it cannot
+/// be made. The bitmap holds the picture fitted to the primary monitor only.
+using MonitorFitter = std::function<wxImage(const wxSize& monitorSize)>;
+
 /// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
 /// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
-void SetDesktopWallpaper(const wxString& bitmapPath);
+/// Desktops that draw each monitor themselves take a monitor's own picture from the fitter, when
+/// there is one (Scale and Cover); the others, and Windows, use the bitmap alone.
+void SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {});
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <wx/tokenzr.h>
 
 #include "core/platform/Paths.h"
+#include "core/platform/Screen.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/linux/ConfigFile.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -188,7 +189,7 @@ void SetDesktopColour(const wxColour& colour)
     // Plasma and sway take the colour together with the wallpaper.
 }
 
-void SetDesktopWallpaper(const wxString& bitmapPath)
+void SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter)
 {
     wxString style, tile;
     GetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
@@ -199,7 +200,10 @@ void SetDesktopWallpaper(const wxString& bitmapPath)
     const wxString backend = ChooseDesktopBackend();
     if (backend == "x11")
     {
-        SetX11Wallpaper(bitmapPath, arrangement, colour);
+        wxString error;
+        // Without a monitor list the whole root window stands for one monitor.
+        const std::vector<Monitor> monitors = GetMonitors(error);
+        SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter);
         return;
     }
     if (backend == "none")

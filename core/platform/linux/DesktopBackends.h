@@ -5,6 +5,9 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "core/platform/Desktop.h"
+#include "core/platform/Screen.h"
+
 namespace platform
 {
 
@@ -39,8 +42,13 @@ wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& de
 /// removed. Empty when neither could be made.
 wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
 
-// Plain X11: paints the root window's pixmap and publishes it for other clients.
-bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+// Plain X11: paints the root window's pixmap and publishes it for other clients. The picture is
+// arranged within each monitor (primary first; none: the whole root window is one), tiled across
+// the whole root window, and the colour shows everywhere else. For the centred arrangement a
+// monitor whose size differs from the primary one's gets its picture from the fitter when there
+// is one, and the bitmap otherwise.
+bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+                     const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {});
 bool SetX11Colour(const wxColour& colour);
 
 // GSettings desktops: "gnome", "cinnamon" or "mate".

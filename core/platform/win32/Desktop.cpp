@@ -48,7 +48,7 @@ void SetDesktopColour(const wxColour& colour)
     SetSysColors(1, &element, &value);
 }
 
-void SetDesktopWallpaper(const wxString& bitmapPath)
+void SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter&)
 {
     // The call takes a non-const buffer. SPIF_SENDCHANGE only: the "Wallpaper" value is written by
     // the caller afterwards.
