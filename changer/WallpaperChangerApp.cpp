@@ -36,6 +36,12 @@ bool WallpaperChangerApp::OnInit()
             wxLogDebug("INFO: %s = Previous Wallpaper", argument);
             m_command = 1;
         }
+        else if (argument.IsSameAs("--refresh", false))
+        {
+            // Not a step: the tray agent asks for it when the monitors change.
+            wxLogDebug("INFO: %s = Refresh Wallpaper", argument);
+            m_command = kRefreshCommand;
+        }
         else
         {
             g_exitStatus = 2;

@@ -1,5 +1,6 @@
 #include "changer/WallpaperChangerFrame.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "changer/WallpaperChangerApp.h"
@@ -10,6 +11,7 @@
 #include "core/PictureFile.h"
 #include "core/Wallpaper.h"
 #include "core/WallpaperQueue.h"
+#include "core/platform/Desktop.h"
 #include "core/platform/Screen.h"
 
 // clang-format off
@@ -31,11 +33,26 @@ WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, con
 
 bool WallpaperChangerFrame::ChangeWallpaper()
 {
-    const int direction = wxGetApp().m_command == 1 ? WallpaperQueue::Previous : WallpaperQueue::Next;
-    const int position = WallpaperQueue::StepIndex(m_queuePath, direction);
-    if (position == -1)
-        return true;
+    const bool refresh = wxGetApp().m_command == WallpaperChangerApp::kRefreshCommand;
+    const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");
+    int position;
+    if (refresh)
+    {
+        position = WallpaperQueue::CurrentPosition(m_queuePath);
+        if (position == -1)
+            return RedrawBitmap(bitmapPath);
+    }
+    else
+    {
+        const int direction = wxGetApp().m_command == 1 ? WallpaperQueue::Previous : WallpaperQueue::Next;
+        position = WallpaperQueue::StepIndex(m_queuePath, direction);
+        if (position == -1)
+            return true;
+    }
     const wxString path = WallpaperQueue::ReadFileName(m_queuePath, position);
+    // The picture of the last change is gone: the desktop keeps what it shows, drawn anew.
+    if (refresh && path.empty())
+        return RedrawBitmap(bitmapPath);
 
     // The position has moved on already; a picture that cannot be used ends the run and leaves the
     // desktop and the bitmap as they are, so the next run moves past it.
@@ -68,6 +85,8 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     wxString error;
     if (!LoadPicture(path, header, neededSize, picture, error))
     {
+        if (refresh)
+            return RedrawBitmap(bitmapPath);
         wxLogError("%s The wallpaper was not changed.", error);
         return false;
     }
@@ -79,7 +98,6 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     const platform::MonitorFitter fitter =
         monitors.size() > 1 ? MakeMonitorFitter(picture, trueSize, style, m_settings.m_hqResampling)
                             : platform::MonitorFitter();
-    const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");
     // Applying after a failed write would show the previous bitmap with this picture's arrangement.
     if (!RenderWallpaper(picture, trueSize, bitmapPath, style, m_settings.m_hqResampling))
     {
@@ -88,6 +106,15 @@ bool WallpaperChangerFrame::ChangeWallpaper()
     }
     picture.Destroy();
     ApplyWallpaper(bitmapPath, style, m_settings.m_background, fitter);
+    return true;
+}
+
+bool WallpaperChangerFrame::RedrawBitmap(const wxString& bitmapPath)
+{
+    if (!wxFileExists(bitmapPath))
+        return true;
+    // The arrangement and the colour are those stored with the bitmap.
+    platform::SetDesktopWallpaper(bitmapPath);
     return true;
 }
 

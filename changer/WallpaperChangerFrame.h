@@ -17,6 +17,8 @@ public:
 private:
     /// The change itself; false (message already logged) when it could not be made.
     bool ChangeWallpaper();
+    /// For a refresh without a picture to fit anew: the bitmap the desktop shows, drawn again.
+    bool RedrawBitmap(const wxString& bitmapPath);
     void OnClose(wxCloseEvent& event);
 
     wxDECLARE_EVENT_TABLE();

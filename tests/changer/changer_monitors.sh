@@ -4,22 +4,7 @@
 # strip below L belongs to no monitor.
 SCREEN=4480x1440x24
 source "$(dirname "$0")/changer_lib.sh"
-
-# monitors SPEC...: replaces the RandR monitors; "*NAME WxH+X+Y" marks the primary one. Xvfb has a
-# single output; the first monitor takes it over, so the output's own whole-screen monitor goes.
-monitors() {
-  local old spec name geometry output=screen
-  for old in $(xrandr --listmonitors | sed -n 's/^ *[0-9]*: [+*]*\([^ ]*\) .*/\1/p'); do
-    xrandr --delmonitor "$old" >/dev/null 2>&1 || true
-  done
-  for spec in "$@"; do
-    read -r name geometry <<<"$spec"
-    local w=${geometry%%x*} rest=${geometry#*x}
-    local h=${rest%%+*} pos=${rest#*+}
-    xrandr --setmonitor "$name" "$w/500x$h/300+$pos" "$output" >/dev/null
-    output=none
-  done
-}
+source "$(dirname "$0")/monitors.sh"
 
 PIC=$(quadrants q800.png 800x600)
 SMALL=$(quadrants q400.png 400x300)
