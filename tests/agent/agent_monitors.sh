@@ -15,7 +15,7 @@ convert -size 800x600 xc:blue -fill lime -draw "rectangle 0,0 399,299" "$T/pictu
 convert -size 80x60 xc:red "$T/pictures/second.png"
 printf '1 | %s\r\n' "$T/pictures/first.png" "$T/pictures/second.png" >"$LUMORA_DATA_DIR/wallpapers.dat"
 settings WallpaperStyle=4 SmartCover=0 TileSmallPictures=0 HQResampling=1 Background=#FF8000 \
-  ChangeAtInterval=0 Interval=1
+  ChangeAtInterval=0 Interval=1 WallpaperIndex=-1
 BITMAP=$LUMORA_DATA_DIR/LMRWallpaper.bmp
 
 # pixel X Y: "r g b" of the root window there.
