@@ -1,8 +1,10 @@
-// The changer's application object: decides the direction from the command line and runs one change.
+// The changer's application object: runs one change in the direction decided from the command line.
 #pragma once
 
 #include <wx/app.h>
 #include <wx/string.h>
+
+#include "core/WallpaperChange.h"
 
 class WallpaperChangerApp : public wxApp
 {
@@ -11,15 +13,15 @@ public:
     void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
                          const wxChar* msg) override;
 
-    /// m_command for "--refresh": the current wallpaper drawn again for the present monitors, the
+    /// m_command for "--refresh": the current wallpaper shown again for the present monitors, the
     /// queue position untouched.
     static constexpr int kRefreshCommand = 3;
 
     wxString m_dataDir;
-    /// 1 previous, 2 next, kRefreshCommand.
+    /// The requested step as the command line gave it: 1 previous, 2 next, or kRefreshCommand.
     int m_command = 2;
-    /// Exit status of the run: 0 changed or nothing to do, 1 the change failed, 2 bad arguments.
-    int m_status = 0;
+    /// What the frame's change came to.
+    ChangeOutcome m_outcome = ChangeOutcome::NothingToDo();
 };
 
 wxDECLARE_APP(WallpaperChangerApp);

@@ -7,7 +7,8 @@
 #include "core/PictureFile.h"
 #include "core/Settings.h"
 
-wxSize GetNeededSizeForMonitors(const wxSize& trueSize, const std::vector<wxSize>& monitorSizes, int style)
+wxSize GetNeededSizeForMonitors(const wxSize& trueSize, const std::vector<wxSize>& monitorSizes,
+                                WallpaperStyle style)
 {
     wxSize needed(0, 0);
     for (const wxSize& monitor : monitorSizes)
@@ -19,10 +20,10 @@ wxSize GetNeededSizeForMonitors(const wxSize& trueSize, const std::vector<wxSize
     return needed;
 }
 
-platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize, int style,
-                                          bool highQuality)
+platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize,
+                                          WallpaperStyle style, bool highQuality)
 {
-    if ((style != wsScale && style != wsCover) || !picture.IsOk())
+    if ((style != WallpaperStyle::Scale && style != WallpaperStyle::Cover) || !picture.IsOk())
         return {};
     // The image shares its pixels with the caller's until fitting replaces them with scaled ones;
     // fitting never writes into the pixels it started from.
@@ -31,7 +32,7 @@ platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& 
         try
         {
             wxImage fitted = picture;
-            if (style == wsScale)
+            if (style == WallpaperStyle::Scale)
             {
                 ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality);
                 return fitted;

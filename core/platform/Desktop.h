@@ -11,6 +11,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 namespace platform
 {
 
@@ -20,8 +22,7 @@ enum class DesktopKey
     Colors   ///< Control Panel\Colors
 };
 
-/// Opens (creating when missing) the key and sets a named string value. False when it failed; the
-/// failure has already gone to the error log.
+/// Opens (creating when missing) the key and sets a named string value. False when it failed.
 bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text);
 
 /// Reads a named string value, with environment references expanded. False when the key or the
@@ -31,8 +32,13 @@ bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text);
 /// True when the key exists at all.
 bool DesktopKeyExists(DesktopKey key);
 
+/// Makes sure that the session's desktop can take a wallpaper now. Fails, with the supported desktops
+/// and how to choose one, when there is none for this session; waits a bounded time for the
+/// wallpaper service of a desktop that starts it at log-on, and fails when it does not come.
+Result PrepareDesktop();
+
 /// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
-void SetDesktopColour(const wxColour& colour);
+Result SetDesktopColour(const wxColour& colour);
 
 /// The wallpaper picture fitted anew to a monitor of the given size; an invalid image when it cannot
 /// be made. The bitmap holds the picture fitted to the primary monitor only.
@@ -40,8 +46,9 @@ using MonitorFitter = std::function<wxImage(const wxSize& monitorSize)>;
 
 /// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
 /// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
-/// Desktops that draw each monitor themselves take a monitor's own picture from the fitter, when
-/// there is one (Scale and Cover); the others, and Windows, use the bitmap alone.
-void SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {});
+/// Fails, naming the desktop and what went wrong, when the desktop did not take it. Desktops that draw
+/// each monitor themselves take a monitor's own picture from the fitter, when there is one (Scale and
+/// Cover); the others, and Windows, use the bitmap alone.
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {});
 
 } // namespace platform

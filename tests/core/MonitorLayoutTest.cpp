@@ -55,12 +55,16 @@ TEST(MonitorLayout, MonitorsPartlyOrWhollyOffTheDesktop)
 TEST(MonitorLayout, NeededSizeServesTheLargestMonitor)
 {
     const std::vector<wxSize> monitors{kLeft.GetSize(), kRight.GetSize()};
-    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), monitors, wsScale), wxSize(1920, 1440));
-    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), monitors, wsCover), wxSize(2560, 1920));
-    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), monitors, wsCenter), wxSize(4000, 3000));
-    // A portrait monitor beside a landscape one: each side from the monitor that needs more of it.
-    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), {{1920, 1080}, {1080, 1920}}, wsCover),
+    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), monitors, WallpaperStyle::Scale),
+              wxSize(1920, 1440));
+    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), monitors, WallpaperStyle::Cover),
               wxSize(2560, 1920));
+    EXPECT_EQ(GetNeededSizeForMonitors(wxSize(4000, 3000), monitors, WallpaperStyle::Center),
+              wxSize(4000, 3000));
+    // A portrait monitor beside a landscape one: each side from the monitor that needs more of it.
+    EXPECT_EQ(
+        GetNeededSizeForMonitors(wxSize(4000, 3000), {{1920, 1080}, {1080, 1920}}, WallpaperStyle::Cover),
+        wxSize(2560, 1920));
 }
 
 TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
@@ -71,16 +75,18 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
             picture.SetRGB(x, y, x % 256, y % 256, (x * 7 + y * 3) % 256);
     const wxImage untouched = picture.Copy();
 
-    EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), wsCenter, true));
-    EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), wsStretch, true));
-    EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), wsTile, true));
+    EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Center, true));
+    EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Stretch, true));
+    EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Tile, true));
 
-    const platform::MonitorFitter scale = MakeMonitorFitter(picture, picture.GetSize(), wsScale, true);
+    const platform::MonitorFitter scale =
+        MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Scale, true);
     ASSERT_TRUE(scale);
     EXPECT_EQ(scale(wxSize(2560, 1440)).GetSize(), wxSize(1920, 1440));
     EXPECT_EQ(scale(wxSize(1080, 1920)).GetSize(), wxSize(1080, 810));
 
-    const platform::MonitorFitter cover = MakeMonitorFitter(picture, picture.GetSize(), wsCover, false);
+    const platform::MonitorFitter cover =
+        MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Cover, false);
     ASSERT_TRUE(cover);
     const wxImage fitted = cover(wxSize(2560, 1440));
     wxImage expected = untouched.Copy();
