@@ -67,5 +67,30 @@ check "Primary on the right: the bitmap has its size" test "$(bitmap_size)" = 25
 expect_pixels "Primary on the right: both monitors covered" \
   "10 10 LIME" "970 550 BLUE" "1930 10 LIME" "3210 730 BLUE" "10 1300 ORANGE"
 
+# --refresh after a layout change: the current picture fitted anew, the queue position untouched.
+monitors "*L 1920x1080+0+0" "R 2560x1440+1920+0"
+run_style 4 0 0 "$PIC"
+check "Refresh set-up: first entry shown" test "$(stored_index)" = 0
+monitors "*A 2560x1440+0+0" "B 1920x1080+2560+0"
+set +e; "$CHANGER" --REFRESH; rc=$?; set -e
+check "Refresh: status 0" test $rc -eq 0
+check "Refresh: the position stays" test "$(stored_index)" = 0
+check "Refresh: the bitmap is made for the new primary monitor" test "$(bitmap_size)" = 2560x1440
+expect_pixels "Refresh: each monitor covered at its new size" \
+  "10 10 LIME" "1270 710 LIME" "1290 730 BLUE" "2570 10 LIME" "3510 530 LIME" "3530 550 BLUE" \
+  "2570 1300 ORANGE"
+
+# With no current entry (the queue was written since the last change) the bitmap the desktop shows
+# is drawn again as it is, and nothing is written.
+set_index -1
+cp "$BITMAP" "$T/shown.bmp"
+monitors "*L 1920x1080+0+0" "R 2560x1440+1920+0"
+set +e; "$CHANGER" --refresh; rc=$?; set -e
+check "Refresh without a current entry: status 0" test $rc -eq 0
+check "Refresh without a current entry: the position stays" test "$(stored_index)" = -1
+check "Refresh without a current entry: the bitmap is kept" cmp -s "$BITMAP" "$T/shown.bmp"
+expect_pixels "Refresh without a current entry: the bitmap centred on each monitor" \
+  "10 10 LIME" "1910 1070 BLUE" "1930 10 LIME" "3190 710 LIME" "3210 730 BLUE" "10 1300 ORANGE"
+
 xwd -root -silent | convert xwd:- "${SCREENSHOT:-/dev/null}" 2>/dev/null || true
 finish
