@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <wx/log.h>
 
+#include "changer/ChangerCommand.h"
 #include "changer/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
 #include "core/platform/Notification.h"
@@ -12,35 +13,10 @@ wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 namespace
 {
 
-// Exit statuses beyond the change's own (0 changed or nothing to do, 1 failed).
-constexpr int kStatusFailed = 1;
-constexpr int kStatusBadArguments = 2;
-
-int g_command = 2;
+int g_command = kChangerNext;
 const char* g_argument = nullptr;
 bool g_started = false;
-int g_exitStatus = kStatusFailed;
-
-// The two commands, and the refresh that the tray agent asks for when the monitors change, in any
-// letter case; no argument means the next wallpaper.
-bool DecideCommand(int argc, char** argv)
-{
-    if (argc <= 1)
-        return true;
-    if (argc > 2)
-        return false;
-    g_argument = argv[1];
-    const wxString argument = wxString::FromUTF8(g_argument);
-    if (argument.IsSameAs("--next", false))
-        g_command = 2;
-    else if (argument.IsSameAs("--previous", false))
-        g_command = 1;
-    else if (argument.IsSameAs("--refresh", false))
-        g_command = WallpaperChangerApp::kRefreshCommand;
-    else
-        return false;
-    return true;
-}
+int g_exitStatus = kChangerStatusFailed;
 
 } // namespace
 
@@ -58,11 +34,7 @@ bool WallpaperChangerApp::OnInit()
     {
         const wxString argument = wxString::FromUTF8(g_argument);
         wxLogDebug("INFO: Commandline #1 = %s", argument);
-        if (g_command == WallpaperChangerApp::kRefreshCommand)
-            wxLogDebug("INFO: %s = Refresh Wallpaper", argument);
-        else
-            wxLogDebug(g_command == 2 ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper",
-                       argument);
+        wxLogDebug("INFO: %s = %s", argument, ChangerCommandName(g_command));
     }
     m_command = g_command;
 
@@ -90,8 +62,8 @@ void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wx
 int main(int argc, char** argv)
 {
     // Decided before the toolkit starts, so that it does not depend on a display being there.
-    if (!DecideCommand(argc, argv))
-        return kStatusBadArguments;
+    if (!DecideChangerCommand(argc, argv, g_command, g_argument))
+        return kChangerStatusBadArguments;
     wxEntry(argc, argv);
     if (!g_started)
     {
@@ -99,7 +71,7 @@ int main(int argc, char** argv)
         const wxString message = "The wallpaper was not changed: there is no display to show it on.";
         std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
         platform::NotifyFailure(message);
-        return kStatusFailed;
+        return kChangerStatusFailed;
     }
     return g_exitStatus;
 }

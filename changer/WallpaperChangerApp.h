@@ -13,12 +13,8 @@ public:
     void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
                          const wxChar* msg) override;
 
-    /// m_command for "--refresh": the current wallpaper shown again for the present monitors, the
-    /// queue position untouched.
-    static constexpr int kRefreshCommand = 3;
-
     wxString m_dataDir;
-    /// The requested step as the command line gave it: 1 previous, 2 next, or kRefreshCommand.
+    /// The command as the command line gave it: 1 previous, 2 next, 3 refresh (ChangerCommand.h).
     int m_command = 2;
     /// What the frame's change came to.
     ChangeOutcome m_outcome = ChangeOutcome::NothingToDo();

@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include "changer/ChangerCommand.h"
 #include "changer/WallpaperChangerApp.h"
 #include "core/WallpaperChange.h"
 #include "core/platform/Screen.h"
@@ -23,7 +24,7 @@ wxEND_EVENT_TABLE()
     std::vector<wxSize> monitorSizes;
     for (const platform::Monitor& monitor : monitors)
         monitorSizes.push_back(monitor.m_area.GetSize());
-    if (app.m_command == WallpaperChangerApp::kRefreshCommand)
+    if (app.m_command == kChangerRefresh)
         app.m_outcome = RefreshWallpaper(m_dataDir, monitorSizes);
     else
         app.m_outcome = ChangeWallpaper(app.m_command == 1 ? StepDirection::Previous : StepDirection::Next,

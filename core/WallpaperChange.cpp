@@ -66,7 +66,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     }
     Image picture;
     wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error))
+    if (!LoadPicture(path, header, neededSize, picture, error, settings.m_hqResampling))
         return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
     wxLogDebug("INFO: wallpaper style = %d", style);
 
