@@ -295,12 +295,16 @@ Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitt
         wxString error;
         // Without a monitor list the whole root window stands for one monitor.
         const std::vector<Monitor> monitors = GetMonitors(error);
-        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend, "wallpaper");
+        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
+                     "wallpaper");
     }
     if (backend == "sway")
     {
         // swaybg loads the file anew each time, so the system's own path is enough.
-        return Named(SetSwayWallpaper(bitmapPath, arrangement, colour), backend, "wallpaper");
+        wxString error;
+        const std::vector<Monitor> monitors = GetMonitors(error);
+        return Named(SetSwayWallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
+                     "wallpaper");
     }
     // These desktops ignore a path they already show, whatever the file now holds.
     const wxString link = MakeUniqueWallpaperLink(bitmapPath);

@@ -77,9 +77,23 @@ Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
 Result SetXfceColour(const wxColour& colour);
 
 // sway, through swaymsg.
+/// An output of its own size with a picture of its own.
+struct SwayOutputPicture
+{
+    wxString m_output; ///< sway's name for it
+    wxString m_file;
+    wxSize m_size;
+};
+/// swaymsg and its arguments: every output shows the bitmap, then each output given shows its own
+/// picture centred. Outputs whose name or file sway could misread are left out.
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour);
-Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+                                         const wxColour& colour,
+                                         const std::vector<SwayOutputPicture>& outputs = {});
+/// For the centred arrangement with a fitter, the outputs whose size differs from the primary one's
+/// (named in monitors, primary first) get the picture fitted to their own size, written into the
+/// private runtime folder.
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+                        const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {});
 
 /// Runs a helper program found on PATH with an argument vector, waits for it and collects its
 /// standard output. Fails, with what the program said, when it could not run or did not exit with 0.
