@@ -398,6 +398,9 @@ void ComposeScreen(XImage* target, const Source& bitmap, Arrangement arrangement
     MonitorPictures pictures(bitmap, arrangement, fitter, areas.front().GetSize());
     for (auto area = areas.rbegin(); area != areas.rend(); ++area)
     {
+        // A monitor that overlaps one painted before (a mirror of another size) shows only its own.
+        if (area != areas.rbegin())
+            FillArea(out, area->Intersect(wxRect(screen)), background);
         const Source picture = pictures.For(area->GetSize());
         const MonitorPlacement placement =
             PlaceOnMonitor(*area, wxSize(picture.width, picture.height), screen);
