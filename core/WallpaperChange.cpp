@@ -56,6 +56,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     const bool hasHeader = ReadPictureHeader(path, header);
     WallpaperStyle style = StyleFromCode(settings.m_wallpaperStyle);
     wxSize neededSize;
+    bool reduceWhileDecoding = false;
     if (hasHeader)
     {
         // Decided on the true size, before decoding, so that decoding can stop at the size needed.
@@ -63,12 +64,17 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
                                   settings.m_smallPicturesMass, settings.m_smartCover,
                                   settings.m_smartCoverTolerance);
         neededSize = GetNeededSizeForMonitors(header.m_size, monitorSizes, style);
+        // Decoding straight to the size needed is exact for one size only; when another monitor
+        // needs more than the primary one, the primary's bitmap is fitted from the decoded picture
+        // as on a single screen.
+        reduceWhileDecoding =
+            settings.m_hqResampling && neededSize == GetNeededSize(header.m_size, screenSize, style);
     }
     Image picture;
     wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error, settings.m_hqResampling))
+    if (!LoadPicture(path, header, neededSize, picture, error, reduceWhileDecoding))
         return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
-    wxLogDebug("INFO: wallpaper style = %d", style);
+    wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
 
     // Only pictures whose header was read are decoded, so the style above stands.
     const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
