@@ -64,9 +64,9 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
                                   settings.m_smallPicturesMass, settings.m_smartCover,
                                   settings.m_smartCoverTolerance);
         neededSize = GetNeededSizeForMonitors(header.m_size, monitorSizes, style);
-        // Decoding straight to the size needed is exact for one size only; when another monitor
-        // needs more than the primary one, the primary's bitmap is fitted from the decoded picture
-        // as on a single screen.
+        // Decoding straight to the size needed serves that one size; when another monitor needs
+        // more than the primary one, the primary's bitmap is fitted from the decoded picture in one
+        // pass rather than averaged twice.
         reduceWhileDecoding =
             settings.m_hqResampling && neededSize == GetNeededSize(header.m_size, screenSize, style);
     }
