@@ -1,6 +1,7 @@
 #include "agent/linux/MonitorWatch.h"
 
 #include <glib-unix.h>
+#include <sys/socket.h>
 #include <wx/log.h>
 
 #include <X11/Xlib.h>
@@ -36,7 +37,9 @@ MonitorWatch::MonitorWatch(std::function<void()> onChange) : m_onChange(std::mov
     XRRSelectInput(m_display, DefaultRootWindow(m_display),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     m_layout = ReadLayout();
-    m_fdSource = g_unix_fd_add(ConnectionNumber(m_display), G_IO_IN, &MonitorWatch::OnReadable, this);
+    m_fdSource =
+        g_unix_fd_add(ConnectionNumber(m_display), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                      &MonitorWatch::OnReadable, this);
     // Anything that arrived while the layout was read.
     if (DrainEvents())
         m_settleSource = g_timeout_add(kSettleMs, &MonitorWatch::OnSettled, this);
@@ -87,9 +90,21 @@ bool MonitorWatch::DrainEvents()
     return randr;
 }
 
-gboolean MonitorWatch::OnReadable(gint, GIOCondition, gpointer self)
+gboolean MonitorWatch::OnReadable(gint fd, GIOCondition condition, gpointer self)
 {
     MonitorWatch& watch = *static_cast<MonitorWatch*>(self);
+    // A display that went away would make Xlib end the whole process at its next call; the agent
+    // goes on without the watch instead, and leaves the dead connection alone.
+    char byte;
+    if ((condition & (G_IO_HUP | G_IO_ERR)) || recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+    {
+        watch.m_fdSource = 0;
+        if (watch.m_settleSource)
+            g_source_remove(watch.m_settleSource);
+        watch.m_settleSource = 0;
+        watch.m_display = nullptr;
+        return G_SOURCE_REMOVE;
+    }
     if (watch.DrainEvents())
     {
         // Each event starts the quiet period afresh.
