@@ -9,6 +9,7 @@
 #include <wx/log.h>
 
 #include "changer/ChangerCommand.h"
+#include "changer/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
 #include "core/WallpaperChange.h"
 #include "core/platform/Notification.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
+    UseSystemEncodings();
 
     const wxInitializer framework(argc, argv);
     if (!framework.IsOk())
