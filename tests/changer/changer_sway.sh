@@ -1,6 +1,6 @@
 # sway with two outputs of different sizes: the wallpaper on each output at its own size, through
-# "output NAME bg". Headless sway runs as an unprivileged user (it refuses root), and so does the
-# changer, as the same user's session would; grim reads back what the outputs show.
+# "output NAME bg". sway refuses to run as root: as root, sway and the changer run as nobody, as one
+# user's session would; grim reads back what the outputs show.
 source "$LUMORA_TESTLIB"
 for program in sway swaybg swaymsg grim setpriv; do
   command -v "$program" >/dev/null || { echo "SKIP: $program is not installed"; exit 77; }
@@ -16,9 +16,12 @@ output HEADLESS-2 mode 2560x1440 position 1920 0
 CONF
 convert -size 800x600 xc:blue -fill lime -draw "rectangle 0,0 399,299" "$T/pics/q800.png"
 printf '1 | %s\r\n' "$T/pics/q800.png" >"$LUMORA_DATA_DIR/wallpapers.dat"
-chown -R nobody:nogroup "$T"
-chmod 755 "$T"
-AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+AS_USER=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody:nogroup "$T"
+  chmod 755 "$T"
+  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
 as_user() { "${AS_USER[@]}" "$@"; }
 
 # setpriv becomes sway, so the recorded process is sway itself.
@@ -33,7 +36,7 @@ export SWAYSOCK WAYLAND_DISPLAY=wayland-1
 
 settings() { # KEY=VALUE...
   printf '%s\n' "$@" WallpaperIndex=-1 >"$LUMORA_CONF"
-  chown nobody:nogroup "$LUMORA_CONF"
+  [ ${#AS_USER[@]} -eq 0 ] || chown nobody:nogroup "$LUMORA_CONF"
 }
 LIME="0 255 0" BLUE="0 0 255" ORANGE="255 128 0"
 # shows "X Y COLOUR"...: true when every sampled pixel of the outputs has the colour.
