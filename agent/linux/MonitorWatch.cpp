@@ -27,8 +27,10 @@ MonitorWatch::MonitorWatch(std::function<void()> onChange) : m_onChange(std::mov
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
-    int errorBase = 0;
-    if (!XRRQueryExtension(display, &m_randrEventBase, &errorBase))
+    // The version is asked for so that the server sends the output and CRTC events of RandR 1.2 too.
+    int errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &m_randrEventBase, &errorBase) ||
+        !XRRQueryVersion(display, &major, &minor))
     {
         XCloseDisplay(display);
         return;
