@@ -103,9 +103,6 @@ int CountLines(const wxString& filePath)
 
 int StepIndex(const wxString& filePath, StepDirection direction)
 {
-    // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
-    long long index = ReadStoredIndex();
-    wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
     if (!wxFileName::FileExists(filePath))
     {
         wxLogDebug("WARNING: wallpaper-list doesnot exist!");
@@ -117,6 +114,13 @@ int StepIndex(const wxString& filePath, StepDirection direction)
         wxLogDebug("WARNING: wallpaper-list is empty!");
         return -1;
     }
+    // Read, step and write back as one: two changers started together must step twice, not both
+    // land on the same picture. Taken only when a position will be written: a run without a queue
+    // leaves no trace.
+    platform::SettingsStoreLock lock;
+    // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
+    long long index = ReadStoredIndex();
+    wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
     if (direction == StepDirection::Previous)
     {
         wxLogDebug("INFO: Command = Previous Wallpaper");
@@ -134,6 +138,15 @@ int StepIndex(const wxString& filePath, StepDirection direction)
     WriteIndex(position);
     wxLogDebug("INFO: current wallpaper index = %d", position);
     return position;
+}
+
+int CurrentPosition(const wxString& filePath)
+{
+    long stored = -1;
+    if (!OpenStore()->Read("WallpaperIndex", &stored) || stored < 0)
+        return -1;
+    const int count = CountLines(filePath);
+    return stored < count ? static_cast<int>(stored) : -1;
 }
 
 wxString ReadFileName(const wxString& filePath, int position)

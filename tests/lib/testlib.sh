@@ -2,7 +2,8 @@
 #   new_home            private HOME and XDG folders under a fresh temporary directory ($T); sets
 #                       LUMORA_DATA_DIR, LUMORA_CONF, LUMORA_DESKTOP_CONF, CHANGER, BITMAP, QUEUE
 #   start_xvfb [WxHxD]  a private X server (free display via -displayfd, -noreset), exports DISPLAY
-#   changer_home        new_home, an X server of 1920x1080, the plain X11 backend and no session bus
+#   changer_home        new_home, an X server ($SCREEN, 1920x1080x24 unless set), the plain X11
+#                       backend and no session bus
 #   start_session_bus   a private session bus that starts nothing on demand, exports its address
 #   wait_for SECS CMD   polls CMD every 0.1 s; non-zero when it never succeeded
 #   wait_exit PID SECS  true when PID ended within SECS; sets RC to its exit status
@@ -66,7 +67,7 @@ start_xvfb() {
 
 changer_home() {
   new_home
-  start_xvfb 1920x1080x24
+  start_xvfb "${SCREEN:-1920x1080x24}"
   export LUMORA_DESKTOP_BACKEND=x11
   mkdir -p "$LUMORA_DATA_DIR" "$(dirname "$LUMORA_CONF")" "$T/pics"
   # No session bus unless a test starts its own: nothing may launch one for the X display.
