@@ -1,9 +1,12 @@
 #include "changer/WallpaperChangerApp.h"
 
+#include <iostream>
 #include <wx/log.h>
 
+#include "changer/Usage.h"
 #include "changer/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
+#include "core/ProgramInfo.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 
@@ -66,6 +69,10 @@ void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wx
 
 int main(int argc, char** argv)
 {
+    // Answered before the toolkit starts: no display needed, nothing read or changed.
+    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage, std::cout);
+    if (status)
+        return *status;
     wxEntry(argc, argv);
     return g_exitStatus;
 }

@@ -10,7 +10,8 @@
 #include "core/AppIdentity.h"
 #include "core/platform/Paths.h"
 
-wxIMPLEMENT_APP(WallpaperConfigApp);
+// The entry point (config/linux/Main.cpp, config/win32/Main.cpp) answers --help and --version first.
+wxIMPLEMENT_APP_NO_MAIN(WallpaperConfigApp);
 
 namespace
 {

@@ -1,12 +1,16 @@
 // LMRAgent on Linux: one instance per session, a tray icon where a tray exists, the interval change
-// in any case. It takes no arguments, writes no log and always exits with 0.
+// in any case. Apart from --help and --version it takes no arguments; it writes no log and always
+// exits with 0.
 #include "agent/AgentLogic.h"
+#include "agent/Usage.h"
 #include "agent/linux/LinuxAgentHost.h"
 #include "agent/linux/SingleInstance.h"
+#include "core/ProgramInfo.h"
 #include "core/platform/Paths.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <iostream>
 #include <string>
 #include <wx/init.h>
 
@@ -41,6 +45,9 @@ int OnQuitSignal(void* agent)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything starts: no lock taken, no display needed.
+    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage, std::cout))
+        return *status;
     const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
     if (instance.IsAnotherRunning())
         return 0;
