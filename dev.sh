@@ -16,6 +16,7 @@ PACKAGES=(
   gsettings-desktop-schemas dconf-gsettings-backend
   xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
   trayer haskell-status-notifier-item-utils
+  lintian appstream desktop-file-utils man-db
 )
 
 install_packages() {
