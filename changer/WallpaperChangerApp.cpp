@@ -1,6 +1,5 @@
 #include "changer/WallpaperChangerApp.h"
 
-#include <iostream>
 #include <wx/log.h>
 
 #include "changer/Usage.h"
@@ -70,7 +69,7 @@ void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wx
 int main(int argc, char** argv)
 {
     // Answered before the toolkit starts: no display needed, nothing read or changed.
-    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage, std::cout);
+    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
     wxEntry(argc, argv);

@@ -4,6 +4,18 @@ if(WIN32)
   # Windows: the three programs side by side in one folder, as a ZIP and as an NSIS installer.
   # They carry their icons and version blocks inside; nothing else is installed.
   install(TARGETS Lumora LMRChanger LMRAgent RUNTIME DESTINATION .)
+  # Beside them a short readme and the licence, which also carries the notices of the libraries
+  # linked into the programs; with Windows line ends, for every text editor there.
+  set(package_docs ${PROJECT_BINARY_DIR}/package-docs)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in ${package_docs}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE lumora_licence)
+  file(READ ${PROJECT_SOURCE_DIR}/resources/windows/ThirdPartyNotices.txt third_party_notices)
+  file(CONFIGURE OUTPUT ${package_docs}/LICENSE.txt CONTENT "${lumora_licence}\n\n${third_party_notices}"
+       @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${package_docs}/README.txt ${package_docs}/LICENSE.txt DESTINATION .)
+  # The installer shows the licence before it installs.
+  set(CPACK_RESOURCE_FILE_LICENSE ${package_docs}/LICENSE.txt)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_NAME Lumora)
   set(CPACK_PACKAGE_VENDOR Tandrel)

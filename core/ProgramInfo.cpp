@@ -1,5 +1,7 @@
 #include "core/ProgramInfo.h"
 
+#include <sstream>
+
 namespace program_info
 {
 namespace
@@ -58,6 +60,16 @@ std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::str
     // A text that never arrived (a closed or full output) is a failure, not an answer.
     out.flush();
     return out ? 0 : 1;
+}
+
+std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
+                                     std::string_view usage)
+{
+    std::ostringstream text;
+    const std::optional<int> status = AnswerInfoRequest(argc, argv, program, usage, text);
+    if (!status)
+        return std::nullopt;
+    return WriteToStandardOutput(text.str()) ? *status : 1;
 }
 
 } // namespace program_info

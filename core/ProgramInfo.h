@@ -30,4 +30,13 @@ std::string VersionText(std::string_view program);
 std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
                                      std::string_view usage, std::ostream& out);
 
+/// Writes text to the program's standard output. A Windows program without a console of its own
+/// writes to the output it was handed, or else to the console of the program that started it.
+/// False when the text could not be written, or there is nowhere to write it.
+bool WriteToStandardOutput(std::string_view text);
+
+/// AnswerInfoRequest onto the standard output, through WriteToStandardOutput.
+std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
+                                     std::string_view usage);
+
 } // namespace program_info

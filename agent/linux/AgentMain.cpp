@@ -10,7 +10,6 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <iostream>
 #include <string>
 #include <wx/init.h>
 
@@ -46,7 +45,7 @@ int OnQuitSignal(void* agent)
 int main(int argc, char** argv)
 {
     // Answered before anything starts: no lock taken, no display needed.
-    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage, std::cout))
+    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
         return *status;
     const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
     if (instance.IsAnotherRunning())

@@ -1,6 +1,5 @@
 // The configuration program's entry: --help and --version are answered before the toolkit starts,
 // so they work without a display; everything else is the framework's usual start.
-#include <iostream>
 #include <wx/app.h>
 
 #include "config/Usage.h"
@@ -8,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage, std::cout))
+    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
         return *status;
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(argc, argv);
