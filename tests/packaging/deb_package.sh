@@ -36,9 +36,17 @@ check "no maintainer scripts: the package runs nothing when installed or removed
 check "the description fits 80 columns" \
   test "$(dpkg-deb -f "$deb" Description | awk '{ if (length > m) m = length } END { print m }')" -le 80
 
-# The dependencies are exactly the packages of the libraries that the programs load.
+# Every place that names the version names this one.
 mkdir -p "$T/x"
 dpkg-deb -x "$deb" "$T/x"
+check "the changelog's latest entry is this version" \
+  test "$(zcat "$T/x/usr/share/doc/lumora/changelog.gz" | head -1)" = "lumora ($version) unstable; urgency=medium"
+check "the metainfo's latest release is this version" \
+  grep -q "<release version=\"$version\"" "$T/x/usr/share/metainfo/com.tandrel.lumora.metainfo.xml"
+check "the manual pages name this version" \
+  bash -c "zcat '$T'/x/usr/share/man/man1/*.1.gz | grep '^\.TH ' | grep -vc '\"Lumora $version\"' | grep -qx 0"
+
+# The dependencies are exactly the packages of the libraries that the programs load.
 owner() { # the package that holds a library, under either of its merged-/usr paths
   local p=$1 real; real=$(readlink -f "$p")
   { dpkg -S "$p" || dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null | head -1 | cut -d: -f1
