@@ -1,21 +1,51 @@
 #include "changer/WallpaperChangerApp.h"
 
+#include <cstdio>
 #include <wx/log.h>
 
 #include "changer/Usage.h"
 #include "changer/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
 #include "core/ProgramInfo.h"
+#include "core/platform/Notification.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 
 namespace
 {
-int g_exitStatus = 0;
+
+// Exit statuses beyond the change's own (0 changed or nothing to do, 1 failed).
+constexpr int kStatusFailed = 1;
+constexpr int kStatusBadArguments = 2;
+
+int g_command = 2;
+const char* g_argument = nullptr;
+bool g_started = false;
+int g_exitStatus = kStatusFailed;
+
+// Only the two commands, in any letter case; no argument means the next wallpaper.
+bool DecideCommand(int argc, char** argv)
+{
+    if (argc <= 1)
+        return true;
+    if (argc > 2)
+        return false;
+    g_argument = argv[1];
+    const wxString argument = wxString::FromUTF8(g_argument);
+    if (argument.IsSameAs("--next", false))
+        g_command = 2;
+    else if (argument.IsSameAs("--previous", false))
+        g_command = 1;
+    else
+        return false;
+    return true;
 }
+
+} // namespace
 
 bool WallpaperChangerApp::OnInit()
 {
+    g_started = true;
     // No window may ever appear: errors go to stderr, where a starter or a terminal sees them.
     delete wxLog::SetActiveTarget(new wxLogStderr);
 #ifdef NDEBUG
@@ -23,38 +53,24 @@ bool WallpaperChangerApp::OnInit()
     wxLog::SetLogLevel(wxLOG_Info);
 #endif
 
-    const int count = argc - 1;
-    if (count == 1)
+    if (g_argument)
     {
-        const wxString argument = argv[1];
+        const wxString argument = wxString::FromUTF8(g_argument);
         wxLogDebug("INFO: Commandline #1 = %s", argument);
-        if (argument.IsSameAs("--next", false))
-        {
-            wxLogDebug("INFO: %s = Next Wallpaper", argument);
-            m_command = 2;
-        }
-        else if (argument.IsSameAs("--previous", false))
-        {
-            wxLogDebug("INFO: %s = Previous Wallpaper", argument);
-            m_command = 1;
-        }
-        else
-        {
-            g_exitStatus = 2;
-            return false;
-        }
+        wxLogDebug(g_command == 2 ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper", argument);
     }
-    else if (count > 1)
-    {
-        g_exitStatus = 2;
-        return false;
-    }
+    m_command = g_command;
 
     SetAppIdentity();
     m_dataDir = GetDataDir();
     WallpaperChangerFrame* frame = new WallpaperChangerFrame(nullptr, wxID_ANY, "WallpaperChanger");
     frame->Show(false);
-    g_exitStatus = m_status;
+    if (m_outcome.IsFailure())
+    {
+        wxLogError("%s", m_outcome.GetMessage());
+        platform::NotifyFailure(m_outcome.GetMessage());
+    }
+    g_exitStatus = ExitStatusFor(m_outcome);
     // Returning false ends the program at once, without an event loop; the frame goes with it.
     return false;
 }
@@ -72,6 +88,17 @@ int main(int argc, char** argv)
     const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
+    // Decided before the toolkit starts, so that it does not depend on a display being there.
+    if (!DecideCommand(argc, argv))
+        return kStatusBadArguments;
     wxEntry(argc, argv);
+    if (!g_started)
+    {
+        // The toolkit could not start, which means there is no display to show a wallpaper on.
+        const wxString message = "The wallpaper was not changed: there is no display to show it on.";
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+        platform::NotifyFailure(message);
+        return kStatusFailed;
+    }
     return g_exitStatus;
 }

@@ -1,8 +1,10 @@
-// The changer's application object: decides the direction from the command line and runs one change.
+// The changer's application object: runs one change in the direction decided from the command line.
 #pragma once
 
 #include <wx/app.h>
 #include <wx/string.h>
+
+#include "core/WallpaperChange.h"
 
 class WallpaperChangerApp : public wxApp
 {
@@ -12,9 +14,10 @@ public:
                          const wxChar* msg) override;
 
     wxString m_dataDir;
+    /// The requested step as the command line gave it: 1 previous, 2 next.
     int m_command = 2;
-    /// Exit status of the run: 0 changed or nothing to do, 1 the change failed, 2 bad arguments.
-    int m_status = 0;
+    /// What the frame's change came to.
+    ChangeOutcome m_outcome = ChangeOutcome::NothingToDo();
 };
 
 wxDECLARE_APP(WallpaperChangerApp);

@@ -1,84 +1,28 @@
 #include "changer/WallpaperChangerFrame.h"
 
-#include <wx/log.h>
+#include <wx/image.h>
 
 #include "changer/WallpaperChangerApp.h"
-#include "core/AppIdentity.h"
-#include "core/Fitting.h"
-#include "core/Image.h"
-#include "core/PictureFile.h"
-#include "core/Wallpaper.h"
-#include "core/WallpaperQueue.h"
+#include "core/WallpaperChange.h"
 #include "core/platform/Screen.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(WallpaperChangerFrame, wxFrame)
     EVT_CLOSE(WallpaperChangerFrame::OnClose)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title)
+    WallpaperChangerFrame::WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title)
     : wxFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
 {
     wxInitAllImageHandlers();
-    m_dataDir = wxGetApp().m_dataDir;
-    m_queuePath = WallpaperQueue::GetFilePath(m_dataDir);
-    m_settings.Load();
-    if (!ChangeWallpaper())
-        wxGetApp().m_status = 1;
-}
-
-bool WallpaperChangerFrame::ChangeWallpaper()
-{
-    const int direction = wxGetApp().m_command == 1 ? WallpaperQueue::Previous : WallpaperQueue::Next;
-    const int position = WallpaperQueue::StepIndex(m_queuePath, direction);
-    if (position == -1)
-        return true;
-    const wxString path = WallpaperQueue::ReadFileName(m_queuePath, position);
-
-    // The position has moved on already; a picture that cannot be used ends the run and leaves the
-    // desktop and the bitmap as they are, so the next run moves past it.
-    if (path.empty())
-    {
-        wxLogError(
-            "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
-            position, m_queuePath);
-        return false;
-    }
-    PictureHeader header;
-    const bool hasHeader = ReadPictureHeader(path, header);
-    const wxSize screen = platform::GetScreenSize();
-    int style = m_settings.m_wallpaperStyle;
-    wxSize neededSize;
-    if (hasHeader)
-    {
-        // Decided on the true size, before decoding, so that decoding can stop at the size needed.
-        style = GetEffectiveStyle(header.m_size, screen, m_settings.m_wallpaperStyle,
-                                  m_settings.m_tileSmallPictures, m_settings.m_smallPicturesMass,
-                                  m_settings.m_smartCover, m_settings.m_smartCoverTolerance);
-        neededSize = GetNeededSize(header.m_size, screen, style);
-    }
-    Image picture;
-    wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error))
-    {
-        wxLogError("%s The wallpaper was not changed.", error);
-        return false;
-    }
-    // Only pictures whose header was read are decoded, so the style above stands.
-    const wxSize trueSize = header.m_size;
-    wxLogDebug("INFO: wallpaper style = %d", style);
-
-    const wxString bitmapPath = JoinDataPath(m_dataDir, "LMRWallpaper.bmp");
-    // Applying after a failed write would show the previous bitmap with this picture's arrangement.
-    if (!RenderWallpaper(picture, trueSize, bitmapPath, style, m_settings.m_hqResampling))
-    {
-        wxLogError("The wallpaper was not changed.");
-        return false;
-    }
-    picture.Destroy();
-    ApplyWallpaper(bitmapPath, style, m_settings.m_background);
-    return true;
+    WallpaperChangerApp& app = wxGetApp();
+    m_dataDir = app.m_dataDir;
+    wxString screenError;
+    const std::vector<platform::Monitor> monitors = platform::GetMonitors(screenError);
+    const wxSize screen = monitors.empty() ? wxSize() : monitors.front().m_area.GetSize();
+    app.m_outcome = ChangeWallpaper(app.m_command == 1 ? StepDirection::Previous : StepDirection::Next,
+                                    m_dataDir, screen);
 }
 
 void WallpaperChangerFrame::OnClose(wxCloseEvent&)

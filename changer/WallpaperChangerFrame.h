@@ -3,20 +3,14 @@
 
 #include <wx/frame.h>
 
-#include "core/Settings.h"
-
 class WallpaperChangerFrame : public wxFrame
 {
 public:
     WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title);
 
     wxString m_dataDir;
-    wxString m_queuePath;
-    Settings m_settings;
 
 private:
-    /// The change itself; false (message already logged) when it could not be made.
-    bool ChangeWallpaper();
     void OnClose(wxCloseEvent& event);
 
     wxDECLARE_EVENT_TABLE();

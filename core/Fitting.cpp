@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/Settings.h"
-#include "core/platform/Screen.h"
 
 namespace
 {
@@ -197,32 +196,25 @@ constexpr long long kMaxIntermediatePixels = 250LL * 1000 * 1000;
 
 } // namespace
 
-int GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize, int chosenStyle,
-                      bool tileSmallPictures, int smallPicturesMass, bool smartCover, double tolerance)
+WallpaperStyle GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize,
+                                 WallpaperStyle chosenStyle, bool tileSmallPictures, int smallPicturesMass,
+                                 bool smartCover, double tolerance)
 {
     const long long w = pictureSize.GetWidth(), h = pictureSize.GetHeight();
     const long long sw = screenSize.GetWidth(), sh = screenSize.GetHeight();
     if (w == sw && h == sh)
-        return wsCenter;
+        return WallpaperStyle::Center;
     // 64-bit so that a large screen times a large mass cannot overflow.
     if (tileSmallPictures && w * h < sw * sh * smallPicturesMass / 100)
-        return wsTile;
-    if (chosenStyle == wsCover && smartCover && h > 0 && sh > 0)
+        return WallpaperStyle::Tile;
+    if (chosenStyle == WallpaperStyle::Cover && smartCover && h > 0 && sh > 0)
     {
         const double screenAspect = static_cast<double>(sw) / static_cast<double>(sh);
         const double pictureAspect = static_cast<double>(w) / static_cast<double>(h);
         if (std::fabs(screenAspect - pictureAspect) > tolerance)
-            return wsScale;
+            return WallpaperStyle::Scale;
     }
     return chosenStyle;
-}
-
-int GetEffectiveStyle(const wxImage& picture, int chosenStyle, bool tileSmallPictures, int smallPicturesMass,
-                      bool smartCover, double tolerance)
-{
-    const wxSize size = picture.IsOk() ? picture.GetSize() : wxSize(0, 0);
-    return GetEffectiveStyle(size, platform::GetScreenSize(), chosenStyle, tileSmallPictures,
-                             smallPicturesMass, smartCover, tolerance);
 }
 
 wxSize GetScaledSize(const wxSize& pictureSize, const wxSize& box)

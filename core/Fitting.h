@@ -4,13 +4,12 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-/// The style to use for the picture on a screen of the given size.
-int GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize, int chosenStyle,
-                      bool tileSmallPictures, int smallPicturesMass, bool smartCover, double tolerance);
+#include "core/WallpaperStyle.h"
 
-/// As above, with the picture and the present screen size.
-int GetEffectiveStyle(const wxImage& picture, int chosenStyle, bool tileSmallPictures, int smallPicturesMass,
-                      bool smartCover, double tolerance);
+/// The style to use for the picture on a screen of the given size.
+WallpaperStyle GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize,
+                                 WallpaperStyle chosenStyle, bool tileSmallPictures, int smallPicturesMass,
+                                 bool smartCover, double tolerance);
 
 /// Size of the picture scaled to fit inside the box, aspect ratio kept.
 wxSize GetScaledSize(const wxSize& pictureSize, const wxSize& box);

@@ -396,11 +396,11 @@ bool ReadPictureHeader(const wxString& path, PictureHeader& header)
     return true;
 }
 
-wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style)
+wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style)
 {
-    if (style == wsScale)
+    if (style == WallpaperStyle::Scale)
         return GetScaledSize(trueSize, screenSize);
-    if (style == wsCover)
+    if (style == WallpaperStyle::Cover)
     {
         wxSize scaled;
         wxPoint offset;

@@ -5,6 +5,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/WallpaperStyle.h"
+
 /// Largest picture that is decoded at all; any real photograph is far below it, while a file that
 /// declares more (a damaged header or a decompression bomb) would need gigabytes of memory.
 inline constexpr long long kMaxPicturePixels = 250LL * 1000 * 1000;
@@ -21,7 +23,7 @@ bool ReadPictureHeader(const wxString& path, PictureHeader& header);
 
 /// The size the decoded picture must at least have for the style on a screen of the given size: the
 /// scaled size for Scale and Cover, the true size for the styles that show the picture unscaled.
-wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, int style);
+wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style);
 
 /// The largest size, among those a JPEG decoder produces (1/1, 1/2, 1/4, 1/8 rounded up), that is still
 /// at least neededSize; trueSize itself when no reduction is possible.

@@ -102,31 +102,34 @@ bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path
     return file.Commit();
 }
 
-bool RenderWallpaper(wxImage& picture, const wxString& bitmapPath, int style, bool highQuality)
+Result RenderWallpaper(wxImage& picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
+                       const wxSize& screenSize)
 {
-    return RenderWallpaper(picture, picture.GetSize(), bitmapPath, style, highQuality);
+    return RenderWallpaper(picture, picture.GetSize(), bitmapPath, style, highQuality, screenSize);
 }
 
-bool RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath, int style,
-                     bool highQuality)
+Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath,
+                       WallpaperStyle style, bool highQuality, const wxSize& screenSize)
 {
-    const wxSize screen = platform::GetScreenSize();
     try
     {
         wxRect area(picture.GetSize());
-        if (style == wsScale)
+        if (style == WallpaperStyle::Scale)
         {
-            ScaleImageFrom(picture, trueSize, screen.GetWidth(), screen.GetHeight(), highQuality);
+            ScaleImageFrom(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
             area = wxRect(picture.GetSize());
         }
-        else if (style == wsCover)
-            area = CoverImageArea(picture, trueSize, screen.GetWidth(), screen.GetHeight(), highQuality);
-        return WriteBmp24(picture, area, bitmapPath);
+        else if (style == WallpaperStyle::Cover)
+            area =
+                CoverImageArea(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
+        if (!WriteBmp24(picture, area, bitmapPath))
+            return Result::Fail(wxString::Format("Could not write the wallpaper bitmap \"%s\".", bitmapPath));
+        return Result::Ok();
     }
     catch (const std::bad_alloc&)
     {
-        wxLogError("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath);
-        return false;
+        return Result::Fail(
+            wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath));
     }
 }
 
@@ -145,14 +148,30 @@ wxColour ParseBackgroundColour(const wxString& text)
     return wxColour(0, 0, 0);
 }
 
-void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background)
+Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background)
 {
+    // Every step runs, in the desktop's own order, whatever the one before did; the first failure is
+    // what the person is told.
+    wxString failure;
+    const auto note = [&failure](const Result& result)
+    {
+        if (!result && failure.empty())
+            failure = result.GetMessage();
+    };
+    const auto record = [&note](platform::DesktopKey key, const wxString& name, const wxString& text)
+    {
+        if (!platform::SetDesktopValue(key, name, text))
+            note(Result::Fail(wxString::Format("Cannot record the desktop value \"%s\".", name)));
+    };
     const wxColour colour = ParseBackgroundColour(background);
-    platform::SetDesktopColour(colour);
-    platform::SetDesktopValue(platform::DesktopKey::Colors, "Background", GetColourText(colour));
-    platform::SetDesktopValue(platform::DesktopKey::Desktop, "WallpaperStyle",
-                              style == wsStretch ? "2" : "0");
-    platform::SetDesktopValue(platform::DesktopKey::Desktop, "TileWallpaper", style == wsTile ? "1" : "0");
-    platform::SetDesktopWallpaper(bitmapPath);
-    platform::SetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
+    note(platform::SetDesktopColour(colour));
+    record(platform::DesktopKey::Colors, "Background", GetColourText(colour));
+    record(platform::DesktopKey::Desktop, "WallpaperStyle", style == WallpaperStyle::Stretch ? "2" : "0");
+    record(platform::DesktopKey::Desktop, "TileWallpaper", style == WallpaperStyle::Tile ? "1" : "0");
+    const Result shown = platform::SetDesktopWallpaper(bitmapPath);
+    note(shown);
+    // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
+    if (shown)
+        record(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
+    return failure.empty() ? Result::Ok() : Result::Fail(failure);
 }

@@ -6,17 +6,21 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
+#include "core/WallpaperStyle.h"
+
 /// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
 inline constexpr unsigned kBmpPixelsPerMetre = 2800;
 
-/// Fits the picture for the style (Scale, Cover) and writes it as a 24-bit BMP, replacing the old
-/// file atomically. True when the file was written.
-bool RenderWallpaper(wxImage& picture, const wxString& bitmapPath, int style, bool highQuality);
+/// Fits the picture for the style (Scale, Cover) to a screen of the given size and writes it as a
+/// 24-bit BMP, replacing the old file atomically. Fails, old file intact, when it was not written.
+Result RenderWallpaper(wxImage& picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
+                       const wxSize& screenSize);
 
 /// As above for a picture that may have been decoded smaller than it is: the fitting geometry, and so
 /// the bitmap's size, come from its true size.
-bool RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath, int style,
-                     bool highQuality);
+Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath,
+                       WallpaperStyle style, bool highQuality, const wxSize& screenSize);
 
 /// The picture as the bytes of a 24-bit BMP file, as the framework's BMP writer lays them out.
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
@@ -31,5 +35,7 @@ wxString GetColourText(const wxColour& colour);
 /// The colour a background text stands for; black when it is not a colour.
 wxColour ParseBackgroundColour(const wxString& text);
 
-/// Desktop colour, the style values and the wallpaper, in this order.
-void ApplyWallpaper(const wxString& bitmapPath, int style, const wxString& background);
+/// Desktop colour, the style values and the wallpaper, in this order. "Wallpaper" is recorded only
+/// when the desktop took the bitmap, so that it always names what the desktop shows. Fails with a
+/// message naming the desktop and what failed when any step failed.
+Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background);

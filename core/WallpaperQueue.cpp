@@ -98,7 +98,7 @@ int CountLines(const wxString& filePath)
     return lines.size() > INT_MAX ? INT_MAX : static_cast<int>(lines.size());
 }
 
-int StepIndex(const wxString& filePath, int direction)
+int StepIndex(const wxString& filePath, StepDirection direction)
 {
     // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
     long long index = ReadStoredIndex();
@@ -114,7 +114,7 @@ int StepIndex(const wxString& filePath, int direction)
         wxLogDebug("WARNING: wallpaper-list is empty!");
         return -1;
     }
-    if (direction == Previous)
+    if (direction == StepDirection::Previous)
     {
         wxLogDebug("INFO: Command = Previous Wallpaper");
         --index;

@@ -25,14 +25,15 @@ struct FileItem
     }
 };
 
+/// The way one change steps through the queue.
+enum class StepDirection
+{
+    Previous,
+    Next
+};
+
 namespace WallpaperQueue
 {
-
-enum Direction
-{
-    Previous = 1,
-    Next = 2
-};
 
 wxString GetFilePath(const wxString& dataDir);
 
@@ -48,7 +49,7 @@ void WriteIndex(int index);
 int CountLines(const wxString& filePath);
 
 /// Steps "WallpaperIndex" with wrap-around and stores it; -1 (and nothing stored) for an empty queue.
-int StepIndex(const wxString& filePath, int direction);
+int StepIndex(const wxString& filePath, StepDirection direction);
 
 /// The picture path on that line, or an empty string (no file, no "|", picture missing).
 wxString ReadFileName(const wxString& filePath, int position);

@@ -9,6 +9,8 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 namespace platform
 {
 
@@ -18,8 +20,7 @@ enum class DesktopKey
     Colors   ///< Control Panel\Colors
 };
 
-/// Opens (creating when missing) the key and sets a named string value. False when it failed; the
-/// failure has already gone to the error log.
+/// Opens (creating when missing) the key and sets a named string value. False when it failed.
 bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text);
 
 /// Reads a named string value, with environment references expanded. False when the key or the
@@ -29,11 +30,17 @@ bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text);
 /// True when the key exists at all.
 bool DesktopKeyExists(DesktopKey key);
 
+/// Makes sure that the session's desktop can take a wallpaper now. Fails, with the supported desktops
+/// and how to choose one, when there is none for this session; waits a bounded time for the
+/// wallpaper service of a desktop that starts it at log-on, and fails when it does not come.
+Result PrepareDesktop();
+
 /// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
-void SetDesktopColour(const wxColour& colour);
+Result SetDesktopColour(const wxColour& colour);
 
 /// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
 /// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
-void SetDesktopWallpaper(const wxString& bitmapPath);
+/// Fails, naming the desktop and what went wrong, when the desktop did not take it.
+Result SetDesktopWallpaper(const wxString& bitmapPath);
 
 } // namespace platform

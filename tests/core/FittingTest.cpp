@@ -51,12 +51,16 @@ TEST(Fitting, EffectiveStyleRules)
         {{4000, 3000}, -1, true, true, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetEffectiveStyle(c.picture, kScreen, c.chosen, c.tile, 25, c.smartCover, 0.3), c.expected)
+        EXPECT_EQ(StyleCode(GetEffectiveStyle(c.picture, kScreen, StyleFromCode(c.chosen), c.tile, 25,
+                                              c.smartCover, 0.3)),
+                  c.expected)
             << c.picture.x << "x" << c.picture.y << " chosen " << c.chosen;
 
     // A mass so large that the threshold needs more than 32 bits.
-    EXPECT_EQ(GetEffectiveStyle({7680, 4320}, {7680, 4320}, wsCover, true, 100000, true, 0.3), wsCenter);
-    EXPECT_EQ(GetEffectiveStyle({7000, 4000}, {7680, 4320}, wsCover, true, 100000, true, 0.3), wsTile);
+    EXPECT_EQ(GetEffectiveStyle({7680, 4320}, {7680, 4320}, WallpaperStyle::Cover, true, 100000, true, 0.3),
+              WallpaperStyle::Center);
+    EXPECT_EQ(GetEffectiveStyle({7000, 4000}, {7680, 4320}, WallpaperStyle::Cover, true, 100000, true, 0.3),
+              WallpaperStyle::Tile);
 }
 
 TEST(Fitting, ScaleAndCoverGeometry)

@@ -143,8 +143,8 @@ TEST(PictureFile, JpegDecodesNoSmallerThanNeeded)
 TEST(PictureFile, NeededSizePerStyle)
 {
     const wxSize screen(1920, 1080);
-    EXPECT_EQ(GetNeededSize({6000, 4000}, screen, wsCover), wxSize(1920, 1280));
-    EXPECT_EQ(GetNeededSize({6000, 4000}, screen, wsScale), wxSize(1620, 1080));
-    for (int style : {int(wsCenter), int(wsTile), int(wsStretch), 7})
-        EXPECT_EQ(GetNeededSize({6000, 4000}, screen, style), wxSize(6000, 4000));
+    EXPECT_EQ(GetNeededSize({6000, 4000}, screen, WallpaperStyle::Cover), wxSize(1920, 1280));
+    EXPECT_EQ(GetNeededSize({6000, 4000}, screen, WallpaperStyle::Scale), wxSize(1620, 1080));
+    for (int code : {int(wsCenter), int(wsTile), int(wsStretch), 7})
+        EXPECT_EQ(GetNeededSize({6000, 4000}, screen, StyleFromCode(code)), wxSize(6000, 4000));
 }

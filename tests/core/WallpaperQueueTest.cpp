@@ -112,22 +112,19 @@ TEST(WallpaperQueue, StepsWithWrapAround)
     {
         int lines;
         const char* stored; // nullptr: absent
-        int direction;
+        StepDirection direction;
         int expected;
     };
-    using WallpaperQueue::Next;
-    using WallpaperQueue::Previous;
+    constexpr StepDirection Next = StepDirection::Next;
+    constexpr StepDirection Previous = StepDirection::Previous;
     const std::vector<StepCase> cases = {
-        {5, "-1", Next, 0},         {5, "4", Next, 0},
-        {5, "0", Previous, 4},      {5, "-1", Previous, 4},
-        {5, nullptr, Next, 1},      {5, "9", Next, 0},
-        {5, "9", Previous, 3},      {5, "-7", Next, 4},
-        {5, "2", Next, 3},          {5, "2", Previous, 1},
-        {1, "0", Next, 0},          {1, "0", Previous, 0},
-        {1, "-1", Next, 0},         {1, "-1", Previous, 0},
-        {3, "2", Next, 0},          {3, "0", Previous, 2},
-        {5, "2147483647", Next, 3}, {5, "-2147483648", Previous, 4},
-        {5, "junk", Next, 1},       {7, "4", 0, 5}, // any direction other than previous steps forward
+        {5, "-1", Next, 0},     {5, "4", Next, 0},          {5, "0", Previous, 4},
+        {5, "-1", Previous, 4}, {5, nullptr, Next, 1},      {5, "9", Next, 0},
+        {5, "9", Previous, 3},  {5, "-7", Next, 4},         {5, "2", Next, 3},
+        {5, "2", Previous, 1},  {1, "0", Next, 0},          {1, "0", Previous, 0},
+        {1, "-1", Next, 0},     {1, "-1", Previous, 0},     {3, "2", Next, 0},
+        {3, "0", Previous, 2},  {5, "2147483647", Next, 3}, {5, "-2147483648", Previous, 4},
+        {5, "junk", Next, 1},   {7, "4", Next, 5},
     };
     TempDir dir;
     const wxString dataDir = dir.Path("data");
@@ -149,13 +146,13 @@ TEST(WallpaperQueue, EmptyOrMissingQueueLeavesPositionAlone)
     TempDir dir;
     const wxString path = dir.Path("wallpapers.dat");
     StoreIndex(nullptr);
-    EXPECT_EQ(WallpaperQueue::StepIndex(path, WallpaperQueue::Next), -1);
+    EXPECT_EQ(WallpaperQueue::StepIndex(path, StepDirection::Next), -1);
     EXPECT_FALSE(HasStoredIndex());
 
     const wxString three = "3";
     StoreIndex(&three);
     TempDir::Write(path.ToStdString(), "");
-    EXPECT_EQ(WallpaperQueue::StepIndex(path, WallpaperQueue::Previous), -1);
+    EXPECT_EQ(WallpaperQueue::StepIndex(path, StepDirection::Previous), -1);
     EXPECT_EQ(WallpaperQueue::ReadIndex(), 3);
 
     WallpaperQueue::WriteIndex(-1);

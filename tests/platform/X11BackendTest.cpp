@@ -140,7 +140,7 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
 
     // Centred: the picture's corner at ((320-40)/2, (240-30)/2), the colour around it.
     StoreArrangement("0", "0");
-    platform::SetDesktopWallpaper(bitmap);
+    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
     EXPECT_EQ(root.Pixel(0, 0), kBackground);
     EXPECT_EQ(root.Pixel(319, 239), kBackground);
     EXPECT_EQ(root.Pixel(139, 110), kBackground);
@@ -151,7 +151,7 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
 
     // Tiled from the top left corner: every 40th column green, every 30th row white.
     StoreArrangement("0", "1");
-    platform::SetDesktopWallpaper(bitmap);
+    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
     EXPECT_EQ(root.Pixel(0, 0), white);
     EXPECT_EQ(root.Pixel(40, 5), green);
     EXPECT_EQ(root.Pixel(280, 215), green);
@@ -161,7 +161,7 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
     // Stretched over the whole screen: the top row and the left column become bands 8 wide
     // (smoothed at their inner edges).
     StoreArrangement("2", "0");
-    platform::SetDesktopWallpaper(bitmap);
+    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
     EXPECT_EQ(root.Pixel(100, 0), white);
     EXPECT_EQ(root.Pixel(0, 100), green);
     EXPECT_EQ(root.Pixel(319, 239), red);
@@ -176,14 +176,14 @@ TEST_F(X11Backend, PublishesThePixmapAndFreesThePreviousOne)
     RootReader root;
     ASSERT_TRUE(root.IsOk());
 
-    platform::SetDesktopWallpaper(bitmap);
+    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
     const Pixmap first = root.PixmapAtom("_XROOTPMAP_ID");
     ASSERT_NE(first, None);
     EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), first);
     // It outlives the connection that made it.
     EXPECT_TRUE(root.PixmapExists(first));
 
-    platform::SetDesktopWallpaper(bitmap);
+    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
     const Pixmap second = root.PixmapAtom("_XROOTPMAP_ID");
     EXPECT_NE(second, first);
     EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), second);
@@ -196,38 +196,46 @@ TEST_F(X11Backend, ABitmapLargerThanTheScreenIsCentredAndCropped)
     ASSERT_TRUE(m_server.IsRunning());
     const wxString bitmap = WritePicture(m_home.Root(), 400, 300);
     StoreArrangement("0", "0");
-    platform::SetDesktopWallpaper(bitmap);
+    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
     RootReader root;
     // The white top row and the green column lie outside the screen: all red.
     EXPECT_EQ(root.Pixel(0, 0), (Rgb{255, 0, 0}));
     EXPECT_EQ(root.Pixel(319, 239), (Rgb{255, 0, 0}));
 }
 
-TEST_F(X11Backend, AMissingOrBrokenBitmapShowsTheColour)
+TEST_F(X11Backend, AMissingOrBrokenBitmapIsAFailureAndLeavesTheScreen)
 {
     ASSERT_TRUE(m_server.IsRunning());
     StoreArrangement("0", "0");
+    ASSERT_TRUE(platform::SetDesktopColour(wxColour(10, 20, 30)));
     WriteFile(m_home.Root() + "/broken.bmp", "BM this is not a bitmap");
-    wxLogNull quiet;
     for (const char* name : {"/missing.bmp", "/broken.bmp"})
     {
-        platform::SetDesktopWallpaper(wxString::FromUTF8(m_home.Root() + name));
+        const Result result = platform::SetDesktopWallpaper(wxString::FromUTF8(m_home.Root() + name));
+        EXPECT_FALSE(result) << name;
+        EXPECT_TRUE(result.GetMessage().StartsWith("The X11 desktop did not take the wallpaper: the bitmap"))
+            << result.GetMessage();
         RootReader root;
-        EXPECT_EQ(root.Pixel(160, 120), kBackground) << name;
+        EXPECT_EQ(root.Pixel(160, 120), (Rgb{10, 20, 30})) << name;
     }
 }
 
 TEST_F(X11Backend, TheColourAloneFillsAnEmptyDesktop)
 {
     ASSERT_TRUE(m_server.IsRunning());
-    platform::SetDesktopColour(wxColour(10, 20, 30));
+    EXPECT_TRUE(platform::SetDesktopColour(wxColour(10, 20, 30)));
     RootReader root;
     EXPECT_EQ(root.Pixel(5, 5), (Rgb{10, 20, 30}));
 }
 
 TEST(X11BackendWithoutServer, NoDisplayIsAnErrorNotACrash)
 {
+    TempHome home;
+    const std::string bitmap = home.Root() + "/w.bmp";
+    ASSERT_TRUE(wxImage(4, 4).SaveFile(wxString::FromUTF8(bitmap), wxBITMAP_TYPE_BMP));
     ScopedEnv display("DISPLAY", ":999");
-    wxLogNull quiet;
-    EXPECT_FALSE(platform::SetX11Wallpaper("/nothing.bmp", platform::Arrangement::Centre, *wxBLACK));
+    const Result result =
+        platform::SetX11Wallpaper(wxString::FromUTF8(bitmap), platform::Arrangement::Centre, *wxBLACK);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.GetMessage(), "the X display \":999\" cannot be opened");
 }

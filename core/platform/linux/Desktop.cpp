@@ -1,6 +1,12 @@
 #include "core/platform/Desktop.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+// The default GSettings backend is asked for its kind only.
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
 #include <memory>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
@@ -54,12 +60,7 @@ bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text)
 {
     ConfigFile record(RecordPath());
     record.SetPath(GroupName(key));
-    if (!record.Write(name, text) || !record.Flush())
-    {
-        wxLogError("Cannot store the desktop value \"%s\" in \"%s\".", name, RecordPath());
-        return false;
-    }
-    return true;
+    return record.Write(name, text) && record.Flush();
 }
 
 bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text)
@@ -143,9 +144,87 @@ wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& de
     return "none";
 }
 
+namespace
+{
+
+const char* const kBackends[] = {"x11", "gnome", "cinnamon", "mate", "kde", "xfce", "sway", "none"};
+
+// Long enough for a desktop's shell to come up at log-on on a slow machine, short enough that a
+// desktop that will never start it does not leave the person waiting.
+constexpr std::chrono::seconds kServiceWait(30);
+
+// The session-bus service through which the desktop takes its wallpaper, for desktops that start
+// it at log-on, possibly after the changer. GSettings desktops write through dconf.
+const char* WallpaperService(const wxString& backend)
+{
+    if (backend == "kde")
+        return "org.kde.plasmashell";
+    if (backend == "xfce")
+        return "org.xfce.Xfconf";
+    if (backend == "gnome" || backend == "cinnamon" || backend == "mate")
+        return "ca.desrt.dconf";
+    return nullptr;
+}
+
+bool UsesDconf()
+{
+    // Where GSettings keeps its values somewhere else (a key file, memory), dconf is not needed.
+    GSettingsBackend* backend = g_settings_backend_get_default();
+    const bool dconf = g_strcmp0(G_OBJECT_TYPE_NAME(backend), "DConfSettingsBackend") == 0;
+    g_object_unref(backend);
+    return dconf;
+}
+
+Result Named(const Result& result, const wxString& backend, const char* what)
+{
+    if (result)
+        return result;
+    return Result::Fail(wxString::Format("%s did not take the %s: %s", DesktopDisplayName(backend), what,
+                                         result.GetMessage()));
+}
+
+} // namespace
+
+wxString DesktopDisplayName(const wxString& backend)
+{
+    if (backend == "x11")
+        return "The X11 desktop";
+    if (backend == "gnome")
+        return "GNOME";
+    if (backend == "cinnamon")
+        return "Cinnamon";
+    if (backend == "mate")
+        return "MATE";
+    if (backend == "kde")
+        return "KDE Plasma";
+    if (backend == "xfce")
+        return "XFCE";
+    if (backend == "sway")
+        return "sway";
+    return "The desktop";
+}
+
+wxString NoDesktopBackendMessage()
+{
+    wxString session = EnvValue("XDG_CURRENT_DESKTOP");
+    if (session.empty())
+        session = EnvSet("WAYLAND_DISPLAY") ? "an unknown Wayland desktop" : "no desktop";
+    return wxString::Format(
+        "The wallpaper was not changed: Lumora cannot set the wallpaper of this session (%s). It supports "
+        "GNOME, Cinnamon, MATE, KDE Plasma, XFCE, sway and X11 window managers. To choose one, set the "
+        "environment variable LUMORA_DESKTOP_BACKEND or the setting \"DesktopBackend\" to x11, gnome, "
+        "cinnamon, mate, kde, xfce or sway.",
+        session);
+}
+
+wxString DetectSessionBackend()
+{
+    return DetectDesktopBackend(EnvValue("XDG_CURRENT_DESKTOP"), EnvValue("DESKTOP_SESSION"),
+                                EnvSet("WAYLAND_DISPLAY"), EnvSet("SWAYSOCK"), EnvSet("DISPLAY"));
+}
+
 wxString ChooseDesktopBackend()
 {
-    static const char* const known[] = {"x11", "gnome", "cinnamon", "mate", "kde", "xfce", "sway", "none"};
     wxString forced = EnvValue("LUMORA_DESKTOP_BACKEND");
     if (forced.empty())
     {
@@ -155,40 +234,51 @@ wxString ChooseDesktopBackend()
     forced = forced.Strip(wxString::both).Lower();
     if (!forced.empty())
     {
-        for (const char* name : known)
+        for (const char* name : kBackends)
         {
             if (forced == name)
                 return forced;
         }
-        wxLogError("Unknown desktop backend \"%s\"; using the one of the running desktop.", forced);
+        wxLogWarning("Unknown desktop backend \"%s\"; using the one of the running desktop.", forced);
     }
-    const wxString detected =
-        DetectDesktopBackend(EnvValue("XDG_CURRENT_DESKTOP"), EnvValue("DESKTOP_SESSION"),
-                             EnvSet("WAYLAND_DISPLAY"), EnvSet("SWAYSOCK"), EnvSet("DISPLAY"));
-    // Said once per run: the colour and the wallpaper call both ask.
-    static bool s_toldNone = false;
-    if (detected == "none" && !s_toldNone)
-    {
-        s_toldNone = true;
-        wxLogError("This desktop is not one whose wallpaper Lumora can set; the setting "
-                   "\"DesktopBackend\" can name one (x11, gnome, cinnamon, mate, kde, xfce, sway).");
-    }
-    return detected;
+    return DetectSessionBackend();
 }
 
-void SetDesktopColour(const wxColour& colour)
+Result PrepareDesktop()
 {
     const wxString backend = ChooseDesktopBackend();
-    if (backend == "x11")
-        SetX11Colour(colour);
-    else if (backend == "gnome" || backend == "cinnamon" || backend == "mate")
-        SetGSettingsColour(backend, colour);
-    else if (backend == "xfce")
-        SetXfceColour(colour);
-    // Plasma and sway take the colour together with the wallpaper.
+    if (backend == "none")
+        return Result::Fail(NoDesktopBackendMessage());
+    const char* service = WallpaperService(backend);
+    // Only the session's own desktop is waited for: a forced backend of another desktop would
+    // never see its service come.
+    if (!service || backend != DetectSessionBackend())
+        return Result::Ok();
+    if (std::strcmp(service, "ca.desrt.dconf") == 0 && !UsesDconf())
+        return Result::Ok();
+    const Result ready = WaitForBusName(service, kServiceWait);
+    if (ready)
+        return ready;
+    return Result::Fail(wxString::Format("%s is not ready to take a wallpaper: %s.",
+                                         DesktopDisplayName(backend), ready.GetMessage()));
 }
 
-void SetDesktopWallpaper(const wxString& bitmapPath)
+Result SetDesktopColour(const wxColour& colour)
+{
+    const wxString backend = ChooseDesktopBackend();
+    if (backend == "none")
+        return Result::Fail(NoDesktopBackendMessage());
+    if (backend == "x11")
+        return Named(SetX11Colour(colour), backend, "background colour");
+    if (backend == "gnome" || backend == "cinnamon" || backend == "mate")
+        return Named(SetGSettingsColour(backend, colour), backend, "background colour");
+    if (backend == "xfce")
+        return Named(SetXfceColour(colour), backend, "background colour");
+    // Plasma and sway take the colour together with the wallpaper.
+    return Result::Ok();
+}
+
+Result SetDesktopWallpaper(const wxString& bitmapPath)
 {
     wxString style, tile;
     GetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
@@ -197,28 +287,23 @@ void SetDesktopWallpaper(const wxString& bitmapPath)
     const wxColour colour = WallpaperColour();
 
     const wxString backend = ChooseDesktopBackend();
-    if (backend == "x11")
-    {
-        SetX11Wallpaper(bitmapPath, arrangement, colour);
-        return;
-    }
     if (backend == "none")
-        return;
+        return Result::Fail(NoDesktopBackendMessage());
+    if (backend == "x11")
+        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour), backend, "wallpaper");
     if (backend == "sway")
     {
         // swaybg loads the file anew each time, so the system's own path is enough.
-        SetSwayWallpaper(bitmapPath, arrangement, colour);
-        return;
+        return Named(SetSwayWallpaper(bitmapPath, arrangement, colour), backend, "wallpaper");
     }
     // These desktops ignore a path they already show, whatever the file now holds.
     const wxString link = MakeUniqueWallpaperLink(bitmapPath);
     const wxString shown = link.empty() ? bitmapPath : link;
     if (backend == "kde")
-        SetPlasmaWallpaper(shown, arrangement, colour);
-    else if (backend == "xfce")
-        SetXfceWallpaper(shown, arrangement, colour);
-    else
-        SetGSettingsWallpaper(backend, shown, arrangement, colour);
+        return Named(SetPlasmaWallpaper(shown, arrangement, colour), backend, "wallpaper");
+    if (backend == "xfce")
+        return Named(SetXfceWallpaper(shown, arrangement, colour), backend, "wallpaper");
+    return Named(SetGSettingsWallpaper(backend, shown, arrangement, colour), backend, "wallpaper");
 }
 
 } // namespace platform

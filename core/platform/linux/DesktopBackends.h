@@ -1,9 +1,12 @@
 // The Linux desktop backends behind Desktop.h, and the pieces of them that are tested on their own.
 #pragma once
 
+#include <chrono>
 #include <vector>
 #include <wx/colour.h>
 #include <wx/string.h>
+
+#include "core/Result.h"
 
 namespace platform
 {
@@ -30,6 +33,15 @@ wxString HexColour(const wxColour& colour);
 /// sway, none.
 wxString ChooseDesktopBackend();
 
+/// The backend that matches the running session by its environment alone, whatever is forced.
+wxString DetectSessionBackend();
+
+/// The name people know a backend's desktop by, for messages ("XFCE", "KDE Plasma").
+wxString DesktopDisplayName(const wxString& backend);
+
+/// Why no wallpaper can be set in this session, with the supported desktops and how to force one.
+wxString NoDesktopBackendMessage();
+
 /// The backend that matches a session described by these environment values.
 wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& desktopSession,
                               bool haveWayland, bool haveSwaySock, bool haveX11);
@@ -40,30 +52,34 @@ wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& de
 wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
 
 // Plain X11: paints the root window's pixmap and publishes it for other clients.
-bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
-bool SetX11Colour(const wxColour& colour);
+Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+Result SetX11Colour(const wxColour& colour);
 
 // GSettings desktops: "gnome", "cinnamon" or "mate".
-bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
-                           const wxColour& colour);
-bool SetGSettingsColour(const wxString& backend, const wxColour& colour);
+Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
+                             const wxColour& colour);
+Result SetGSettingsColour(const wxString& backend, const wxColour& colour);
 
 // KDE Plasma, through the shell's scripting interface.
 wxString JavaScriptStringLiteral(const wxString& text);
 wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
-bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
 
 // XFCE, through xfconf-query.
-bool SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
-bool SetXfceColour(const wxColour& colour);
+Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+Result SetXfceColour(const wxColour& colour);
 
 // sway, through swaymsg.
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
                                          const wxColour& colour);
-bool SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
 
 /// Runs a helper program found on PATH with an argument vector, waits for it and collects its
-/// standard output. False (with the reason logged) when it could not run or did not exit with 0.
-bool RunHelperProgram(const std::vector<wxString>& argv, wxString* output = nullptr);
+/// standard output. Fails, with what the program said, when it could not run or did not exit with 0.
+Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output = nullptr);
+
+/// Waits until the well-known name is on the session bus (owned, or startable by the bus) or the
+/// time is up. Fails with the reason when the bus cannot be reached or the name did not come.
+Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit);
 
 } // namespace platform

@@ -1,7 +1,6 @@
 // GNOME, Cinnamon and MATE keep the wallpaper in GSettings; the desktop follows changes at once.
 #include <gio/gio.h>
 #include <glib.h>
-#include <wx/log.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -31,18 +30,22 @@ bool SchemaFor(const wxString& backend, SchemaInfo& info)
     return true;
 }
 
+// The desktop's settings object; the first thing that goes wrong is kept as the reason.
 class Settings
 {
 public:
     explicit Settings(const wxString& backend)
     {
         if (!SchemaFor(backend, m_info))
+        {
+            m_error = wxString::Format("\"%s\" is not a GSettings desktop", backend);
             return;
+        }
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
         m_schema = source ? g_settings_schema_source_lookup(source, m_info.schema, TRUE) : nullptr;
         if (!m_schema)
         {
-            wxLogError("The desktop settings schema \"%s\" is not installed.", m_info.schema);
+            m_error = wxString::Format("its settings schema \"%s\" is not installed", m_info.schema);
             return;
         }
         m_settings = g_settings_new_full(m_schema, nullptr, nullptr);
@@ -50,11 +53,7 @@ public:
     ~Settings()
     {
         if (m_settings)
-        {
-            // The changer ends right after this; unwritten changes would be lost with it.
-            g_settings_sync();
             g_object_unref(m_settings);
-        }
         if (m_schema)
             g_settings_schema_unref(m_schema);
     }
@@ -65,25 +64,36 @@ public:
     const SchemaInfo& Info() const { return m_info; }
     bool HasKey(const char* key) const { return g_settings_schema_has_key(m_schema, key); }
 
-    bool SetString(const char* key, const char* value)
+    /// Every key is tried, so that what can be set is; the first failure is kept.
+    void SetString(const char* key, const char* value)
     {
         if (!HasKey(key))
-        {
-            wxLogError("The desktop setting \"%s\" has no key \"%s\".", m_info.schema, key);
-            return false;
-        }
-        if (!g_settings_set_string(m_settings, key, value))
-        {
-            wxLogError("The desktop setting \"%s\" refused \"%s\".", key, wxString::FromUTF8(value));
-            return false;
-        }
-        return true;
+            Fail(wxString::Format("the settings schema \"%s\" has no key \"%s\"", m_info.schema, key));
+        else if (!g_settings_is_writable(m_settings, key))
+            Fail(wxString::Format("the setting \"%s\" is locked", key));
+        else if (!g_settings_set_string(m_settings, key, value))
+            Fail(wxString::Format("the setting \"%s\" refused \"%s\"", key, wxString::FromUTF8(value)));
+    }
+
+    void Fail(const wxString& error)
+    {
+        if (m_error.empty())
+            m_error = error;
+    }
+
+    /// Writes the changes out before the changer ends, which would lose them otherwise.
+    Result Finish()
+    {
+        if (m_settings)
+            g_settings_sync();
+        return m_error.empty() ? Result::Ok() : Result::Fail(m_error);
     }
 
 private:
     SchemaInfo m_info{};
     GSettingsSchema* m_schema = nullptr;
     GSettings* m_settings = nullptr;
+    wxString m_error;
 };
 
 const char* PictureOptions(Arrangement arrangement)
@@ -100,27 +110,28 @@ const char* PictureOptions(Arrangement arrangement)
     return "centered";
 }
 
-bool SetColour(Settings& settings, const wxColour& colour)
+void SetColour(Settings& settings, const wxColour& colour)
 {
-    bool ok = settings.SetString("primary-color", HexColour(colour).utf8_str());
-    ok = settings.SetString("color-shading-type", "solid") && ok;
-    return ok;
+    settings.SetString("primary-color", HexColour(colour).utf8_str());
+    settings.SetString("color-shading-type", "solid");
 }
 
 } // namespace
 
-bool SetGSettingsColour(const wxString& backend, const wxColour& colour)
+Result SetGSettingsColour(const wxString& backend, const wxColour& colour)
 {
     Settings settings(backend);
-    return settings.IsOk() && SetColour(settings, colour);
+    if (settings.IsOk())
+        SetColour(settings, colour);
+    return settings.Finish();
 }
 
-bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
-                           const wxColour& colour)
+Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
+                             const wxColour& colour)
 {
     Settings settings(backend);
     if (!settings.IsOk())
-        return false;
+        return settings.Finish();
 
     const wxScopedCharBuffer fileName = bitmapPath.utf8_str();
     wxString picture = bitmapPath;
@@ -130,22 +141,22 @@ bool SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, 
         gchar* uri = g_filename_to_uri(fileName.data(), nullptr, &error);
         if (!uri)
         {
-            wxLogError("Cannot name \"%s\" as a file URI: %s", bitmapPath,
-                       wxString::FromUTF8(error ? error->message : ""));
+            settings.Fail(wxString::Format("\"%s\" cannot be named as a file URI: %s", bitmapPath,
+                                           wxString::FromUTF8(error ? error->message : "")));
             g_clear_error(&error);
-            return false;
+            return settings.Finish();
         }
         picture = wxString::FromUTF8(uri);
         g_free(uri);
     }
 
-    bool ok = SetColour(settings, colour);
-    ok = settings.SetString("picture-options", PictureOptions(arrangement)) && ok;
-    ok = settings.SetString(settings.Info().pictureKey, picture.utf8_str()) && ok;
+    SetColour(settings, colour);
+    settings.SetString("picture-options", PictureOptions(arrangement));
+    settings.SetString(settings.Info().pictureKey, picture.utf8_str());
     // GNOME 42 and later show this one in dark style; older schemas do not have it.
     if (settings.Info().pictureIsUri && settings.HasKey("picture-uri-dark"))
-        ok = settings.SetString("picture-uri-dark", picture.utf8_str()) && ok;
-    return ok;
+        settings.SetString("picture-uri-dark", picture.utf8_str());
+    return settings.Finish();
 }
 
 } // namespace platform

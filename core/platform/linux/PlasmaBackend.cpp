@@ -1,6 +1,5 @@
 // KDE Plasma: the shell's scripting interface sets the wallpaper of every desktop containment.
 #include <gio/gio.h>
-#include <wx/log.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -72,6 +71,8 @@ wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, 
     }
     wxString script;
     script << "var all = desktops();\n"
+           << "if (all.length == 0)\n"
+           << "    throw new Error(\"there is no desktop to set\");\n"
            << "for (var i = 0; i < all.length; i++) {\n"
            << "    var d = all[i];\n"
            << "    d.wallpaperPlugin = \"org.kde.image\";\n"
@@ -83,31 +84,40 @@ wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, 
     return script;
 }
 
-bool SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus)
     {
-        wxLogError("Cannot reach the session bus to set the Plasma wallpaper: %s",
-                   wxString::FromUTF8(error->message));
+        const Result failed = Result::Fail(
+            wxString::Format("the session bus cannot be reached: %s", wxString::FromUTF8(error->message)));
         g_error_free(error);
-        return false;
+        return failed;
     }
     const wxString script = BuildPlasmaScript(bitmapPath, arrangement, colour);
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
-        g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), nullptr, G_DBUS_CALL_FLAGS_NONE,
-        10000, nullptr, &error);
+        g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), G_VARIANT_TYPE("(s)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, &error);
     g_object_unref(bus);
     if (!reply)
     {
-        wxLogError("Plasma did not take the wallpaper: %s", wxString::FromUTF8(error->message));
+        // The bus's own error names say it plainly enough once the D-Bus prefix is gone.
+        g_dbus_error_strip_remote_error(error);
+        const Result failed = Result::Fail(wxString::FromUTF8(error->message));
         g_error_free(error);
-        return false;
+        return failed;
     }
+    // The shell returns what the script printed, and that is only ever an error: this script prints
+    // nothing of its own.
+    const gchar* printed = nullptr;
+    g_variant_get(reply, "(&s)", &printed);
+    const wxString output = wxString::FromUTF8(printed).Strip(wxString::both);
     g_variant_unref(reply);
-    return true;
+    if (!output.empty())
+        return Result::Fail(wxString::Format("its shell reported: %s", output));
+    return Result::Ok();
 }
 
 } // namespace platform

@@ -81,14 +81,13 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
     return {"swaymsg", "--", "output", "*", "bg", file, SwayMode(arrangement), HexColour(colour)};
 }
 
-bool SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
     const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour);
     if (argv.empty())
-    {
-        wxLogError("Cannot hand the wallpaper \"%s\" to sway under a name it reads safely.", bitmapPath);
-        return false;
-    }
+        return Result::Fail(wxString::Format(
+            "the wallpaper \"%s\" cannot be handed to it under a name it reads safely", bitmapPath));
+    // swaymsg exits with 1 when sway refuses the command, printing sway's reason.
     return RunHelperProgram(argv);
 }
 

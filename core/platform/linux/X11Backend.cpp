@@ -402,9 +402,17 @@ private:
     bool m_shared = false;
 };
 
+wxString NoDisplayMessage()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !name[0])
+        return "there is no X display (DISPLAY is not set)";
+    return wxString::Format("the X display \"%s\" cannot be opened", wxString::FromUTF8(name));
+}
+
 } // namespace
 
-bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
     std::vector<unsigned char> bytes;
     Source source;
@@ -413,18 +421,17 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
     {
         bytes.clear();
         source = Source();
-        if (picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
-            source = FromImage(picture);
-        else
-            wxLogError("Cannot read the wallpaper \"%s\"; the desktop shows the colour only.", bitmapPath);
+        wxLogNull quiet; // the reason is returned below
+        if (!picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
+            return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", bitmapPath));
+        source = FromImage(picture);
     }
 
     XConnection connection;
     Display* display = connection.Get();
     if (!display)
     {
-        wxLogError("Cannot open the X display to set the wallpaper.");
-        return false;
+        return Result::Fail(NoDisplayMessage());
     }
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
@@ -434,8 +441,7 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
     const int height = DisplayHeight(display, screen);
     if (!IsTrueColour(visual))
     {
-        wxLogError("The X display's colour model is not supported for wallpapers.");
-        return false;
+        return Result::Fail("the X display's colour model is not supported");
     }
 
     if (arrangement == Arrangement::Stretch && !source.IsEmpty() &&
@@ -464,8 +470,8 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
     ScreenImage image(display, visual, depth, width, height);
     if (!image.Get())
     {
-        wxLogError("Not enough memory for a %dx%d wallpaper.", width, height);
-        return false;
+        return Result::Fail(
+            wxString::Format("there is not enough memory for a %dx%d wallpaper", width, height));
     }
     ComposeScreen(image.Get(), source, arrangement, colour, PixelFormat(visual));
 
@@ -494,35 +500,33 @@ bool SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const 
     // The pixmap must outlive this connection, which closes when the changer ends.
     XSetCloseDownMode(display, RetainPermanent);
     if (trap.Errors() > 0)
-    {
-        wxLogError("The X server refused part of setting the wallpaper.");
-        return false;
-    }
-    return true;
+        return Result::Fail("the X server refused part of setting the wallpaper");
+    return Result::Ok();
 }
 
-bool SetX11Colour(const wxColour& colour)
+Result SetX11Colour(const wxColour& colour)
 {
     XConnection connection;
     Display* display = connection.Get();
     if (!display)
     {
-        wxLogError("Cannot open the X display to set the desktop colour.");
-        return false;
+        return Result::Fail(NoDisplayMessage());
     }
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     Visual* visual = DefaultVisual(display, screen);
     // A published wallpaper covers the whole screen; the colour shows with the next wallpaper.
     if (ReadPixmapAtom(display, root, XInternAtom(display, "_XROOTPMAP_ID", False)) != None)
-        return true;
+        return Result::Ok();
     if (!IsTrueColour(visual))
-        return false;
+        return Result::Fail("the X display's colour model is not supported");
     XErrorTrap trap(display);
     XSetWindowBackground(display, root,
                          PixelFormat(visual).Pixel(colour.Red(), colour.Green(), colour.Blue()));
     XClearWindow(display, root);
-    return trap.Errors() == 0;
+    if (trap.Errors() > 0)
+        return Result::Fail("the X server refused the colour");
+    return Result::Ok();
 }
 
 } // namespace platform

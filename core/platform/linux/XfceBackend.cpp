@@ -1,7 +1,6 @@
 // XFCE: xfdesktop keeps one backdrop per monitor and workspace in the xfconf channel
 // "xfce4-desktop"; every one of them is set, so the wallpaper shows wherever the user looks.
 #include <gdk/gdk.h>
-#include <wx/log.h>
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
@@ -20,7 +19,7 @@ std::vector<wxString> BackdropFolders()
 {
     std::vector<wxString> folders;
     wxString listing;
-    if (RunHelperProgram({"xfconf-query", "-c", kChannel, "-l"}, &listing))
+    if (RunHelperProgram({"xfconf-query", "-c", kChannel, "-l"}, &listing).IsOk())
     {
         static const wxRegEx lastImage("^(/backdrop/screen[0-9]+/monitor[^/]+/workspace[0-9]+)/last-image$");
         wxStringTokenizer lines(listing, "\n", wxTOKEN_STRTOK);
@@ -60,14 +59,22 @@ wxString ImageStyle(Arrangement arrangement)
     return "1";
 }
 
-bool SetProperty(const wxString& property, const wxString& type, const wxString& value)
+// Every property is tried, so that what can be set is; the first failure is the one reported.
+void Keep(Result& first, const Result& next)
 {
-    return RunHelperProgram({"xfconf-query", "-c", kChannel, "-p", property, "-n", "-t", type, "-s", value});
+    if (first && !next)
+        first = next;
 }
 
-bool SetColour(const wxString& folder, const wxColour& colour)
+void SetProperty(Result& result, const wxString& property, const wxString& type, const wxString& value)
 {
-    bool ok = SetProperty(folder + "/color-style", "int", "0");
+    Keep(result,
+         RunHelperProgram({"xfconf-query", "-c", kChannel, "-p", property, "-n", "-t", type, "-s", value}));
+}
+
+void SetColour(Result& result, const wxString& folder, const wxColour& colour)
+{
+    SetProperty(result, folder + "/color-style", "int", "0");
     // Four doubles, red, green, blue and alpha; written in the C locale whatever the user's is.
     std::vector<wxString> argv = {"xfconf-query", "-c", kChannel, "-p", folder + "/rgba1", "-n"};
     for (int i = 0; i < 4; ++i)
@@ -82,36 +89,32 @@ bool SetColour(const wxString& folder, const wxColour& colour)
     }
     argv.push_back("-s");
     argv.push_back("1.000000");
-    ok = RunHelperProgram(argv) && ok;
-    return ok;
+    Keep(result, RunHelperProgram(argv));
 }
 
 } // namespace
 
-bool SetXfceColour(const wxColour& colour)
+Result SetXfceColour(const wxColour& colour)
 {
-    bool ok = true;
+    Result result = Result::Ok();
     for (const wxString& folder : BackdropFolders())
-        ok = SetColour(folder, colour) && ok;
-    return ok;
+        SetColour(result, folder, colour);
+    return result;
 }
 
-bool SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
     const std::vector<wxString> folders = BackdropFolders();
     if (folders.empty())
-    {
-        wxLogError("XFCE reports no desktop backdrop to set.");
-        return false;
-    }
-    bool ok = true;
+        return Result::Fail("it reports no desktop backdrop to set");
+    Result result = Result::Ok();
     for (const wxString& folder : folders)
     {
-        ok = SetColour(folder, colour) && ok;
-        ok = SetProperty(folder + "/image-style", "int", ImageStyle(arrangement)) && ok;
-        ok = SetProperty(folder + "/last-image", "string", bitmapPath) && ok;
+        SetColour(result, folder, colour);
+        SetProperty(result, folder + "/image-style", "int", ImageStyle(arrangement));
+        SetProperty(result, folder + "/last-image", "string", bitmapPath);
     }
-    return ok;
+    return result;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <wx/log.h>
 #include <wx/msw/registry.h>
 
 namespace platform
@@ -41,19 +42,30 @@ bool DesktopKeyExists(DesktopKey key)
     return wxRegKey(KeyName(key)).Exists();
 }
 
-void SetDesktopColour(const wxColour& colour)
+Result PrepareDesktop()
+{
+    // The Windows desktop takes a wallpaper as soon as the user's session runs.
+    return Result::Ok();
+}
+
+Result SetDesktopColour(const wxColour& colour)
 {
     const INT element = COLOR_BACKGROUND;
     const COLORREF value = RGB(colour.Red(), colour.Green(), colour.Blue());
-    SetSysColors(1, &element, &value);
+    if (!SetSysColors(1, &element, &value))
+        return Result::Fail("Windows did not take the desktop colour: " + wxSysErrorMsgStr(GetLastError()));
+    return Result::Ok();
 }
 
-void SetDesktopWallpaper(const wxString& bitmapPath)
+Result SetDesktopWallpaper(const wxString& bitmapPath)
 {
     // The call takes a non-const buffer. SPIF_SENDCHANGE only: the "Wallpaper" value is written by
     // the caller afterwards.
     std::wstring path = bitmapPath.ToStdWstring();
-    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE);
+    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE))
+        return Result::Fail(wxString::Format("Windows did not take the wallpaper \"%s\": %s", bitmapPath,
+                                             wxSysErrorMsgStr(GetLastError())));
+    return Result::Ok();
 }
 
 } // namespace platform

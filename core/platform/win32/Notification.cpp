@@ -1,0 +1,11 @@
+#include "core/platform/Notification.h"
+
+namespace platform
+{
+
+void NotifyFailure(const wxString&)
+{
+    // The framework's error log already reaches the person on Windows.
+}
+
+} // namespace platform
