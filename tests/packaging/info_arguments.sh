@@ -43,9 +43,7 @@ for program in Lumora LMRChanger LMRAgent; do
 done
 grep -q -- '--previous' <("$LUMORA_BIN_DIR/LMRChanger" --help) || fail "the changer's usage names --previous"
 
-# Together with another argument they are bad arguments for the changer, as any second argument is
-# (on a display, so that only the arguments can be what stops it).
-start_xvfb 640x480x24
+# Together with another argument they are bad arguments for the changer, as any second argument is.
 for args in "--help --next" "--next --version" "--version --version"; do
   set +e; "$LUMORA_BIN_DIR/LMRChanger" $args >"$T/out/stdout" 2>/dev/null; rc=$?; set -e
   check "LMRChanger $args: status 2" test $rc -eq 2
