@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <wx/log.h>
 
+#include "changer/ChangerCommand.h"
 #include "changer/Usage.h"
 #include "changer/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
@@ -14,32 +15,10 @@ wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 namespace
 {
 
-// Exit statuses beyond the change's own (0 changed or nothing to do, 1 failed).
-constexpr int kStatusFailed = 1;
-constexpr int kStatusBadArguments = 2;
-
-int g_command = 2;
+int g_command = kChangerNext;
 const char* g_argument = nullptr;
 bool g_started = false;
-int g_exitStatus = kStatusFailed;
-
-// Only the two commands, in any letter case; no argument means the next wallpaper.
-bool DecideCommand(int argc, char** argv)
-{
-    if (argc <= 1)
-        return true;
-    if (argc > 2)
-        return false;
-    g_argument = argv[1];
-    const wxString argument = wxString::FromUTF8(g_argument);
-    if (argument.IsSameAs("--next", false))
-        g_command = 2;
-    else if (argument.IsSameAs("--previous", false))
-        g_command = 1;
-    else
-        return false;
-    return true;
-}
+int g_exitStatus = kChangerStatusFailed;
 
 } // namespace
 
@@ -57,7 +36,8 @@ bool WallpaperChangerApp::OnInit()
     {
         const wxString argument = wxString::FromUTF8(g_argument);
         wxLogDebug("INFO: Commandline #1 = %s", argument);
-        wxLogDebug(g_command == 2 ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper", argument);
+        wxLogDebug(g_command == kChangerNext ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper",
+                   argument);
     }
     m_command = g_command;
 
@@ -89,8 +69,8 @@ int main(int argc, char** argv)
     if (status)
         return *status;
     // Decided before the toolkit starts, so that it does not depend on a display being there.
-    if (!DecideCommand(argc, argv))
-        return kStatusBadArguments;
+    if (!DecideChangerCommand(argc, argv, g_command, g_argument))
+        return kChangerStatusBadArguments;
     wxEntry(argc, argv);
     if (!g_started)
     {
@@ -98,7 +78,7 @@ int main(int argc, char** argv)
         const wxString message = "The wallpaper was not changed: there is no display to show it on.";
         std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
         platform::NotifyFailure(message);
-        return kStatusFailed;
+        return kChangerStatusFailed;
     }
     return g_exitStatus;
 }

@@ -6,10 +6,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/BoxAveraging.h"
+#include "core/Parallel.h"
 #include "core/Settings.h"
 
 namespace
 {
+
+// Rows per thread below which a pass is not split: a few hundred thousand pixels take about as long
+// as starting a thread.
+constexpr int kMinRowsPerThread = 64;
 
 // Halves away from zero; a side never shrinks to nothing, which the framework's scaling refuses.
 int RoundSide(double value)
@@ -69,66 +75,52 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height)
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height);
     const unsigned char* src = picture.GetData();
     std::vector<float> across(static_cast<size_t>(oldHeight) * width * 3);
-    for (int y = 0; y < oldHeight; ++y)
+    // Both passes compute each row on its own, so any split over threads gives the same bytes.
+    const auto filterRows = [&](int first, int last)
     {
-        const unsigned char* line = src + static_cast<size_t>(y) * oldWidth * 3;
-        float* out = across.data() + static_cast<size_t>(y) * width * 3;
-        for (int x = 0; x < width; ++x, out += 3)
+        for (int y = first; y < last; ++y)
         {
-            const CubicTaps& t = columns[x];
-            float r = 0, g = 0, b = 0;
-            for (int k = 0; k < 4; ++k)
+            const unsigned char* line = src + static_cast<size_t>(y) * oldWidth * 3;
+            float* out = across.data() + static_cast<size_t>(y) * width * 3;
+            for (int x = 0; x < width; ++x, out += 3)
             {
-                const unsigned char* p = line + t.m_offset[k] * 3;
-                r += p[0] * t.m_weight[k];
-                g += p[1] * t.m_weight[k];
-                b += p[2] * t.m_weight[k];
+                const CubicTaps& t = columns[x];
+                float r = 0, g = 0, b = 0;
+                for (int k = 0; k < 4; ++k)
+                {
+                    const unsigned char* p = line + t.m_offset[k] * 3;
+                    r += p[0] * t.m_weight[k];
+                    g += p[1] * t.m_weight[k];
+                    b += p[2] * t.m_weight[k];
+                }
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
             }
-            out[0] = r;
-            out[1] = g;
-            out[2] = b;
         }
-    }
+    };
+    ForEachSlice(oldHeight, kMinRowsPerThread, filterRows);
     wxImage result(width, height, false);
-    unsigned char* dst = result.GetData();
     const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
+    const auto filterColumns = [&](int first, int last)
     {
-        const CubicTaps& t = rows[y];
-        const float* in[4];
-        for (int k = 0; k < 4; ++k)
-            in[k] = across.data() + t.m_offset[k] * stride;
-        for (size_t i = 0; i < stride; ++i)
+        unsigned char* dst = result.GetData() + first * stride;
+        for (int y = first; y < last; ++y)
         {
-            const float v = in[0][i] * t.m_weight[0] + in[1][i] * t.m_weight[1] + in[2][i] * t.m_weight[2] +
-                            in[3][i] * t.m_weight[3];
-            *dst++ = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v + 0.5f)));
+            const CubicTaps& t = rows[y];
+            const float* in[4];
+            for (int k = 0; k < 4; ++k)
+                in[k] = across.data() + t.m_offset[k] * stride;
+            for (size_t i = 0; i < stride; ++i)
+            {
+                const float v = in[0][i] * t.m_weight[0] + in[1][i] * t.m_weight[1] +
+                                in[2][i] * t.m_weight[2] + in[3][i] * t.m_weight[3];
+                *dst++ = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v + 0.5f)));
+            }
         }
-    }
+    };
+    ForEachSlice(height, kMinRowsPerThread, filterColumns);
     return result;
-}
-
-struct Box
-{
-    int m_start;
-    int m_end; // inclusive
-};
-
-// The source pixels averaged for each destination column or row, bounded as the framework bounds them.
-std::vector<Box> BoxesFor(int oldDim, int newDim)
-{
-    // Destination pixel d covers the source interval [d, d + 1) * oldDim / newDim; a bound that falls
-    // inside a source pixel takes that pixel in, one that falls on its edge does not.
-    std::vector<Box> boxes(newDim);
-    long long v = 0;
-    for (int d = 0; d < newDim; ++d)
-    {
-        boxes[d].m_start = static_cast<int>(v / newDim);
-        v += oldDim;
-        boxes[d].m_end = static_cast<int>(v % newDim != 0 ? v / newDim : v / newDim - 1);
-        boxes[d].m_end = std::min(boxes[d].m_end, oldDim - 1);
-    }
-    return boxes;
 }
 
 // The framework's box averaging sums every pixel of every box in one go; the sums are separable, so
@@ -136,45 +128,49 @@ std::vector<Box> BoxesFor(int oldDim, int newDim)
 wxImage ResizeBox(const wxImage& picture, int width, int height)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
-    const std::vector<Box> columns = BoxesFor(oldWidth, width);
-    const std::vector<Box> rows = BoxesFor(oldHeight, height);
+    const std::vector<AveragingBox> columns = GetAveragingBoxes(oldWidth, width);
+    const std::vector<AveragingBox> rows = GetAveragingBoxes(oldHeight, height);
     const unsigned char* src = picture.GetData();
     const size_t stride = static_cast<size_t>(width) * 3;
     wxImage result(width, height, false);
-    unsigned char* dst = result.GetData();
-    std::vector<uint32_t> across(stride); // row sums of one source row
-    std::vector<uint32_t> down(stride);   // their sums over the rows of one box
-    for (int y = 0; y < height; ++y)
+    // Each destination row is summed on its own, so any split over threads gives the same bytes.
+    const auto averageRows = [&](int first, int last)
     {
-        const Box& rowBox = rows[y];
-        std::fill(down.begin(), down.end(), 0u);
-        for (int sy = rowBox.m_start; sy <= rowBox.m_end; ++sy)
+        unsigned char* dst = result.GetData() + first * stride;
+        std::vector<uint32_t> down(stride); // row sums over the rows of one box
+        for (int y = first; y < last; ++y)
         {
-            const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
+            const AveragingBox& rowBox = rows[y];
+            std::fill(down.begin(), down.end(), 0u);
+            for (int sy = rowBox.m_start; sy <= rowBox.m_end; ++sy)
+            {
+                const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
+                for (int x = 0; x < width; ++x)
+                {
+                    uint32_t r = 0, g = 0, b = 0;
+                    for (int sx = columns[x].m_start; sx <= columns[x].m_end; ++sx)
+                    {
+                        r += line[sx * 3];
+                        g += line[sx * 3 + 1];
+                        b += line[sx * 3 + 2];
+                    }
+                    down[x * 3] += r;
+                    down[x * 3 + 1] += g;
+                    down[x * 3 + 2] += b;
+                }
+            }
+            const uint32_t rowsInBox = static_cast<uint32_t>(rowBox.m_end - rowBox.m_start + 1);
             for (int x = 0; x < width; ++x)
             {
-                uint32_t r = 0, g = 0, b = 0;
-                for (int sx = columns[x].m_start; sx <= columns[x].m_end; ++sx)
-                {
-                    r += line[sx * 3];
-                    g += line[sx * 3 + 1];
-                    b += line[sx * 3 + 2];
-                }
-                down[x * 3] += r;
-                down[x * 3 + 1] += g;
-                down[x * 3 + 2] += b;
+                const uint32_t count =
+                    rowsInBox * static_cast<uint32_t>(columns[x].m_end - columns[x].m_start + 1);
+                *dst++ = static_cast<unsigned char>(down[x * 3] / count);
+                *dst++ = static_cast<unsigned char>(down[x * 3 + 1] / count);
+                *dst++ = static_cast<unsigned char>(down[x * 3 + 2] / count);
             }
         }
-        const uint32_t rowsInBox = static_cast<uint32_t>(rowBox.m_end - rowBox.m_start + 1);
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t count =
-                rowsInBox * static_cast<uint32_t>(columns[x].m_end - columns[x].m_start + 1);
-            *dst++ = static_cast<unsigned char>(down[x * 3] / count);
-            *dst++ = static_cast<unsigned char>(down[x * 3 + 1] / count);
-            *dst++ = static_cast<unsigned char>(down[x * 3 + 2] / count);
-        }
-    }
+    };
+    ForEachSlice(height, kMinRowsPerThread, averageRows);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "core/PictureFile.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +10,17 @@
 #ifdef LUMORA_HAVE_GIFLIB
 #include <gif_lib.h>
 #endif
+#include <memory>
 #include <new>
+#ifdef LUMORA_HAVE_LIBPNG
+#include <png.h>
+#endif
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "core/BoxAveraging.h"
 #include "core/Fitting.h"
 #include "core/Settings.h"
 
@@ -314,8 +320,9 @@ enum class JpegResult
     Unsupported // a colour model the plain RGB path does not take: left to the framework's loader
 };
 
-// Kept free of objects with destructors: a decoding error jumps straight back here.
-JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture)
+// Kept free of objects with destructors: a decoding error jumps straight back here. With a reduction,
+// the rows go to it instead of into the picture, which the caller has made at the reduced size.
+JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture, StreamingBoxReduction* reduction)
 {
     jpeg_decompress_struct info;
     JpegErrorTrap trap;
@@ -340,22 +347,131 @@ JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture)
     info.scale_denom = 8;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 ||
-        !picture.Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height), false))
+    const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+    const bool sizeOk = reduction ? width == reduction->SourceWidth() && height == reduction->SourceHeight()
+                                  : picture.Create(width, height, false);
+    if (info.output_components != 3 || !sizeOk)
     {
         jpeg_destroy_decompress(&info);
         return JpegResult::Failed;
     }
-    unsigned char* data = picture.GetData();
     const size_t stride = static_cast<size_t>(info.output_width) * 3;
-    while (info.output_scanline < info.output_height)
+    if (reduction)
     {
-        JSAMPROW row = data + info.output_scanline * stride;
-        jpeg_read_scanlines(&info, &row, 1);
+        JSAMPROW rows[256];
+        while (info.output_scanline < info.output_height)
+        {
+            unsigned char* slice = reduction->NextSlice();
+            const int count = std::min<int>(reduction->RowsPerSlice(), height - info.output_scanline);
+            for (int i = 0; i < count; ++i)
+                rows[i] = slice + i * stride;
+            int done = 0;
+            while (done < count)
+                done += static_cast<int>(jpeg_read_scanlines(&info, rows + done, count - done));
+            reduction->Submit(count);
+        }
+    }
+    else
+    {
+        unsigned char* data = picture.GetData();
+        while (info.output_scanline < info.output_height)
+        {
+            JSAMPROW row = data + info.output_scanline * stride;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return JpegResult::Decoded;
+}
+
+#ifdef LUMORA_HAVE_LIBPNG
+enum class PngResult
+{
+    Decoded,
+    Failed,
+    Unsupported // transparency or interlacing: left to the framework's loader, which keeps them
+};
+
+[[noreturn]] void PngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Opaque, non-interlaced PNGs are read a row at a time, as the framework's reader converts them
+// (palette and grey to RGB, 16 bits cut to 8), so a reduction never needs the whole picture.
+// Kept free of objects with destructors, as libpng's errors jump back here.
+PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, wxImage& picture,
+                    StreamingBoxReduction* reduction)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png)
+        return PngResult::Failed;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return PngResult::Failed;
+    }
+    png_init_io(png, file);
+    // The header was checked against the size limit; the decoder holds the file to that size.
+    png_set_user_limits(png, static_cast<png_uint_32>(declaredSize.GetWidth()),
+                        static_cast<png_uint_32>(declaredSize.GetHeight()));
+    png_read_info(png, info);
+    const int colourType = png_get_color_type(png, info);
+    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngResult::Unsupported;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const int width = static_cast<int>(png_get_image_width(png, info));
+    const int height = static_cast<int>(png_get_image_height(png, info));
+    const bool sizeOk = width == declaredSize.GetWidth() && height == declaredSize.GetHeight() &&
+                        png_get_rowbytes(png, info) == static_cast<size_t>(width) * 3 &&
+                        (reduction ? width == reduction->SourceWidth() && height == reduction->SourceHeight()
+                                   : picture.Create(width, height, false));
+    if (!sizeOk)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngResult::Failed;
+    }
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height;)
+    {
+        unsigned char* rows = reduction ? reduction->NextSlice() : picture.GetData() + y * stride;
+        const int count = reduction ? std::min(reduction->RowsPerSlice(), height - y) : 1;
+        for (int i = 0; i < count; ++i)
+            png_read_row(png, rows + i * stride, nullptr);
+        if (reduction)
+            reduction->Submit(count);
+        y += count;
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return PngResult::Decoded;
+}
+#endif
+
+// The high-quality reduction to neededSize, run on the decoder's rows, where the picture shrinks in
+// both directions (otherwise the scaling enlarges on one side, and does so from the whole picture).
+// The picture is made at neededSize to receive it.
+std::unique_ptr<StreamingBoxReduction> MakeReduction(const wxSize& decoded, const wxSize& neededSize,
+                                                     bool reduceWhileDecoding, wxImage& picture)
+{
+    if (!reduceWhileDecoding || neededSize.GetWidth() <= 0 || neededSize.GetHeight() <= 0 ||
+        neededSize.GetWidth() >= decoded.GetWidth() || neededSize.GetHeight() >= decoded.GetHeight())
+        return nullptr;
+    if (!picture.Create(neededSize.GetWidth(), neededSize.GetHeight(), false))
+        throw std::bad_alloc();
+    return std::make_unique<StreamingBoxReduction>(decoded.GetWidth(), decoded.GetHeight(), picture.GetData(),
+                                                   neededSize.GetWidth(), neededSize.GetHeight());
 }
 
 } // namespace
@@ -429,7 +545,7 @@ wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize)
 }
 
 bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
-                 wxImage& picture, wxString& error)
+                 wxImage& picture, wxString& error, bool reduceWhileDecoding)
 {
     picture.Destroy();
     if (path.empty() || !wxFileName::FileExists(path))
@@ -455,11 +571,17 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
             const int eighths = neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0
                                     ? GetJpegScale(header.m_size, neededSize)
                                     : 8;
+            const wxSize decoded(ScaledSide(header.m_size.GetWidth(), eighths),
+                                 ScaledSide(header.m_size.GetHeight(), eighths));
             std::FILE* file = wxFopen(path, "rb");
             JpegResult result = JpegResult::Failed;
             if (file)
             {
-                result = DecodeJpeg(file, eighths, picture);
+                std::unique_ptr<StreamingBoxReduction> reduction =
+                    MakeReduction(decoded, neededSize, reduceWhileDecoding, picture);
+                result = DecodeJpeg(file, eighths, picture, reduction.get());
+                if (reduction && result == JpegResult::Decoded)
+                    reduction->Finish();
                 std::fclose(file);
             }
             if (result == JpegResult::Decoded)
@@ -474,6 +596,33 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
                 return false;
             }
         }
+#ifdef LUMORA_HAVE_LIBPNG
+        if (header.m_type == wxBITMAP_TYPE_PNG)
+        {
+            std::FILE* file = wxFopen(path, "rb");
+            PngResult result = PngResult::Failed;
+            if (file)
+            {
+                std::unique_ptr<StreamingBoxReduction> reduction =
+                    MakeReduction(header.m_size, neededSize, reduceWhileDecoding, picture);
+                result = DecodePng(file, header.m_size, picture, reduction.get());
+                if (reduction && result == PngResult::Decoded)
+                    reduction->Finish();
+                std::fclose(file);
+            }
+            if (result == PngResult::Decoded)
+                return true;
+            picture.Destroy();
+            if (result == PngResult::Failed)
+            {
+                error =
+                    wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
+                                     "BMP, PNG, JPEG or GIF picture.",
+                                     path);
+                return false;
+            }
+        }
+#endif
 #ifdef LUMORA_HAVE_GIFLIB
         if (header.m_type == wxBITMAP_TYPE_GIF)
         {

@@ -34,8 +34,11 @@ wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize);
 /// when there is one, refuses a picture larger than kMaxPicturePixels before any decoding. False with a
 /// message for the user in error when there is no usable picture; running out of memory is such a failure
 /// too, never a crash.
+/// With reduceWhileDecoding, a JPEG or opaque PNG that shrinks to neededSize in both directions comes
+/// back at exactly neededSize, box-averaged from the decoder's rows as the high-quality scaling would
+/// average the decoded picture (the same bytes), so that the full-size picture is never held.
 bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
-                 wxImage& picture, wxString& error);
+                 wxImage& picture, wxString& error, bool reduceWhileDecoding = false);
 
 /// ReadPictureHeader and LoadPicture in one call, for a caller that needs no decision between them
 /// (the preview).

@@ -76,7 +76,7 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, 
     }
     Image picture;
     wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error))
+    if (!LoadPicture(path, header, neededSize, picture, error, settings.m_hqResampling))
         return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
     wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
 

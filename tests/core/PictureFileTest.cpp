@@ -148,3 +148,59 @@ TEST(PictureFile, NeededSizePerStyle)
     for (int code : {int(wsCenter), int(wsTile), int(wsStretch), 7})
         EXPECT_EQ(GetNeededSize({6000, 4000}, screen, StyleFromCode(code)), wxSize(6000, 4000));
 }
+
+TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
+{
+    // Busy detail in every channel, so that any difference in the box sums shows.
+    wxImage detail(3201, 2401);
+    for (int y = 0; y < detail.GetHeight(); ++y)
+        for (int x = 0; x < detail.GetWidth(); ++x)
+            detail.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
+    TempDir dir;
+    struct File
+    {
+        const char* name;
+        wxBitmapType type;
+        int pngFormat; // 0: the framework's default
+    };
+    for (const File& f : {File{"detail.jpg", wxBITMAP_TYPE_JPEG, 0}, File{"detail.png", wxBITMAP_TYPE_PNG, 0},
+                          File{"grey.png", wxBITMAP_TYPE_PNG, wxPNG_TYPE_GREY},
+                          File{"palette.png", wxBITMAP_TYPE_PNG, wxPNG_TYPE_PALETTE}})
+    {
+        const std::string path = dir.Path(f.name);
+        wxImage source = f.pngFormat == wxPNG_TYPE_PALETTE ? Gradient(3201, 2401) : detail.Copy();
+        if (f.pngFormat)
+            source.SetOption(wxIMAGE_OPTION_PNG_FORMAT, f.pngFormat);
+        ASSERT_TRUE(source.SaveFile(path, f.type)) << f.name;
+        PictureHeader header;
+        ASSERT_TRUE(ReadPictureHeader(path, header));
+        // Whole decode (JPEG above one half), JPEG decode at three eighths, odd factors, and a reduction to
+        // one row and column.
+        for (const wxSize& needed : {wxSize(1920, 1440), wxSize(1200, 900), wxSize(997, 13), wxSize(1, 1)})
+        {
+            wxImage reduced, whole;
+            wxString error;
+            ASSERT_TRUE(LoadPicture(path, header, needed, reduced, error, true)) << error;
+            ASSERT_TRUE(LoadPicture(path, header, needed, whole, error, false)) << error;
+            ASSERT_EQ(reduced.GetSize(), needed) << f.name;
+            const wxImage expected = whole.Scale(needed.x, needed.y, wxIMAGE_QUALITY_HIGH);
+            EXPECT_EQ(0, memcmp(reduced.GetData(), expected.GetData(), size_t(needed.x) * needed.y * 3))
+                << f.name << " to " << needed.x << "x" << needed.y;
+        }
+    }
+
+    // Transparency is the framework reader's to keep: such a picture is decoded whole, alpha and all.
+    wxImage translucent = Gradient(640, 480);
+    translucent.InitAlpha();
+    for (int x = 0; x < 640; ++x)
+        translucent.SetAlpha(x, 7, static_cast<unsigned char>(x));
+    const std::string path = dir.Path("alpha.png");
+    ASSERT_TRUE(translucent.SaveFile(path, wxBITMAP_TYPE_PNG));
+    PictureHeader header;
+    ASSERT_TRUE(ReadPictureHeader(path, header));
+    wxImage picture;
+    wxString error;
+    ASSERT_TRUE(LoadPicture(path, header, wxSize(320, 240), picture, error, true)) << error;
+    EXPECT_EQ(picture.GetSize(), wxSize(640, 480));
+    EXPECT_TRUE(picture.HasAlpha());
+}

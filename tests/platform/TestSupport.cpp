@@ -81,7 +81,7 @@ ScopedEnv::~ScopedEnv()
         unsetenv(m_name.c_str());
 }
 
-XvfbServer::XvfbServer(const std::string& screen)
+XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>& extraArguments)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -94,8 +94,12 @@ XvfbServer::XvfbServer(const std::string& screen)
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str()};
+        args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
+        for (const std::string& argument : extraArguments)
+            args.push_back(argument.c_str());
+        args.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);

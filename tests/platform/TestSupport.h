@@ -48,7 +48,9 @@ private:
 class XvfbServer
 {
 public:
-    explicit XvfbServer(const std::string& screen = "320x240x24");
+    /// extraArguments go to Xvfb after the first screen (more screens, extensions turned off or on).
+    explicit XvfbServer(const std::string& screen = "320x240x24",
+                        const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

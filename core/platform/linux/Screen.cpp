@@ -1,44 +1,55 @@
 #include "core/platform/Screen.h"
 
-#include <gdk/gdk.h>
+#include <algorithm>
+#include <cstdlib>
 #include <wx/log.h>
+
+#include "core/platform/linux/DisplayMonitors.h"
 
 namespace platform
 {
 
+namespace
+{
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
 std::vector<Monitor> GetMonitors(wxString& error)
 {
     std::vector<Monitor> monitors;
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display)
+    // On Wayland the compositor knows each output's mode in device pixels; an X server there is
+    // XWayland, whose sizes may be logical ones. A WAYLAND_SOCKET alone is a one-off connection handed
+    // to the toolkit, and taking it would leave the toolkit without one.
+    const bool wayland = IsSet("WAYLAND_DISPLAY") && !std::getenv("WAYLAND_SOCKET");
+    const bool fromWayland = wayland && ReadWaylandMonitors(monitors, error) && !monitors.empty();
+    if (!fromWayland && IsSet("DISPLAY"))
     {
-        error = "No display: the screen size is unknown.";
+        monitors.clear();
+        error.clear();
+        ReadX11Monitors(monitors, error);
+    }
+    else if (!wayland)
+        error = "No display (neither WAYLAND_DISPLAY nor DISPLAY is set): the screen size is unknown.";
+
+    if (monitors.empty())
+    {
+        if (error.empty())
+            error = "The display reports no monitor: the screen size is unknown.";
         return monitors;
     }
-    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
-    const int count = gdk_display_get_n_monitors(display);
-    for (int i = 0; i < count; ++i)
-    {
-        GdkMonitor* gdkMonitor = gdk_display_get_monitor(display, i);
-        // GDK measures in logical pixels; the bitmap is drawn for the device's pixels.
-        GdkRectangle area;
-        gdk_monitor_get_geometry(gdkMonitor, &area);
-        const int scale = gdk_monitor_get_scale_factor(gdkMonitor);
-        Monitor monitor;
-        const char* model = gdk_monitor_get_model(gdkMonitor);
-        monitor.m_name = model ? wxString::FromUTF8(model) : wxString();
-        monitor.m_area = wxRect(area.x * scale, area.y * scale, area.width * scale, area.height * scale);
-        monitor.m_primary = gdkMonitor == primary;
-        if (monitor.m_primary)
-            monitors.insert(monitors.begin(), monitor);
-        else
-            monitors.push_back(monitor);
-    }
-    // Wayland has no primary monitor; the first one stands in for it there.
-    if (!monitors.empty())
-        monitors.front().m_primary = true;
-    else
-        error = "The display reports no monitor: the screen size is unknown.";
+    // The primary one first; where the display server has none (Wayland never has), the first one
+    // stands in for it.
+    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.m_primary; });
+    for (Monitor& monitor : monitors)
+        monitor.m_primary = false;
+    monitors.front().m_primary = true;
+    error.clear();
     return monitors;
 }
 

@@ -1,9 +1,9 @@
 // XFCE: xfdesktop keeps one backdrop per monitor and workspace in the xfconf channel
 // "xfce4-desktop"; every one of them is set, so the wallpaper shows wherever the user looks.
-#include <gdk/gdk.h>
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include "core/platform/Screen.h"
 #include "core/platform/linux/DesktopBackends.h"
 
 namespace platform
@@ -34,14 +34,10 @@ std::vector<wxString> BackdropFolders()
         return folders;
 
     // A desktop that never stored a backdrop yet: xfdesktop names monitors by their outputs.
-    GdkDisplay* display = gdk_display_get_default();
-    const int count = display ? gdk_display_get_n_monitors(display) : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const char* model = gdk_monitor_get_model(gdk_display_get_monitor(display, i));
-        if (model && model[0])
-            folders.push_back("/backdrop/screen0/monitor" + wxString::FromUTF8(model) + "/workspace0");
-    }
+    wxString error;
+    for (const Monitor& monitor : GetMonitors(error))
+        if (!monitor.m_name.empty())
+            folders.push_back("/backdrop/screen0/monitor" + monitor.m_name + "/workspace0");
     return folders;
 }
 

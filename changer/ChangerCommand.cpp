@@ -1,0 +1,22 @@
+#include "changer/ChangerCommand.h"
+
+#include <wx/string.h>
+
+bool DecideChangerCommand(int argc, char** argv, int& command, const char*& argument)
+{
+    command = kChangerNext;
+    argument = nullptr;
+    if (argc <= 1)
+        return true;
+    if (argc > 2)
+        return false;
+    argument = argv[1];
+    const wxString text = wxString::FromUTF8(argument);
+    if (text.IsSameAs("--next", false))
+        command = kChangerNext;
+    else if (text.IsSameAs("--previous", false))
+        command = kChangerPrevious;
+    else
+        return false;
+    return true;
+}
