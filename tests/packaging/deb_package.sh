@@ -59,8 +59,8 @@ dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u >"$T
 check "Depends names exactly the packages of the loaded libraries" diff "$T/needed-packages" "$T/depends"
 
 # Metadata that software centres and menus read.
-check "the AppStream metainfo validates" \
-  appstreamcli validate --no-net --pedantic "$T/x/usr/share/metainfo/com.tandrel.lumora.metainfo.xml"
+check "the AppStream metainfo validates, together with the menu entry and icons it names" \
+  appstreamcli validate-tree --no-net --pedantic "$T/x"
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' \
   "$T/x/usr/share/metainfo/com.tandrel.lumora.metainfo.xml")
 check "its launchable is the installed menu entry" test -f "$T/x/usr/share/applications/$launchable"
