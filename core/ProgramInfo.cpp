@@ -1,7 +1,5 @@
 #include "core/ProgramInfo.h"
 
-#include <sstream>
-
 namespace program_info
 {
 namespace
@@ -43,33 +41,29 @@ std::string VersionText(std::string_view program)
     return text;
 }
 
-std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
-                                     std::string_view usage, std::ostream& out)
+std::optional<std::string> InfoAnswer(int argc, const char* const* argv, std::string_view program,
+                                      std::string_view usage)
 {
     switch (FindInfoRequest(argc, argv))
     {
-    case InfoRequest::None:
-        return std::nullopt;
     case InfoRequest::Help:
-        out << usage;
-        break;
+        return std::string(usage);
     case InfoRequest::Version:
-        out << VersionText(program);
+        return VersionText(program);
+    case InfoRequest::None:
         break;
     }
-    // A text that never arrived (a closed or full output) is a failure, not an answer.
-    out.flush();
-    return out ? 0 : 1;
+    return std::nullopt;
 }
 
 std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
                                      std::string_view usage)
 {
-    std::ostringstream text;
-    const std::optional<int> status = AnswerInfoRequest(argc, argv, program, usage, text);
-    if (!status)
+    const std::optional<std::string> text = InfoAnswer(argc, argv, program, usage);
+    if (!text)
         return std::nullopt;
-    return WriteToStandardOutput(text.str()) ? *status : 1;
+    // A text that never arrived (a closed or full output) is a failure, not an answer.
+    return WriteToStandardOutput(*text) ? 0 : 1;
 }
 
 } // namespace program_info

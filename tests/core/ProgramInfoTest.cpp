@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,30 +46,18 @@ TEST(ProgramInfo, OnlyALoneHelpOrVersionIsAnInfoRequest)
     }
 }
 
-TEST(ProgramInfo, AnswersWithUsageOrVersionAndStatusZero)
+TEST(ProgramInfo, AnswersWithTheUsageOrTheVersion)
 {
     const char* help[] = {"LMRAgent", "--help"};
-    std::ostringstream out;
-    EXPECT_EQ(0, program_info::AnswerInfoRequest(2, help, "LMRAgent", "Usage: LMRAgent\n", out));
-    EXPECT_EQ("Usage: LMRAgent\n", out.str());
+    EXPECT_EQ("Usage: LMRAgent\n", program_info::InfoAnswer(2, help, "LMRAgent", "Usage: LMRAgent\n"));
 
     const char* version[] = {"LMRAgent", "--version"};
-    std::ostringstream versionOut;
-    EXPECT_EQ(0, program_info::AnswerInfoRequest(2, version, "LMRAgent", "Usage: LMRAgent\n", versionOut));
-    EXPECT_EQ("LMRAgent " LUMORA_PROJECT_VERSION "\nCopyright (C) 2009-2026 Tandrel\n", versionOut.str());
+    EXPECT_EQ("LMRAgent " LUMORA_PROJECT_VERSION "\nCopyright (C) 2009-2026 Tandrel\n",
+              program_info::InfoAnswer(2, version, "LMRAgent", "Usage: LMRAgent\n"));
 
     const char* other[] = {"LMRAgent", "--next"};
-    std::ostringstream untouched;
-    EXPECT_FALSE(program_info::AnswerInfoRequest(2, other, "LMRAgent", "Usage\n", untouched).has_value());
-    EXPECT_TRUE(untouched.str().empty());
-}
-
-TEST(ProgramInfo, AnAnswerThatCannotBeWrittenIsAFailure)
-{
-    std::ostringstream broken;
-    broken.setstate(std::ios::badbit);
-    const char* help[] = {"LMRChanger", "--help"};
-    EXPECT_EQ(1, program_info::AnswerInfoRequest(2, help, "LMRChanger", "Usage\n", broken));
+    EXPECT_FALSE(program_info::InfoAnswer(2, other, "LMRAgent", "Usage\n").has_value());
+    EXPECT_FALSE(program_info::AnswerInfoRequest(2, other, "LMRAgent", "Usage\n").has_value());
 }
 
 } // namespace
