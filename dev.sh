@@ -12,10 +12,11 @@ BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libwxgtk3.2-dev libgtest-dev googletest libjpeg-dev libgif-dev
-  libayatana-appindicator3-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libwayland-dev libglib2.0-dev libglib2.0-bin
+  libdbusmenu-glib-dev libgtk-3-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libwayland-dev libglib2.0-dev
+  libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend
   xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
-  trayer haskell-status-notifier-item-utils
+  trayer haskell-status-notifier-item-utils xfce4-panel sway waybar
   lintian appstream desktop-file-utils man-db
 )
 

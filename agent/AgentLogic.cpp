@@ -25,6 +25,28 @@ std::wstring GetModuleDir(const std::wstring& executablePath, wchar_t separator)
     return executablePath.substr(0, cut);
 }
 
+std::string UnderscoreMnemonic(const std::string& windowsLabel)
+{
+    std::string label;
+    bool marked = false;
+    for (const char c : windowsLabel)
+    {
+        if (c == '&' && !marked)
+        {
+            marked = true;
+            continue;
+        }
+        if (c == '_')
+            label += "__";
+        else if (marked && c != '&')
+            label += std::string("_") + c;
+        else
+            label += c;
+        marked = false;
+    }
+    return label;
+}
+
 Agent::Agent(AgentHost& host) : m_host(host) {}
 
 void Agent::InitPaths(const std::wstring& executablePath, wchar_t separator,

@@ -18,6 +18,30 @@ enum MenuCommand : int
     idMenuQuit = 1004,
 };
 
+/// One entry of the tray menu; id 0 is a separator.
+struct TrayMenuEntry
+{
+    int id;
+    const char* label;
+};
+
+/// The tray menu in its order, with the Windows texts ("&" before the mnemonic letter); menu 1000 of
+/// the Windows resources holds the same entries.
+inline constexpr TrayMenuEntry kTrayMenu[] = {
+    {idMenuLumora, "&Lumora"},
+    {idMenuPreviousWallpaper, "&Previous Wallpaper"},
+    {idMenuNextWallpaper, "&Next Wallpaper"},
+    {0, nullptr},
+    {idMenuQuit, "&Quit"},
+};
+
+/// The item drawn bold, as the menu's default item is on Windows.
+constexpr int kTrayMenuDefaultItem = idMenuLumora;
+
+/// A Windows menu text in the form GTK and D-Bus menus use: "&x" becomes "_x", "&&" a plain "&", and a
+/// "_" of the text is doubled so it stays a character.
+std::string UnderscoreMnemonic(const std::string& windowsLabel);
+
 /// The mouse messages that the tray icon reports; everything else (moves, releases, double
 /// clicks) arrives as Other and does nothing.
 enum class MouseAction

@@ -63,7 +63,7 @@ if(WIN32)
 endif()
 include(GNUInstallDirs)
 
-set(LUMORA_ICON_SIZES 16 24 32 48 64 128 256)
+set(LUMORA_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(LUMORA_ICON_DIR ${PROJECT_SOURCE_DIR}/resources/icons)
 
 # The build tree mirrors the installed layout (bin/ beside share/icons/) so programs run from it

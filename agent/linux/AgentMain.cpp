@@ -18,20 +18,18 @@ namespace
 
 constexpr const char* kInstanceName = "LMRAgent-b7a4e913-2c6f-4e85-9d3a-61f0c2b84e7d";
 
-// The icon as installed (and as staged in the build tree) relative to the program: an absolute PNG
-// path is what every StatusNotifierItem host resolves; the theme name is the last resort.
-std::string FindIconPath()
+// The icon theme as installed (and as staged in the build tree) relative to the program; empty when
+// the icon is not there, and hosts then look in the system themes (and draw the built-in pictures).
+std::string FindIconThemePath()
 {
-    const std::string candidate = std::string(platform::GetExecutableDir().utf8_str()) +
-                                  "/../share/icons/hicolor/64x64/apps/lumora.png";
-    if (g_file_test(candidate.c_str(), G_FILE_TEST_IS_REGULAR))
-    {
-        gchar* canonical = g_canonicalize_filename(candidate.c_str(), nullptr);
-        std::string path(canonical);
-        g_free(canonical);
-        return path;
-    }
-    return "lumora";
+    const std::string themeRoot = std::string(platform::GetExecutableDir().utf8_str()) + "/../share/icons";
+    const std::string icon = themeRoot + "/hicolor/64x64/apps/lumora.png";
+    if (!g_file_test(icon.c_str(), G_FILE_TEST_IS_REGULAR))
+        return std::string();
+    gchar* canonical = g_canonicalize_filename(themeRoot.c_str(), nullptr);
+    std::string path(canonical);
+    g_free(canonical);
+    return path;
 }
 
 int OnQuitSignal(void* agent)
@@ -63,7 +61,7 @@ int main(int argc, char** argv)
     const bool haveDisplay = gtk_init_check(&argc, &argv);
     if (!glChosen)
         g_unsetenv("GDK_GL");
-    agent::LinuxAgentHost host(haveDisplay, haveDisplay ? FindIconPath() : std::string());
+    agent::LinuxAgentHost host(haveDisplay, haveDisplay ? FindIconThemePath() : std::string());
     agent::Agent agent(host);
     host.SetAgent(&agent);
     agent.InitPaths(platform::GetExecutablePath().ToStdWstring(), platform::PathSeparator(),

@@ -10,12 +10,12 @@
 namespace agent
 {
 
-LinuxAgentHost::LinuxAgentHost(bool withTray, const std::string& iconPath)
+LinuxAgentHost::LinuxAgentHost(bool withTray, const std::string& iconThemePath)
     : m_loop(g_main_loop_new(nullptr, FALSE))
 {
     if (withTray)
         m_tray = std::make_unique<TrayIcon>(
-            iconPath, [this](int id) { m_agent->OnMenuCommand(id); },
+            iconThemePath, [this](int id) { m_agent->OnMenuCommand(id); },
             [this](MouseAction action) { m_agent->OnMouseAction(action); });
 }
 

@@ -17,7 +17,7 @@ class LinuxAgentHost : public AgentHost
 {
 public:
     /// withTray: false when no display could be opened; the interval change then still runs.
-    LinuxAgentHost(bool withTray, const std::string& iconPath);
+    LinuxAgentHost(bool withTray, const std::string& iconThemePath);
     ~LinuxAgentHost() override;
 
     void SetAgent(Agent* agent) { m_agent = agent; }

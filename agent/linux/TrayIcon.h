@@ -1,22 +1,22 @@
-// The agent's icon and menu in the notification area: a StatusNotifierItem where a watcher runs
-// (GNOME with the AppIndicator extension, KDE Plasma, XFCE, also on Wayland), an XEmbed icon in
-// plain X11 trays otherwise.
+// The agent's icon and menu in the notification area: a StatusNotifierItem wherever a watcher runs
+// (KDE Plasma, XFCE, waybar, GNOME with the AppIndicator extension, also on Wayland), an XEmbed icon in
+// plain X11 trays while none does.
 #pragma once
 
 #include "agent/AgentLogic.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
-typedef struct _AppIndicator AppIndicator;
 typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkStatusIcon GtkStatusIcon;
-typedef struct _GdkEventButton GdkEventButton;
-typedef struct _GDBusConnection GDBusConnection;
 
 namespace agent
 {
+
+class StatusNotifierItem;
+class XEmbedIcon;
 
 class TrayIcon
 {
@@ -24,48 +24,37 @@ public:
     using CommandHandler = std::function<void(int)>;
     using MouseHandler = std::function<void(MouseAction)>;
 
-    /// iconPath: an absolute PNG path, which every StatusNotifierItem host resolves, or a theme
-    /// icon name. Needs GTK initialised.
-    TrayIcon(const std::string& iconPath, CommandHandler onCommand, MouseHandler onMouse);
+    /// iconThemePath: a theme root holding hicolor/<size>/apps/lumora.png, or empty for the system
+    /// themes. Needs GTK initialised.
+    TrayIcon(const std::string& iconThemePath, CommandHandler onCommand, MouseHandler onMouse);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     void Show();
     void Hide();
-    /// Opens the menu at the pointer (right button on the XEmbed icon).
+    /// Opens the agent's own menu at the pointer (right button on the XEmbed icon, or a host's
+    /// ContextMenu call).
     void PopupMenu();
 
 private:
     void BuildMenu();
-    void CreateIndicator();
-    GtkStatusIcon* CreateFallbackIcon();
-    void RemoveFallbackIcon(GtkStatusIcon* icon);
-    void WatchForWatcher();
-    void ArmWatchdog();
-    void CancelWatchdog();
+    void UpdateFallback();
+    void OnRegistrationChanged(bool registered);
+    void OnFallbackPress(unsigned button, std::uint32_t time);
 
-    static GtkStatusIcon* OnFallback(AppIndicator* indicator);
-    static void OnUnfallback(AppIndicator* indicator, GtkStatusIcon* icon);
-    static void OnConnectionChanged(AppIndicator* indicator, int connected, void* self);
     static void OnMenuItemActivate(GtkWidget* item, void* self);
-    static int OnIconButtonPress(GtkStatusIcon* icon, GdkEventButton* event, void* self);
-    static int OnWatchdog(void* self);
-    static void OnWatcherAppeared(GDBusConnection* bus, const char* name, const char* owner, void* self);
-    static void OnWatcherVanished(GDBusConnection* bus, const char* name, void* self);
 
-    std::string m_iconPath;
     CommandHandler m_onCommand;
     MouseHandler m_onMouse;
     GtkWidget* m_menu = nullptr;
-    GtkWidget* m_itemNext = nullptr;
-    AppIndicator* m_indicator = nullptr;
-    GtkStatusIcon* m_fallbackIcon = nullptr;
+    std::unique_ptr<StatusNotifierItem> m_item;
+    std::unique_ptr<XEmbedIcon> m_fallback;
     bool m_visible = false;
-    bool m_connected = false;
-    unsigned m_watchId = 0;
-    unsigned m_watchdogSource = 0;
-    int m_watchdogTries = 0;
+    /// Until the item's first answer neither icon shows, so a session with a watcher never sees the
+    /// XEmbed icon flash up (nor pays for it).
+    bool m_decided = false;
+    bool m_registered = false;
     unsigned m_lastPressButton = 0;
     std::uint32_t m_lastPressTime = 0;
 };

@@ -359,3 +359,32 @@ TEST(AgentPaths, ModuleDirAndProgramPaths)
     EXPECT_EQ(agent.State().m_changerPath, L"C:\\Lumora\\LMRChanger.exe");
     EXPECT_EQ(agent.State().m_configPath, L"C:\\Lumora\\Lumora.exe");
 }
+
+TEST(AgentMenu, UnderscoreMnemonicPerTable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Lumora", "_Lumora"},
+        {"&Next Wallpaper", "_Next Wallpaper"},
+        {"Save && &Quit", "Save & _Quit"},
+        {"snake_case", "snake__case"},
+        {"&_x", "__x"},
+        {"trailing&", "trailing"},
+        {"", ""},
+    };
+    for (const auto& [windows, gtk] : cases)
+        EXPECT_EQ(agent::UnderscoreMnemonic(windows), gtk) << windows;
+}
+
+TEST(AgentMenu, TableHasTheWindowsItemsInOrder)
+{
+    std::vector<std::pair<int, std::string>> items;
+    for (const agent::TrayMenuEntry& entry : agent::kTrayMenu)
+        items.emplace_back(entry.id, entry.label ? entry.label : "-");
+    const std::vector<std::pair<int, std::string>> expected = {{1001, "&Lumora"},
+                                                               {1002, "&Previous Wallpaper"},
+                                                               {1003, "&Next Wallpaper"},
+                                                               {0, "-"},
+                                                               {1004, "&Quit"}};
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(agent::kTrayMenuDefaultItem, 1001);
+}

@@ -1,7 +1,8 @@
 # The agent in a plain X11 tray (XEmbed, no StatusNotifierWatcher): middle click steps the queue,
 # left click opens the configuration program (once for a double click), right click opens the menu,
-# a watcher that appears later takes over and hands back, and "Quit" from the menu takes the icon
-# away and ends with 0.
+# a tray that restarts gets the icon again, a watcher that appears later takes over and hands back,
+# and "Quit" from the menu takes the icon away and ends with 0. Nothing is written to standard error
+# (GTK's own tray icon printed a Gdk-CRITICAL on every start in trayer).
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
 run_in_dbus_session
@@ -15,6 +16,7 @@ prepare_queue
 settings "ChangeAtInterval=0" "Interval=1" "WallpaperIndex=-1" "WallpaperStyle=4"
 
 check "trayer runs" start_trayer
+TRAYER=${PIDS[-1]}
 start_agent
 check "icon docks in the tray" wait_for 10 eval '[ -n "$(icon_window)" ]'
 sleep 0.3
@@ -33,10 +35,7 @@ check "... without arguments" test "$(sort -u "$T/lumora.log")" = "Lumora "
 
 click_icon 3
 check "right click opens the menu" wait_for 5 menu_open
-if [ -n "${LUMORA_AGENT_SHOT:-}" ]; then
-  sleep 0.3
-  import -window root "$LUMORA_AGENT_SHOT"
-fi
+shot tray-menu-xembed
 xdotool key Escape
 check "Escape closes it" wait_for 5 eval '! menu_open'
 
@@ -44,6 +43,15 @@ check "Escape closes it" wait_for 5 eval '! menu_open'
 check "a second agent ends at once with 0" eval 'wait_exit $SECOND 3 && [ "$RC" = 0 ]'
 sleep 0.5
 check "one icon stays" test "$(icon_count)" = 1
+
+# The tray restarts: the icon docks in the new one.
+kill "$TRAYER"
+check "the tray ends, and the icon goes with it" wait_for 10 eval '[ "$(icon_count)" = 0 ]'
+check "a new tray starts" start_trayer
+check "the icon docks in it" wait_for 10 eval '[ "$(icon_count)" = 1 ]'
+sleep 0.3
+click_icon 1
+check "left click there starts the configuration program" wait_for 10 eval '[ "$(wc -l <"$T/lumora.log")" = 3 ]'
 
 # A watcher that comes later takes the icon over; when it goes, the tray icon comes back.
 check "a watcher starts later" start_watcher
@@ -61,4 +69,5 @@ xdotool key Up Return
 check "\"Quit\" ends the agent" wait_exit $AGENT 5
 check "... with 0" test "$RC" = 0
 check "the icon is gone from the tray" wait_for 5 eval '[ "$(icon_count)" = 0 ]'
+check "nothing on standard error" test ! -s "$T/agent.err"
 finish

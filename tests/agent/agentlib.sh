@@ -112,6 +112,27 @@ sni_prop() {
     2>/dev/null | grep -oP "<(objectpath )?'\K[^']*" || true
 }
 
+# sni_raw BUS PATH NAME: a property as gdbus prints it.
+sni_raw() {
+  gdbus call --session -d "$1" -o "$2" -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$3" \
+    2>/dev/null || true
+}
+
+# sni_pixmap_sizes BUS PATH: "WxH" of each IconPixmap picture, in order.
+sni_pixmap_sizes() {
+  sni_raw "$1" "$2" IconPixmap | grep -oP '\((\d+), (\d+), \[' | grep -oP '\d+, \d+' | tr -d ' ' | tr ',' x
+}
+
+# sni_pixmap_pixel BUS PATH N X Y: pixel X,Y of the N-th IconPixmap picture as "a,r,g,b" (0-255).
+sni_pixmap_pixel() {
+  local raw widths bytes at
+  raw=$(sni_raw "$1" "$2" IconPixmap)
+  mapfile -t widths < <(grep -oP '\(\K\d+(?=, \d+, \[)' <<<"$raw")
+  mapfile -t bytes < <(grep -oP '\d+, \d+, \[\K[^]]*' <<<"$raw" | sed -n "$3p" | grep -oP '0x[0-9a-f]{2}')
+  at=$(( ($5 * ${widths[$3 - 1]:-0} + $4) * 4 ))
+  printf '%d,%d,%d,%d\n' "${bytes[at]:-0}" "${bytes[at + 1]:-0}" "${bytes[at + 2]:-0}" "${bytes[at + 3]:-0}"
+}
+
 # menu_labels BUS MENU: the labels of the exported menu, in order, "-" for a separator.
 menu_labels() {
   gdbus call --session -d "$1" -o "$2" -m com.canonical.dbusmenu.GetLayout -- 0 -1 '["label", "type"]' |
@@ -157,4 +178,73 @@ menu_open() {
       return 0
   done
   return 1
+}
+
+# require_programs NAME...: ends the test as skipped (exit 77) when a program it needs is missing.
+require_programs() {
+  local p
+  for p in "$@"; do
+    command -v "$p" >/dev/null || { echo "SKIPPED: $p is not installed"; exit 77; }
+  done
+}
+
+# shot NAME: with LUMORA_SCREENSHOTS set, the whole screen as NAME.png there.
+shot() {
+  if [ -n "${LUMORA_SCREENSHOTS:-}" ]; then
+    sleep 0.3
+    import -window root "$LUMORA_SCREENSHOTS/$1.png"
+  fi
+}
+
+# icon_on_screen X Y W H: prints "X Y", the centre of the agent's icon inside that part of the screen,
+# found by the orange of its frame; fails when it is not there.
+icon_on_screen() {
+  import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 txt:- 2>/dev/null | awk -F'[(),: ]+' -v ox="$1" -v oy="$2" '
+    NR > 1 && $3 >= 180 && $4 >= 90 && $4 <= 200 && $5 <= 100 { sx += $1; sy += $2; n++ }
+    END { if (n < 8) exit 1; printf "%d %d\n", ox + sx / n, oy + sy / n }'
+}
+
+# click_at X Y BUTTON: a plain XTest click at a point of the screen.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.15
+  xdotool click "$3"
+}
+
+# True while any program shows a popup menu: a mapped override-redirect window taller than 40 px.
+popup_open() {
+  local w
+  for w in $(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+'); do
+    xwininfo -id "$w" | awk '/Map State: IsViewable/ { v = 1 } /Override Redirect State: yes/ { o = 1 }
+      /Height:/ { h = $2 } END { exit !(v && o && h > 40) }' && return 0
+  done
+  return 1
+}
+
+# lumora_starts / changer_calls ARG: how often the stand-ins were started (with ARG).
+lumora_starts() { grep -c "^Lumora" "$T/lumora.log" 2>/dev/null || true; }
+changer_calls() { changer_args | grep -cx -- "$1" || true; }
+
+# menu_items X Y W H: "X Y" of each line of text of a white popup menu inside that part of the screen,
+# top to bottom: the middle of the menu's white box and of the line. For hosts whose menus take no
+# keys from the test's keyboard.
+menu_items() {
+  local area box w h bx by
+  area=$T/menu-area.png
+  import -window root -crop "${3}x${4}+${1}+${2}" +repage "$area"
+  # The white box: all else black, trimmed away.
+  box=$(convert "$area" -fill black +opaque white -format '%@' info: 2>/dev/null)
+  rm -f "$area"
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+  [ "$w" -ge 60 ] && [ "$h" -ge 40 ] || return 1
+  # Rows inside it (its rounded border left out) with dark (text) pixels, each row averaged to one
+  # pixel; a light separator is no text.
+  import -window root -crop "$((w - 8))x$((h - 8))+$(($1 + bx + 4))+$(($2 + by + 4))" +repage png:- |
+    convert - -colorspace gray -threshold 50% -scale "1x$((h - 8))!" -depth 8 txt:- |
+    awk -F'[(),: ]+' -v x="$(($1 + bx + w / 2))" -v oy="$(($2 + by + 4))" '
+      NR == 1 { next }
+      $3 < 255 { if (start == "") start = $2; last = $2; next }
+      start != "" { printf "%d %d\n", x, oy + (start + last) / 2; start = "" }
+      END { if (start != "") printf "%d %d\n", x, oy + (start + last) / 2 }'
 }
