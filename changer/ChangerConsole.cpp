@@ -9,9 +9,8 @@
 #include <wx/log.h>
 
 #include "changer/ChangerCommand.h"
-#include "changer/Usage.h"
+#include "changer/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
-#include "core/ProgramInfo.h"
 #include "core/WallpaperChange.h"
 #include "core/platform/Notification.h"
 #include "core/platform/Screen.h"
@@ -30,14 +29,11 @@ void LogAssertFailure(const wxString& file, int line, const wxString& func, cons
 
 int main(int argc, char** argv)
 {
-    // Answered before anything starts: nothing read or changed.
-    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
-    if (status)
-        return *status;
     int command = kChangerNext;
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
+    UseSystemEncodings();
 
     const wxInitializer framework(argc, argv);
     if (!framework.IsOk())

@@ -103,6 +103,8 @@ foreach(program Lumora LMRChanger LMRAgent)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The change program that LMRChanger hands a change to; it looks for it in ../libexec/lumora.
+install(TARGETS lumora-change RUNTIME DESTINATION libexec/lumora)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumora)

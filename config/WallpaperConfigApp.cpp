@@ -9,6 +9,7 @@
 #include "config/WallpaperConfigFrame.h"
 #include "core/AppIdentity.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Toolkit.h"
 
 // The entry point (config/linux/Main.cpp, config/win32/Main.cpp) answers --help and --version first.
 wxIMPLEMENT_APP_NO_MAIN(WallpaperConfigApp);
@@ -16,6 +17,11 @@ wxIMPLEMENT_APP_NO_MAIN(WallpaperConfigApp);
 namespace
 {
 const char* const kInstanceName = "Lumora-3f6c1e52-8d47-4b19-a2e0-5c9b7d8e1f34";
+}
+
+bool WallpaperConfigApp::Initialize(int& argcOrig, wxChar** argvOrig)
+{
+    return platform::InitialiseToolkitWithoutGl([&] { return wxApp::Initialize(argcOrig, argvOrig); });
 }
 
 bool WallpaperConfigApp::OnInit()

@@ -8,6 +8,7 @@
 class WallpaperConfigApp : public wxApp
 {
 public:
+    bool Initialize(int& argcOrig, wxChar** argvOrig) override;
     bool OnInit() override;
     int OnExit() override;
 

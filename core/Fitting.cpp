@@ -17,6 +17,9 @@ namespace
 // as starting a thread.
 constexpr int kMinRowsPerThread = 64;
 
+// Destination rows made from one set of filtered source rows in the bicubic enlargement.
+constexpr int kCubicBandRows = 64;
+
 // Halves away from zero; a side never shrinks to nothing, which the framework's scaling refuses.
 int RoundSide(double value)
 {
@@ -74,52 +77,63 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height)
     const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width);
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height);
     const unsigned char* src = picture.GetData();
-    std::vector<float> across(static_cast<size_t>(oldHeight) * width * 3);
-    // Both passes compute each row on its own, so any split over threads gives the same bytes.
-    const auto filterRows = [&](int first, int last)
-    {
-        for (int y = first; y < last; ++y)
-        {
-            const unsigned char* line = src + static_cast<size_t>(y) * oldWidth * 3;
-            float* out = across.data() + static_cast<size_t>(y) * width * 3;
-            for (int x = 0; x < width; ++x, out += 3)
-            {
-                const CubicTaps& t = columns[x];
-                float r = 0, g = 0, b = 0;
-                for (int k = 0; k < 4; ++k)
-                {
-                    const unsigned char* p = line + t.m_offset[k] * 3;
-                    r += p[0] * t.m_weight[k];
-                    g += p[1] * t.m_weight[k];
-                    b += p[2] * t.m_weight[k];
-                }
-                out[0] = r;
-                out[1] = g;
-                out[2] = b;
-            }
-        }
-    };
-    ForEachSlice(oldHeight, kMinRowsPerThread, filterRows);
     wxImage result(width, height, false);
     const size_t stride = static_cast<size_t>(width) * 3;
-    const auto filterColumns = [&](int first, int last)
+    // The destination rows are made in bands, each from the source rows filtered across that its
+    // taps reach: the filtered rows of the whole picture would take 12 bytes per pixel of the new
+    // width (368 MB for a 6000x4000 photograph on a 7680x4320 screen). Every value is computed as
+    // it would be in one pass, so neither the bands nor the threads change a byte.
+    const auto filterBands = [&](int first, int last)
     {
-        unsigned char* dst = result.GetData() + first * stride;
-        for (int y = first; y < last; ++y)
+        std::vector<float> across;
+        for (int bandStart = first; bandStart < last; bandStart += kCubicBandRows)
         {
-            const CubicTaps& t = rows[y];
-            const float* in[4];
-            for (int k = 0; k < 4; ++k)
-                in[k] = across.data() + t.m_offset[k] * stride;
-            for (size_t i = 0; i < stride; ++i)
+            const int bandEnd = std::min(last, bandStart + kCubicBandRows);
+            int top = oldHeight - 1, bottom = 0;
+            for (int y = bandStart; y < bandEnd; ++y)
+                for (int k = 0; k < 4; ++k)
+                {
+                    top = std::min(top, rows[y].m_offset[k]);
+                    bottom = std::max(bottom, rows[y].m_offset[k]);
+                }
+            across.resize(static_cast<size_t>(bottom - top + 1) * stride);
+            for (int sy = top; sy <= bottom; ++sy)
             {
-                const float v = in[0][i] * t.m_weight[0] + in[1][i] * t.m_weight[1] +
-                                in[2][i] * t.m_weight[2] + in[3][i] * t.m_weight[3];
-                *dst++ = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v + 0.5f)));
+                const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
+                float* out = across.data() + static_cast<size_t>(sy - top) * stride;
+                for (int x = 0; x < width; ++x, out += 3)
+                {
+                    const CubicTaps& t = columns[x];
+                    float r = 0, g = 0, b = 0;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const unsigned char* p = line + t.m_offset[k] * 3;
+                        r += p[0] * t.m_weight[k];
+                        g += p[1] * t.m_weight[k];
+                        b += p[2] * t.m_weight[k];
+                    }
+                    out[0] = r;
+                    out[1] = g;
+                    out[2] = b;
+                }
+            }
+            unsigned char* dst = result.GetData() + bandStart * stride;
+            for (int y = bandStart; y < bandEnd; ++y)
+            {
+                const CubicTaps& t = rows[y];
+                const float* in[4];
+                for (int k = 0; k < 4; ++k)
+                    in[k] = across.data() + (t.m_offset[k] - top) * stride;
+                for (size_t i = 0; i < stride; ++i)
+                {
+                    const float v = in[0][i] * t.m_weight[0] + in[1][i] * t.m_weight[1] +
+                                    in[2][i] * t.m_weight[2] + in[3][i] * t.m_weight[3];
+                    *dst++ = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v + 0.5f)));
+                }
             }
         }
     };
-    ForEachSlice(height, kMinRowsPerThread, filterColumns);
+    ForEachSlice(height, kMinRowsPerThread, filterBands);
     return result;
 }
 

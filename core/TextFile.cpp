@@ -12,6 +12,8 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "core/platform/FileReplace.h"
+
 namespace
 {
 
@@ -339,7 +341,7 @@ bool WriteFileAtomic(const wxString& path, const void* data, size_t size)
     return file.Commit();
 }
 
-AtomicFile::AtomicFile(const wxString& path) : m_path(path)
+AtomicFile::AtomicFile(const wxString& path, FileKind kind) : m_path(path), m_kind(kind)
 {
     wxLogNull noFrameworkMessages;
     errno = 0;
@@ -388,8 +390,8 @@ bool AtomicFile::Commit()
     {
         wxLogNull noFrameworkMessages;
         errno = 0;
-        // Data on disk before the rename: a crash must leave the old file or the whole new one.
-        if (!m_file.Flush() || !m_file.Close())
+        // User data on disk before the rename: a crash must leave the old file or the whole new one.
+        if ((m_kind == FileKind::UserData && !m_file.Flush()) || !m_file.Close())
             Fail();
     }
     if (!m_error)
@@ -402,7 +404,10 @@ bool AtomicFile::Commit()
                                                 : fs::perms::owner_read | fs::perms::owner_write |
                                                       fs::perms::group_read | fs::perms::others_read;
         fs::permissions(NativePath(m_tempPath), perms, ec);
-        fs::rename(NativePath(m_tempPath), target, ec);
+        if (m_kind == FileKind::UserData)
+            fs::rename(NativePath(m_tempPath), target, ec);
+        else
+            ec = platform::ReplaceFileUnflushed(NativePath(m_tempPath), target);
         if (ec)
             m_error = ec.value();
         else

@@ -24,13 +24,26 @@ bool WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lin
 /// Writes bytes to a temporary file beside the target, flushes and renames it over the target.
 bool WriteFileAtomic(const wxString& path, const void* data, size_t size);
 
+/// What a replaced file holds, which decides whether its data must reach the disk before it takes
+/// the old file's place.
+enum class FileKind
+{
+    /// The only copy of what the user made (lists, settings): after a crash there must be the old
+    /// file or the whole new one, so the data is flushed to the disk first.
+    UserData,
+    /// Made again from other files by the next run (the wallpaper bitmap): readers still never see
+    /// a half-written file, but a crash in the seconds after the change may leave it empty, which the
+    /// next change repairs. Not flushing saves a wait of tens of milliseconds per screen-sized file.
+    DerivedData
+};
+
 /// A file written piece by piece to a temporary file beside the target and renamed over it by Commit.
 /// Without a successful Commit the temporary file is removed and the target stays as it was; readers
 /// never see a half-written file.
 class AtomicFile
 {
 public:
-    explicit AtomicFile(const wxString& path);
+    explicit AtomicFile(const wxString& path, FileKind kind = FileKind::UserData);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -38,14 +51,15 @@ public:
     /// False once anything has failed; later writes are then ignored.
     bool Write(const void* data, size_t size);
 
-    /// Flushes the data to the disk and renames the file over the target. False, with a clear error
-    /// in the log and the target unchanged, when that or any earlier step failed.
+    /// Flushes the data to the disk (user data only) and renames the file over the target. False, with
+    /// a clear error in the log and the target unchanged, when that or any earlier step failed.
     bool Commit();
 
 private:
     void Fail();
 
     wxString m_path;
+    FileKind m_kind;
     wxString m_tempPath;
     wxFile m_file;
     int m_error = 0;

@@ -82,7 +82,9 @@ std::vector<unsigned char> EncodeBmp24(const wxImage& picture)
 
 bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path)
 {
-    AtomicFile file(path);
+    // The bitmap is derived data: the next change writes it again from the queue's picture, so it
+    // is not flushed to the disk before it replaces the old one (see FileKind).
+    AtomicFile file(path, FileKind::DerivedData);
     unsigned char header[kBmpHeaderSize];
     PutBmpHeader(header, area.width, area.height);
     file.Write(header, sizeof header);

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Whole-process wall time and peak memory of `LMRChanger --next` (Cover, high quality) against
-# feh --bg-fill, hsetroot -fill and vipsthumbnail on the same pictures, on 3840x2160 and 1920x1080
-# Xvfb screens; and the PSNR of the changer's bitmap against the plain high-quality pipeline.
+# Whole-process wall time and peak memory of `LMRChanger --next` against feh --bg-fill,
+# hsetroot -fill and vipsthumbnail on the same pictures, on 3840x2160, 1920x1080 and 7680x4320 Xvfb
+# screens: Cover with high quality (Smart Cover and Tile Small Pictures off, so that every picture
+# really is covered; PSNR of the changer's bitmap against the plain high-quality pipeline), then the
+# default settings (Smart Cover and Tile Small Pictures on), then runs that change nothing.
+# Prints ready-to-paste markdown tables with the load average before and after.
 #   bench/changer/run.sh [BUILD_DIR] [RUNS]     (default: build, 3 runs per cell, median reported)
+#   LUMORA_BENCH_SCREENS="3840x2160 1920x1080"  to measure fewer screens
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 RUNS=${2:-3}
+SCREENS=(${LUMORA_BENCH_SCREENS:-3840x2160 1920x1080 7680x4320})
 CHANGER=$BUILD/bin/LMRChanger
 [ -x "$CHANGER" ] || { echo "build LMRChanger first ($CHANGER)" >&2; exit 1; }
 
@@ -25,6 +30,8 @@ W=$(mktemp -d /tmp/lumora-bench.XXXXXX)
 XVFB=""
 cleanup() { [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null; rm -rf "$W"; }
 trap cleanup EXIT
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+STARTED=$(date +%s)
 
 for tool in plain_pipeline make_picture; do
   g++ -O2 -o "$W/$tool" "$HERE/$tool.cpp" $(wx-config --cxxflags --libs core,base)
@@ -37,12 +44,20 @@ echo "making pictures..." >&2
 "$W/make_picture" 300 200 "$W/small300.png"
 convert "$W/small300.png" -colors 256 "$W/small300.gif"
 PICTURES=(photo6000.jpg photo12000.jpg photo4000.png small300.gif)
+declare -A SIZE=([photo6000.jpg]="6000x4000 JPEG" [photo12000.jpg]="12000x8000 JPEG"
+                 [photo4000.png]="4000x3000 PNG" [small300.gif]="300x200 GIF")
 
 export HOME=$W/home XDG_CONFIG_HOME=$W/home/.config XDG_DATA_HOME=$W/home/.local/share NO_AT_BRIDGE=1
+export XDG_RUNTIME_DIR=$W/run
+# No notification service is asked: the benchmark measures the change, not a desktop's pop-ups.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 export LUMORA_DESKTOP_BACKEND=x11
 DATA=$XDG_DATA_HOME/Tandrel/Lumora
-mkdir -p "$DATA" "$XDG_CONFIG_HOME/Tandrel/Lumora"
-printf '%s\n' WallpaperStyle=4 HQResampling=1 SmartCover=0 TileSmallPictures=0 >"$XDG_CONFIG_HOME/Tandrel/Lumora/Lumora.conf"
+CONF=$XDG_CONFIG_HOME/Tandrel/Lumora/Lumora.conf
+mkdir -p "$DATA" "$(dirname "$CONF")" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cover_settings() { printf '%s\n' WallpaperStyle=4 HQResampling=1 SmartCover=0 TileSmallPictures=0 >"$CONF"; }
+default_settings() { : >"$CONF"; }
 
 start_xvfb() {
   local fifo=$W/fifo n=""
@@ -63,32 +78,78 @@ measure() {
     start=$(date +%s%N)
     /usr/bin/time -f '%M %U %S' -o "$W/rss" "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000000 )) $(tail -1 "$W/rss")"
-  done | sort -n | sed -n "$(( (RUNS + 1) / 2 ))p" | awk '{ printf "%.3f %s %.2f\n", $1 / 1000, $2, $3 + $4 }'
+    echo "$(( (end - start) / 1000 )) $(tail -1 "$W/rss")"
+  done | sort -n | sed -n "$(( (RUNS + 1) / 2 ))p" |
+    awk '{ printf "%.3f %s %.2f\n", $1 / 1000000, $2, $3 + $4 }'
 }
 
-printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vipsthumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | plain pipeline s / MB | PSNR dB |\n'
-printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
-for screen in 3840x2160 1920x1080; do
+COVER_ROWS=() DEFAULT_ROWS=() NOCHANGE_ROWS=()
+for screen in "${SCREENS[@]}"; do
   start_xvfb "$screen"
   sw=${screen%x*} sh=${screen#*x}
   for pic in "${PICTURES[@]}"; do
     P=$W/$pic
+    echo "$screen $pic..." >&2
     printf '1 | %s\r\n' "$P" >"$DATA/wallpapers.dat"
+    cover_settings
     read -r ct cm cc < <(measure "$CHANGER" --next)
     cp "$DATA/LMRWallpaper.bmp" "$W/fast.bmp"
     read -r ft fm fc < <(measure feh --no-fehbg --bg-fill "$P")
     read -r ht hm hc < <(measure hsetroot -fill "$P")
     read -r vt vm vc < <(measure vipsthumbnail "$P" -s "$screen" -m centre -o "$W/vips.ppm")
-    read -r pt pm _ < <(measure "$W/plain_pipeline" "$P" "$sw" "$sh" "$W/plain.bmp")
+    # The plain pipeline is only the reference picture for the PSNR: one run.
+    read -r pt pm _ < <(RUNS=1 measure "$W/plain_pipeline" "$P" "$sw" "$sh" "$W/plain.bmp")
     psnr=$(compare -metric PSNR "$W/fast.bmp" "$W/plain.bmp" null: 2>&1 || true)
-    awk -v s="$screen" -v p="$pic" -v ct="$ct" -v cm="$cm" -v ft="$ft" -v fm="$fm" -v ht="$ht" -v hm="$hm" \
-        -v vt="$vt" -v vm="$vm" -v pt="$pt" -v pm="$pm" -v psnr="$psnr" \
+    default_settings
+    read -r dt dm dc < <(measure "$CHANGER" --next)
+    COVER_ROWS+=("$(awk -v s="$screen" -v p="${SIZE[$pic]}" -v ct="$ct" -v cm="$cm" -v ft="$ft" -v fm="$fm" \
+        -v ht="$ht" -v hm="$hm" -v vt="$vt" -v vm="$vm" -v pt="$pt" -v pm="$pm" -v psnr="$psnr" \
         -v cc="$cc" -v fc="$fc" -v hc="$hc" -v vc="$vc" 'BEGIN {
       bt = ft; if (ht < bt) bt = ht; if (vt < bt) bt = vt;
       bm = fm; if (hm < bm) bm = hm; if (vm < bm) bm = vm;
       bc = fc; if (hc < bc) bc = hc; if (vc < bc) bc = vc;
-      printf "| %s | %s | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.2f | %.2f | %.2f / %.2f | %.3f / %.0f | %s |\n",
-        s, p, ct, cm/1024, ft, fm/1024, ht, hm/1024, vt, vm/1024, ct/bt, cm/bm, cc, bc, pt, pm/1024, psnr }'
+      printf "| %s | %s | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.2f | %.2f | %.2f / %.2f | %.3f / %.0f | %s |",
+        s, p, ct, cm/1024, ft, fm/1024, ht, hm/1024, vt, vm/1024, ct/bt, cm/bm, cc, bc, pt, pm/1024, psnr }')")
+    DEFAULT_ROWS+=("$(awk -v s="$screen" -v p="${SIZE[$pic]}" -v dt="$dt" -v dm="$dm" -v dc="$dc" \
+        -v ft="$ft" -v fm="$fm" -v ht="$ht" -v hm="$hm" -v vt="$vt" -v vm="$vm" \
+        -v style="$(sed -n 's/^WallpaperStyle=//p' "$XDG_CONFIG_HOME/Tandrel/Lumora/desktop.conf")/$(sed -n 's/^TileWallpaper=//p' "$XDG_CONFIG_HOME/Tandrel/Lumora/desktop.conf")" \
+        -v bmp="$(identify -format '%wx%h' "$DATA/LMRWallpaper.bmp")" 'BEGIN {
+      bt = ft; if (ht < bt) bt = ht; if (vt < bt) bt = vt;
+      bm = fm; if (hm < bm) bm = hm; if (vm < bm) bm = vm;
+      printf "| %s | %s | %s, %s | %.3f / %.0f / %.2f | %.3f / %.0f | %.2f | %.2f |",
+        s, p, bmp, (style == "0/1" ? "tiled" : "centred"), dt, dm/1024, dc, bt, bm/1024, dt/bt, dm/bm }')")
   done
 done
+
+# Runs that change nothing: a bad argument, and an empty queue (default settings).
+RUNS_BEFORE=$RUNS
+RUNS=$(( RUNS * 3 ))
+read -r bt bm bc < <(measure "$CHANGER" --bad-argument)
+: >"$DATA/wallpapers.dat"
+read -r et em ec < <(measure "$CHANGER" --next)
+RUNS=$RUNS_BEFORE
+NOCHANGE_ROWS+=("$(awk -v t="$bt" -v m="$bm" -v c="$bc" 'BEGIN { printf "| bad argument | %.1f | %.1f | %.0f |", t * 1000, m / 1024, c * 1000 }')")
+NOCHANGE_ROWS+=("$(awk -v t="$et" -v m="$em" -v c="$ec" 'BEGIN { printf "| empty queue | %.1f | %.1f | %.0f |", t * 1000, m / 1024, c * 1000 }')")
+
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+echo
+echo "Taken $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)),"
+echo "$RUNS runs per cell (median by wall time), load average $LOAD_BEFORE before and $LOAD_AFTER after;"
+echo "the whole run took $(( $(date +%s) - STARTED )) s."
+echo
+echo "Cover, high quality, Smart Cover and Tile Small Pictures off:"
+echo
+printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vipsthumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | plain pipeline s / MB | PSNR dB |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
+printf '%s\n' "${COVER_ROWS[@]}"
+echo
+echo "Default settings (Cover, high quality, Smart Cover and Tile Small Pictures on), against the best anchor of the row above:"
+echo
+printf '| Screen | Picture | bitmap, desktop arrangement | LMRChanger s / MB / CPU s | best anchor s / MB | time ratio | memory ratio |\n'
+printf '|---|---|---|---|---|---|---|\n'
+printf '%s\n' "${DEFAULT_ROWS[@]}"
+echo
+echo "Runs that change nothing ($(( RUNS * 3 )) runs each, median):"
+echo
+printf '| Run | wall ms | peak MB | CPU ms |\n|---|---|---|---|\n'
+printf '%s\n' "${NOCHANGE_ROWS[@]}"

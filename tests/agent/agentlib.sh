@@ -25,7 +25,9 @@ prepare_programs() {
     printf '#!/bin/sh\necho "$(date +%%s.%%N) LMRChanger $*" >>"%s"\n' "$T/changer.log" >"$AGENT_BIN/LMRChanger"
     chmod +x "$AGENT_BIN/LMRChanger"
   else
+    # On Linux the changer hands each change to lumora-change beside it.
     cp "$LUMORA_BIN_DIR/LMRChanger" "$AGENT_BIN/"
+    [ ! -e "$LUMORA_BIN_DIR/lumora-change" ] || cp "$LUMORA_BIN_DIR/lumora-change" "$AGENT_BIN/"
   fi
 }
 

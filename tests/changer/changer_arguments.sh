@@ -22,6 +22,21 @@ check "missing queue creates none" test ! -e "$QUEUE"
 snapshot
 "$CHANGER" --previous
 unchanged "empty queue" "${ALL[@]}"
+printf '\xef\xbb\xbf' >"$QUEUE" # a byte-order mark and no line
+snapshot
+"$CHANGER" --next
+unchanged "queue of a byte-order mark only" "${ALL[@]}"
+# Deciding that there is nothing to do takes the framework's base library only, not its toolkit.
+check "no toolkit for a run that changes nothing" bash -c "! ldd '$CHANGER' | grep -E -q 'gtk|gdk|wx_gtk'"
+
+# Without the change program beside it, a change fails with a message instead of doing nothing.
+cp "$T/queue.saved" "$QUEUE"
+mkdir "$T/alone"; cp "$CHANGER" "$T/alone/"
+snapshot
+set +e; "$T/alone/LMRChanger" --next 2>"$T/err"; rc=$?; set -e
+unchanged "no change program" "${ALL[@]}"
+check "no change program: message" grep -q "lumora-change" "$T/err"
+check "no change program: status 1" test $rc -eq 1
 
 # Without the data folder nothing is written at all.
 rm -rf "$LUMORA_DATA_DIR"

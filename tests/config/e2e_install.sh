@@ -8,6 +8,7 @@ cmake --install "$LUMORA_BUILD_DIR" --prefix "$prefix" >/dev/null
 for program in Lumora LMRChanger LMRAgent; do
   check "$program is installed" test -x "$prefix/bin/$program"
 done
+check "the changer's change program is installed" test -x "$prefix/libexec/lumora/lumora-change"
 check "the menu entry is installed" grep -qx 'Exec=Lumora' "$prefix/share/applications/Lumora.desktop"
 check "the scalable icon is installed" test -f "$prefix/share/icons/hicolor/scalable/apps/lumora.svg"
 check "the 48 px icon is installed" test -f "$prefix/share/icons/hicolor/48x48/apps/lumora.png"

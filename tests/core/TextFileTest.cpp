@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,4 +142,43 @@ TEST(TextFile, ReplacementKeepsTheOldFilesAccess)
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(TempDir::Read(path), "new");
+}
+
+TEST(TextFile, DerivedDataReplacesInOneStepWithoutLeftovers)
+{
+    TempDir dir;
+    const std::string folder = dir.Path("data");
+    mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/LMRWallpaper.bmp";
+    const auto write = [&path](const std::string& bytes)
+    {
+        AtomicFile file(path, FileKind::DerivedData);
+        file.Write(bytes.data(), bytes.size());
+        return file.Commit();
+    };
+    // The first write has no file to swap with; later ones replace it and keep its access.
+    ASSERT_TRUE(write("first"));
+    EXPECT_EQ(TempDir::Read(path), "first");
+    chmod(path.c_str(), 0640);
+    const int reader = open(path.c_str(), O_RDONLY); // a desktop that has the old file open
+    ASSERT_TRUE(write("second"));
+    EXPECT_EQ(TempDir::Read(path), "second");
+    char old[8] = {};
+    EXPECT_EQ(read(reader, old, sizeof old - 1), 5);
+    EXPECT_STREQ(old, "first");
+    close(reader);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    int entries = 0;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = readdir(d))
+        entries += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(entries, 1) << "the old file or a temporary one was left behind";
+
+    // A folder that is not there is still a failure.
+    AtomicFile missing(dir.Path("missing/LMRWallpaper.bmp"), FileKind::DerivedData);
+    missing.Write("x", 1);
+    EXPECT_FALSE(missing.Commit());
 }

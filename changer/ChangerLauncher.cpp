@@ -1,0 +1,72 @@
+// LMRChanger where the desktop is not Windows. Many runs change nothing (a bad argument, an empty
+// queue at every interval), and the framework's picture library alone loads about 80 shared
+// libraries (its GUI toolkit's among them: 20 MB and tens of milliseconds before main). So this
+// program, which loads only the framework's base library, decides first; only a run with a picture
+// to show goes on in the change program (lumora-change beside it, or in ../libexec/lumora when
+// installed), which replaces this process with the same arguments.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <wx/filename.h>
+
+#include "changer/ChangerCommand.h"
+#include "changer/ConsoleEncoding.h"
+#include "changer/Usage.h"
+#include "core/AppIdentity.h"
+#include "core/ProgramInfo.h"
+#include "core/WallpaperQueue.h"
+
+namespace
+{
+
+// True only when the change would find nothing to do: no queue file, or one without a line. A file
+// longer than any byte-order mark has a line, so only the smallest ones are read.
+bool QueueIsEmpty()
+{
+    const wxString path = WallpaperQueue::GetFilePath(GetDataDir());
+    if (!wxFileName::FileExists(path))
+        return true;
+    const wxULongLong size = wxFileName::GetSize(path);
+    return size != wxInvalidSize && size <= 4 && WallpaperQueue::CountLines(path) == 0;
+}
+
+std::string OwnDirectory()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return std::string();
+    const std::string path(buffer, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Answered before anything starts: nothing read or changed.
+    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
+    if (status)
+        return *status;
+    int command = kChangerNext;
+    const char* argument = nullptr;
+    if (!DecideChangerCommand(argc, argv, command, argument))
+        return kChangerStatusBadArguments;
+    UseSystemEncodings();
+    if (QueueIsEmpty())
+        return 0;
+
+    const std::string directory = OwnDirectory();
+    for (const std::string& program :
+         {directory + "/lumora-change", directory + "/../libexec/lumora/lumora-change"})
+        execv(program.c_str(), argv);
+    const int error = errno;
+    std::fprintf(
+        stderr,
+        "The wallpaper was not changed: the program lumora-change (beside %s) cannot be started: %s\n",
+        directory.c_str(), std::strerror(error));
+    return kChangerStatusFailed;
+}
