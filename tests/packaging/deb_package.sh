@@ -24,7 +24,7 @@ grep -E '^[EW]: ' "$T/lintian.log" >&2 || true
 
 # Contents and control fields.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$T/contents"
-for path in /usr/bin/Lumora /usr/bin/LMRChanger /usr/bin/LMRAgent \
+for path in /usr/bin/Lumora /usr/bin/LMRChanger /usr/bin/LMRAgent /usr/libexec/lumora/lumora-change \
     /usr/share/man/man1/Lumora.1.gz /usr/share/man/man1/LMRChanger.1.gz /usr/share/man/man1/LMRAgent.1.gz \
     /usr/share/doc/lumora/copyright /usr/share/doc/lumora/changelog.gz \
     /usr/share/metainfo/com.tandrel.lumora.metainfo.xml /usr/share/applications/Lumora.desktop \
@@ -51,7 +51,7 @@ owner() { # the package that holds a library, under either of its merged-/usr pa
   local p=$1 real; real=$(readlink -f "$p")
   { dpkg -S "$p" || dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null | head -1 | cut -d: -f1
 }
-for program in "$T"/x/usr/bin/*; do readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; done |
+for program in $(find "$T/x" -type f -perm -u+x); do readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; done |
   sort -u | while read -r lib; do
     owner "$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64/ { print $NF; exit }')"
   done | sort -u >"$T/needed-packages"
@@ -108,6 +108,21 @@ for program in Lumora LMRAgent; do
   check "the installed $program --version answers" \
     test "$("$root/usr/bin/$program" --version | head -1)" = "$program $version"
 done
+# A real change through the installed programs: LMRChanger hands it to the installed lumora-change.
+(
+  export HOME=$T/change-home XDG_CONFIG_HOME=$T/change-home/.config XDG_DATA_HOME=$T/change-home/.local/share
+  export LUMORA_DESKTOP_BACKEND=x11
+  data=$XDG_DATA_HOME/Tandrel/Lumora
+  mkdir -p "$data"
+  convert -size 64x48 xc:lime "$T/lime.png"
+  printf '1 | %s\r\n' "$T/lime.png" >"$data/wallpapers.dat"
+  start_xvfb 640x480x24
+  set +e; "$root/usr/bin/LMRChanger" --next 2>"$T/change.err"; rc=$?; set -e
+  check "the installed LMRChanger --next changes the wallpaper" test $rc -eq 0 -a -s "$data/LMRWallpaper.bmp"
+  cat "$T/change.err" >&2
+  kill "${PIDS[-1]}" 2>/dev/null || true
+  exit $FAILS
+) || FAILS=$((FAILS + 1))
 check "the installed LMRAgent finds its icon beside it" test -f "$root/usr/share/icons/hicolor/64x64/apps/lumora.png"
 check "the user's files are untouched by the installation" \
   test "$(snapshot "$root" | grep ' \./home/')" = "$(grep ' \./home/' <<<"$before")"
