@@ -16,7 +16,7 @@ PACKAGES=(
   libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend
   xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
-  trayer haskell-status-notifier-item-utils xfce4-panel sway waybar
+  trayer haskell-status-notifier-item-utils xfce4-panel sway waybar dunst xfconf
   lintian appstream desktop-file-utils man-db
 )
 

@@ -152,8 +152,8 @@ wxColour ParseBackgroundColour(const wxString& text)
 
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background)
 {
-    // Every step runs, in the desktop's own order, whatever the one before did; the first failure is
-    // what the person is told.
+    // Every step runs, in the desktop's own order, whatever the one before did. The person is told
+    // why the wallpaper was refused, or else of the first other step that failed.
     wxString failure;
     const auto note = [&failure](const Result& result)
     {
@@ -171,9 +171,9 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     record(platform::DesktopKey::Desktop, "WallpaperStyle", style == WallpaperStyle::Stretch ? "2" : "0");
     record(platform::DesktopKey::Desktop, "TileWallpaper", style == WallpaperStyle::Tile ? "1" : "0");
     const Result shown = platform::SetDesktopWallpaper(bitmapPath);
-    note(shown);
     // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
-    if (shown)
-        record(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
+    if (!shown)
+        return shown;
+    record(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
     return failure.empty() ? Result::Ok() : Result::Fail(failure);
 }

@@ -4,6 +4,8 @@ source "$LUMORA_TESTLIB"
 new_home
 start_xvfb 1920x1080x24
 export LUMORA_DESKTOP_BACKEND=x11
+# No session bus unless a test starts its own: nothing may launch one for the X display.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/no-session-bus"
 CHANGER=$LUMORA_BIN_DIR/LMRChanger
 BITMAP=$LUMORA_DATA_DIR/LMRWallpaper.bmp
 QUEUE=$LUMORA_DATA_DIR/wallpapers.dat

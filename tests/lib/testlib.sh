@@ -1,6 +1,7 @@
 # Shared helpers for the shell end-to-end tests. Source it; it sets `set -euo pipefail`.
 #   new_home            private HOME and XDG folders under a fresh temporary directory ($T)
 #   start_xvfb [WxHxD]  a private X server (free display via -displayfd, -noreset), exports DISPLAY
+#   start_session_bus   a private session bus that starts nothing on demand, exports its address
 #   wait_for SECS CMD   polls CMD every 0.1 s; non-zero when it never succeeded
 #   fail MSG / check COND MSG
 # Everything started with `spawn` (or start_xvfb) is stopped when the test exits.
@@ -44,6 +45,17 @@ start_xvfb() {
   read -r -t 20 n <"$fifo" || true; rm -f "$fifo"
   [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$n"
+}
+
+start_session_bus() {
+  local fifo address=""
+  fifo=$(mktemp -u "${T:-/tmp}/bus.XXXXXX"); mkfifo "$fifo"
+  dbus-daemon --config-file="$LUMORA_SOURCE_DIR/tests/lib/session-bus.conf" --nofork --print-address=3 \
+    3>"$fifo" >/dev/null 2>&1 &
+  PIDS+=($!)
+  read -r -t 20 address <"$fifo" || true; rm -f "$fifo"
+  [ -n "$address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
 wait_for() {

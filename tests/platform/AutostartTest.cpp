@@ -73,7 +73,8 @@ TEST(Autostart, TheFileIsAnXdgAutostartEntry)
                                                      "Exec=/opt/Lumora/LMRChanger --next\n"
                                                      "Terminal=false\n"
                                                      "NoDisplay=true\n"
-                                                     "X-GNOME-Autostart-enabled=true\n");
+                                                     "X-GNOME-Autostart-enabled=true\n"
+                                                     "X-KDE-autostart-phase=2\n");
     // Replaced in place, nothing left beside it.
     platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger"}));
     wxArrayString files;

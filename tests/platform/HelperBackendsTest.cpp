@@ -142,8 +142,39 @@ TEST(XfceBackend, AFailingHelperIsReported)
     TempHome home;
     FakeHelpers helpers(home);
     WriteFile(home.Root() + "/bin/xfconf-query", "#!/bin/sh\necho 'no channel' >&2\nexit 1\n", true);
-    wxLogNull quiet;
-    EXPECT_FALSE(platform::SetXfceWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK));
+    // The listing fails too and there is no display to name monitors: no backdrop to set at all.
+    std::unique_ptr<ScopedEnv> noDisplay = std::make_unique<ScopedEnv>("DISPLAY", ":999");
+    Result result = platform::SetXfceWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK);
+    EXPECT_EQ(result.GetMessage(), "it reports no desktop backdrop to set");
+    noDisplay.reset();
+
+    // The listing works, a property is refused: xfconf-query's own words are the reason.
+    WriteFile(home.Root() + "/bin/xfconf-query",
+              "#!/bin/sh\n"
+              "[ \"$3\" = -l ] && { echo /backdrop/screen0/monitor0/workspace0/last-image; exit 0; }\n"
+              "echo 'Property \"/backdrop\" cannot be set: permission denied' >&2\nexit 1\n",
+              true);
+    ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "xfce");
+    result = platform::SetDesktopWallpaper("/w.bmp");
+    EXPECT_EQ(result.GetMessage(), "XFCE did not take the wallpaper: \"xfconf-query\" failed: Property "
+                                   "\"/backdrop\" cannot be set: permission denied");
+}
+
+TEST(SwayBackend, AFailingSwaymsgIsReportedWithSwaysReason)
+{
+    TempHome home;
+    FakeHelpers helpers(home);
+    WriteFile(home.Root() + "/bin/swaymsg",
+              "#!/bin/sh\necho 'Error: Unable to connect to sway' >&2\nexit 2\n", true);
+    ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "sway");
+    const Result result = platform::SetDesktopWallpaper("/w.bmp");
+    EXPECT_EQ(result.GetMessage(),
+              "sway did not take the wallpaper: \"swaymsg\" failed: Error: Unable to connect "
+              "to sway");
+    // A missing swaymsg is a failure too, not a silent nothing.
+    ScopedEnv path("PATH", home.Root() + "/nowhere");
+    EXPECT_TRUE(platform::SetDesktopWallpaper("/w.bmp").GetMessage().StartsWith(
+        "sway did not take the wallpaper: cannot run \"swaymsg\""));
 }
 
 TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
@@ -251,7 +282,8 @@ namespace
 class FakePlasmaShell
 {
 public:
-    explicit FakePlasmaShell(const TempHome& home)
+    /// reply: what the shell answers to every script (Plasma answers with what the script printed).
+    explicit FakePlasmaShell(const TempHome& home, const std::string& reply = "") : m_reply(reply)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -327,7 +359,8 @@ private:
                     std::lock_guard<std::mutex> lock(shell->m_mutex);
                     shell->m_scripts.push_back(script);
                 }
-                g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", ""));
+                g_dbus_method_invocation_return_value(invocation,
+                                                      g_variant_new("(s)", shell->m_reply.c_str()));
             },
             nullptr,
             nullptr,
@@ -364,6 +397,7 @@ private:
         g_main_context_unref(context);
     }
 
+    std::string m_reply;
     pid_t m_daemon = -1;
     std::unique_ptr<ScopedEnv> m_address;
     std::thread m_thread;
@@ -389,4 +423,106 @@ TEST(PlasmaBackend, SendsTheScriptToPlasmaShellOverTheSessionBus)
         scripts[0],
         std::string(platform::BuildPlasmaScript(path, Arrangement::Stretch, wxColour(1, 2, 3)).utf8_str()));
     EXPECT_NE(scripts[0].find("FillMode\", 0)"), std::string::npos) << scripts[0];
+}
+
+TEST(PlasmaBackend, AnErrorFromTheShellIsAFailure)
+{
+    TempHome home;
+    FakePlasmaShell shell(home, "Error: Widgets are locked\n");
+    ASSERT_TRUE(shell.IsReady());
+    ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "kde");
+    const Result result = platform::SetDesktopWallpaper("/w.bmp");
+    EXPECT_EQ(result.GetMessage(),
+              "KDE Plasma did not take the wallpaper: its shell reported: Error: Widgets are locked");
+}
+
+TEST(PlasmaBackend, NoShellOnTheBusIsAFailure)
+{
+    TempHome home;
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    const Result result = platform::SetPlasmaWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.GetMessage().Contains("org.kde.plasmashell")) << result.GetMessage();
+}
+
+namespace
+{
+
+// Takes a name on the session bus from its own connection, as a service starting up does.
+class LateService
+{
+public:
+    LateService(const std::string& address, const char* name, int delayMs)
+        : m_thread(
+              [=]
+              {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                  m_bus = g_dbus_connection_new_for_address_sync(
+                      address.c_str(),
+                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                      nullptr, nullptr, nullptr);
+                  GVariant* reply =
+                      m_bus ? g_dbus_connection_call_sync(
+                                  m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+                            : nullptr;
+                  if (reply)
+                      g_variant_unref(reply);
+              })
+    {
+    }
+    ~LateService()
+    {
+        m_thread.join();
+        if (m_bus)
+        {
+            g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
+            g_object_unref(m_bus);
+        }
+    }
+    LateService(const LateService&) = delete;
+    LateService& operator=(const LateService&) = delete;
+
+private:
+    GDBusConnection* m_bus = nullptr;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(DesktopServiceWait, ANameThatComesLateIsWaitedFor)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    LateService service(bus.Address(), "org.lumora.Test.Late", 1500);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::WaitForBusName("org.lumora.Test.Late", std::chrono::seconds(20)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(DesktopServiceWait, ANameThatNeverComesFailsWhenTheTimeIsUp)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    const auto start = std::chrono::steady_clock::now();
+    const Result result = platform::WaitForBusName("org.lumora.Test.Never", std::chrono::milliseconds(1500));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(result.GetMessage(),
+              "\"org.lumora.Test.Never\" did not appear on the session bus within 1.5 seconds");
+}
+
+TEST(DesktopServiceWait, NoWaitForABackendThatIsNotTheSessionsOwn)
+{
+    // Plasma forced in a session that is not Plasma: its shell will never come, so no waiting.
+    TempHome home;
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    ScopedEnv session("XDG_CURRENT_DESKTOP", "XFCE");
+    ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "kde");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::PrepareDesktop());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

@@ -132,6 +132,49 @@ XvfbServer::~XvfbServer()
         unsetenv("DISPLAY");
 }
 
+PrivateSessionBus::PrivateSessionBus()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    m_pid = fork();
+    if (m_pid == 0)
+    {
+        close(fds[0]);
+        const std::string config = std::string("--config-file=") + LUMORA_TEST_BUS_CONFIG;
+        const std::string fd = "--print-address=" + std::to_string(fds[1]);
+        execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", fd.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        m_address += c;
+    close(fds[0]);
+    if (m_address.empty())
+        return;
+    if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+    {
+        m_hadAddress = true;
+        m_oldAddress = old;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+}
+
+PrivateSessionBus::~PrivateSessionBus()
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_hadAddress)
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -65,6 +65,26 @@ private:
     bool m_hadDisplay = false;
 };
 
+/// A private session bus on which nothing is started on demand, with DBUS_SESSION_BUS_ADDRESS
+/// pointing at it while the object lives.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    bool IsRunning() const { return !m_address.empty(); }
+    const std::string& Address() const { return m_address; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_address;
+    std::string m_oldAddress;
+    bool m_hadAddress = false;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool executable = false);
 bool Exists(const std::string& path);

@@ -206,7 +206,11 @@ void SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
          << "Exec=" << BuildExecValue(argv) << "\n"
          << "Terminal=false\n"
          << "NoDisplay=true\n"
-         << "X-GNOME-Autostart-enabled=true\n";
+         << "X-GNOME-Autostart-enabled=true\n"
+         // Plasma's last phase, once its shell runs: the wallpaper and the tray icon both need it.
+         // No X-GNOME-Autostart-Phase: systemd's autostart generator leaves an entry with one to
+         // GNOME's own start-up, and older versions skip it on every desktop.
+         << "X-KDE-autostart-phase=2\n";
 
     // Written beside the old entry and renamed over it: a log-on never meets half a file.
     wxTempFile file(path);

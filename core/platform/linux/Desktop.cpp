@@ -204,17 +204,21 @@ wxString DesktopDisplayName(const wxString& backend)
     return "The desktop";
 }
 
+wxString SupportedDesktopsHint()
+{
+    return "Lumora supports GNOME, Cinnamon, MATE, KDE Plasma, XFCE, sway and X11 window managers. To choose "
+           "one, set the environment variable LUMORA_DESKTOP_BACKEND or the setting \"DesktopBackend\" to "
+           "x11, gnome, cinnamon, mate, kde, xfce or sway.";
+}
+
 wxString NoDesktopBackendMessage()
 {
     wxString session = EnvValue("XDG_CURRENT_DESKTOP");
     if (session.empty())
         session = EnvSet("WAYLAND_DISPLAY") ? "an unknown Wayland desktop" : "no desktop";
     return wxString::Format(
-        "The wallpaper was not changed: Lumora cannot set the wallpaper of this session (%s). It supports "
-        "GNOME, Cinnamon, MATE, KDE Plasma, XFCE, sway and X11 window managers. To choose one, set the "
-        "environment variable LUMORA_DESKTOP_BACKEND or the setting \"DesktopBackend\" to x11, gnome, "
-        "cinnamon, mate, kde, xfce or sway.",
-        session);
+        "The wallpaper was not changed: Lumora cannot set the wallpaper of this session (%s). %s", session,
+        SupportedDesktopsHint());
 }
 
 wxString DetectSessionBackend()
@@ -259,8 +263,9 @@ Result PrepareDesktop()
     const Result ready = WaitForBusName(service, kServiceWait);
     if (ready)
         return ready;
-    return Result::Fail(wxString::Format("%s is not ready to take a wallpaper: %s.",
-                                         DesktopDisplayName(backend), ready.GetMessage()));
+    return Result::Fail(wxString::Format("The wallpaper was not changed: %s is not ready to take it: %s. %s",
+                                         DesktopDisplayName(backend), ready.GetMessage(),
+                                         SupportedDesktopsHint()));
 }
 
 Result SetDesktopColour(const wxColour& colour)

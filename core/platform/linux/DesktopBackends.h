@@ -39,6 +39,9 @@ wxString DetectSessionBackend();
 /// The name people know a backend's desktop by, for messages ("XFCE", "KDE Plasma").
 wxString DesktopDisplayName(const wxString& backend);
 
+/// The supported desktops and how to force one, for messages.
+wxString SupportedDesktopsHint();
+
 /// Why no wallpaper can be set in this session, with the supported desktops and how to force one.
 wxString NoDesktopBackendMessage();
 

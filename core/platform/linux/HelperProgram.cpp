@@ -150,8 +150,8 @@ Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
     g_main_context_unref(context);
     g_object_unref(bus);
     if (!wait.appeared)
-        return Result::Fail(wxString::Format("\"%s\" did not appear on the session bus within %lld seconds",
-                                             name, static_cast<long long>(limit.count() / 1000)));
+        return Result::Fail(wxString::Format("\"%s\" did not appear on the session bus within %g seconds",
+                                             name, static_cast<double>(limit.count()) / 1000));
     return Result::Ok();
 }
 

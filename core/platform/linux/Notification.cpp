@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <gio/gio.h>
 #include <string>
@@ -78,17 +79,64 @@ void WriteRecord(const std::vector<Entry>& entries)
         std::remove(temporary.c_str());
 }
 
-// The body may be read as markup by the server; the message is plain text.
-std::string EscapeMarkup(const wxString& text)
+// A session with notifications has its bus address in the environment or its socket in the runtime
+// folder. Without either, asking for the bus would launch a private one for the X display, which
+// outlives the changer and has no notification server anyway.
+bool HasSessionBus()
 {
-    gchar* escaped = g_markup_escape_text(text.utf8_str(), -1);
-    std::string out = escaped;
-    g_free(escaped);
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && address[0])
+        return true;
+    gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
+    const bool exists = g_file_test(socket, G_FILE_TEST_EXISTS);
+    g_free(socket);
+    return exists;
+}
+
+bool SupportsMarkup(GDBusConnection* bus)
+{
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
+    if (!reply)
+        return false;
+    GVariantIter* capabilities = nullptr;
+    const gchar* each = nullptr;
+    bool markup = false;
+    g_variant_get(reply, "(as)", &capabilities);
+    while (!markup && g_variant_iter_next(capabilities, "&s", &each))
+        markup = g_strcmp0(each, "body-markup") == 0;
+    g_variant_iter_free(capabilities);
+    g_variant_unref(reply);
+    return markup;
+}
+
+// A server that reads markup would take "<" or "&" in a path for the start of a tag or an entity.
+std::string BodyText(const wxString& message, bool markup)
+{
+    std::string text(message.utf8_str());
+    if (!markup)
+        return text;
+    std::string out;
+    for (const char c : text)
+    {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
     return out;
 }
 
 bool SendNotification(const wxString& message)
 {
+    if (!HasSessionBus())
+        return false;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus)
         return false;
@@ -96,7 +144,7 @@ bool SendNotification(const wxString& message)
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("Lumora"));
     g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(1));
-    const std::string body = EscapeMarkup(message);
+    const std::string body = BodyText(message, SupportsMarkup(bus));
     // The bus may start a server that runs on demand; when there is none the call fails quietly.
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
