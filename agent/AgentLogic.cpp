@@ -117,6 +117,11 @@ void Agent::RunChanger(ChangeDirection direction)
                         ShowState::Hidden);
 }
 
+void Agent::RefreshWallpaper()
+{
+    m_host.StartProgram(m_state.m_changerPath, L"--refresh", ShowState::Hidden);
+}
+
 void Agent::OpenConfigProgram()
 {
     m_host.StartProgram(m_state.m_configPath, std::wstring(), ShowState::Normal);

@@ -137,6 +137,9 @@ public:
     void OnTimerTick();
     void ReadIntervalSettings();
     void RunChanger(ChangeDirection direction);
+    /// The monitors changed: the changer shows the current wallpaper again for the new layout,
+    /// without stepping the queue. Not a change, so the interval count goes on.
+    void RefreshWallpaper();
     void OpenConfigProgram();
     void QuitAgent();
     void StopAgent();

@@ -2,6 +2,13 @@
 
 #include <wx/string.h>
 
+const char* ChangerCommandName(int command)
+{
+    if (command == kChangerRefresh)
+        return "Refresh Wallpaper";
+    return command == kChangerPrevious ? "Previous Wallpaper" : "Next Wallpaper";
+}
+
 bool DecideChangerCommand(int argc, char** argv, int& command, const char*& argument)
 {
     command = kChangerNext;
@@ -16,6 +23,8 @@ bool DecideChangerCommand(int argc, char** argv, int& command, const char*& argu
         command = kChangerNext;
     else if (text.IsSameAs("--previous", false))
         command = kChangerPrevious;
+    else if (text.IsSameAs("--refresh", false))
+        command = kChangerRefresh;
     else
         return false;
     return true;

@@ -51,17 +51,21 @@ int main(int argc, char** argv)
     {
         const wxString text = wxString::FromUTF8(argument);
         wxLogDebug("INFO: Commandline #1 = %s", text);
-        wxLogDebug(command == kChangerNext ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper",
-                   text);
+        wxLogDebug("INFO: %s = %s", text, ChangerCommandName(command));
     }
 
     SetAppIdentity();
     wxInitAllImageHandlers();
     wxString screenError;
     const std::vector<platform::Monitor> monitors = platform::GetMonitors(screenError);
-    const wxSize screen = monitors.empty() ? wxSize() : monitors.front().m_area.GetSize();
-    const ChangeOutcome outcome = ChangeWallpaper(
-        command == kChangerPrevious ? StepDirection::Previous : StepDirection::Next, GetDataDir(), screen);
+    std::vector<wxSize> monitorSizes;
+    for (const platform::Monitor& monitor : monitors)
+        monitorSizes.push_back(monitor.m_area.GetSize());
+    const ChangeOutcome outcome =
+        command == kChangerRefresh
+            ? RefreshWallpaper(GetDataDir(), monitorSizes)
+            : ChangeWallpaper(command == kChangerPrevious ? StepDirection::Previous : StepDirection::Next,
+                              GetDataDir(), monitorSizes);
     if (outcome.IsFailure())
     {
         wxLogError("%s", outcome.GetMessage());

@@ -36,8 +36,7 @@ bool WallpaperChangerApp::OnInit()
     {
         const wxString argument = wxString::FromUTF8(g_argument);
         wxLogDebug("INFO: Commandline #1 = %s", argument);
-        wxLogDebug(g_command == kChangerNext ? "INFO: %s = Next Wallpaper" : "INFO: %s = Previous Wallpaper",
-                   argument);
+        wxLogDebug("INFO: %s = %s", argument, ChangerCommandName(g_command));
     }
     m_command = g_command;
 

@@ -14,7 +14,7 @@ public:
                          const wxChar* msg) override;
 
     wxString m_dataDir;
-    /// The requested step as the command line gave it: 1 previous, 2 next.
+    /// The command as the command line gave it: 1 previous, 2 next, 3 refresh (ChangerCommand.h).
     int m_command = 2;
     /// What the frame's change came to.
     ChangeOutcome m_outcome = ChangeOutcome::NothingToDo();

@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include "changer/ChangerCommand.h"
 #include "changer/WallpaperChangerApp.h"
 #include "core/WallpaperChange.h"
 #include "core/platform/Screen.h"
@@ -20,9 +21,14 @@ wxEND_EVENT_TABLE()
     m_dataDir = app.m_dataDir;
     wxString screenError;
     const std::vector<platform::Monitor> monitors = platform::GetMonitors(screenError);
-    const wxSize screen = monitors.empty() ? wxSize() : monitors.front().m_area.GetSize();
-    app.m_outcome = ChangeWallpaper(app.m_command == 1 ? StepDirection::Previous : StepDirection::Next,
-                                    m_dataDir, screen);
+    std::vector<wxSize> monitorSizes;
+    for (const platform::Monitor& monitor : monitors)
+        monitorSizes.push_back(monitor.m_area.GetSize());
+    if (app.m_command == kChangerRefresh)
+        app.m_outcome = RefreshWallpaper(m_dataDir, monitorSizes);
+    else
+        app.m_outcome = ChangeWallpaper(app.m_command == 1 ? StepDirection::Previous : StepDirection::Next,
+                                        m_dataDir, monitorSizes);
 }
 
 void WallpaperChangerFrame::OnClose(wxCloseEvent&)

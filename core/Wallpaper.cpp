@@ -150,7 +150,8 @@ wxColour ParseBackgroundColour(const wxString& text)
     return wxColour(0, 0, 0);
 }
 
-Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background)
+Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
+                      const platform::MonitorFitter& fitter)
 {
     // Every step runs, in the desktop's own order, whatever the one before did. The person is told
     // why the wallpaper was refused, or else of the first other step that failed.
@@ -170,7 +171,7 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     record(platform::DesktopKey::Colors, "Background", GetColourText(colour));
     record(platform::DesktopKey::Desktop, "WallpaperStyle", style == WallpaperStyle::Stretch ? "2" : "0");
     record(platform::DesktopKey::Desktop, "TileWallpaper", style == WallpaperStyle::Tile ? "1" : "0");
-    const Result shown = platform::SetDesktopWallpaper(bitmapPath);
+    const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter);
     // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
     if (!shown)
         return shown;

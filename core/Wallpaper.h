@@ -8,6 +8,7 @@
 
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
+#include "core/platform/Desktop.h"
 
 /// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
 inline constexpr unsigned kBmpPixelsPerMetre = 2800;
@@ -37,5 +38,7 @@ wxColour ParseBackgroundColour(const wxString& text);
 
 /// Desktop colour, the style values and the wallpaper, in this order. "Wallpaper" is recorded only
 /// when the desktop took the bitmap, so that it always names what the desktop shows. Fails with a
-/// message naming the desktop and what failed when any step failed.
-Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background);
+/// message naming the desktop and what failed when any step failed. Desktops that draw each monitor
+/// themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
+Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
+                      const platform::MonitorFitter& fitter = {});

@@ -1,10 +1,12 @@
 #include "core/WallpaperChange.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
 #include "core/Image.h"
+#include "core/MonitorLayout.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"
 #include "core/Wallpaper.h"
@@ -35,7 +37,72 @@ int ExitStatusFor(const ChangeOutcome& outcome)
     return outcome.IsFailure() ? 1 : 0;
 }
 
+namespace
+{
+
+bool HasDisplay(const std::vector<wxSize>& monitorSizes)
+{
+    return !monitorSizes.empty() && monitorSizes.front().GetWidth() > 0 &&
+           monitorSizes.front().GetHeight() > 0;
+}
+
+// The picture made the wallpaper: style decided on the primary monitor, bitmap written for it, and
+// the picture handed on for the other monitors.
+ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, const wxString& path,
+                          const std::vector<wxSize>& monitorSizes)
+{
+    const wxSize screenSize = monitorSizes.front();
+    PictureHeader header;
+    const bool hasHeader = ReadPictureHeader(path, header);
+    WallpaperStyle style = StyleFromCode(settings.m_wallpaperStyle);
+    wxSize neededSize;
+    bool reduceWhileDecoding = false;
+    if (hasHeader)
+    {
+        // Decided on the true size, before decoding, so that decoding can stop at the size needed.
+        style = GetEffectiveStyle(header.m_size, screenSize, style, settings.m_tileSmallPictures,
+                                  settings.m_smallPicturesMass, settings.m_smartCover,
+                                  settings.m_smartCoverTolerance);
+        neededSize = GetNeededSizeForMonitors(header.m_size, monitorSizes, style);
+        // Decoding straight to the size needed serves that one size; when another monitor needs
+        // more than the primary one, the primary's bitmap is fitted from the decoded picture in one
+        // pass rather than averaged twice.
+        reduceWhileDecoding =
+            settings.m_hqResampling && neededSize == GetNeededSize(header.m_size, screenSize, style);
+    }
+    Image picture;
+    wxString error;
+    if (!LoadPicture(path, header, neededSize, picture, error, reduceWhileDecoding))
+        return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
+    wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
+
+    // Only pictures whose header was read are decoded, so the style above stands.
+    const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
+    // Applying after a failed write would show the previous bitmap with this picture's arrangement.
+    const Result rendered =
+        RenderWallpaper(picture, header.m_size, bitmapPath, style, settings.m_hqResampling, screenSize);
+    if (!rendered)
+        return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.");
+    // The other monitors' pictures come from the picture itself, not from the primary's bitmap.
+    const platform::MonitorFitter fitter =
+        monitorSizes.size() > 1 ? MakeMonitorFitter(picture, header.m_size, style, settings.m_hqResampling)
+                                : platform::MonitorFitter();
+    picture.Destroy();
+    const Result applied = ApplyWallpaper(bitmapPath, style, settings.m_background, fitter);
+    if (!applied)
+        return ChangeOutcome::Failed(applied.GetMessage());
+    return ChangeOutcome::Changed(path);
+}
+
+} // namespace
+
 ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, const wxSize& screenSize)
+{
+    return ChangeWallpaper(direction, dataDir, std::vector<wxSize>{screenSize});
+}
+
+ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
+                              const std::vector<wxSize>& monitorSizes)
 {
     Settings settings;
     settings.Load();
@@ -45,7 +112,7 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, 
     // must not use up a queue position.
     if (WallpaperQueue::CountLines(queuePath) == 0)
         return ChangeOutcome::NothingToDo();
-    if (screenSize.GetWidth() <= 0 || screenSize.GetHeight() <= 0)
+    if (!HasDisplay(monitorSizes))
         return ChangeOutcome::Failed("The wallpaper was not changed: there is no display to show it on.");
     const Result ready = platform::PrepareDesktop();
     if (!ready)
@@ -62,34 +129,41 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, 
         return ChangeOutcome::Failed(wxString::Format(
             "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
             position, queuePath));
-    PictureHeader header;
-    const bool hasHeader = ReadPictureHeader(path, header);
-    WallpaperStyle style = StyleFromCode(settings.m_wallpaperStyle);
-    wxSize neededSize;
-    if (hasHeader)
-    {
-        // Decided on the true size, before decoding, so that decoding can stop at the size needed.
-        style = GetEffectiveStyle(header.m_size, screenSize, style, settings.m_tileSmallPictures,
-                                  settings.m_smallPicturesMass, settings.m_smartCover,
-                                  settings.m_smartCoverTolerance);
-        neededSize = GetNeededSize(header.m_size, screenSize, style);
-    }
-    Image picture;
-    wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error, settings.m_hqResampling))
-        return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
-    wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
+    return ShowPicture(settings, dataDir, path, monitorSizes);
+}
 
-    // Only pictures whose header was read are decoded, so the style above stands.
+ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize>& monitorSizes)
+{
+    Settings settings;
+    settings.Load();
+    const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
     const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
-    // Applying after a failed write would show the previous bitmap with this picture's arrangement.
-    const Result rendered =
-        RenderWallpaper(picture, header.m_size, bitmapPath, style, settings.m_hqResampling, screenSize);
-    if (!rendered)
-        return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.");
-    picture.Destroy();
-    const Result applied = ApplyWallpaper(bitmapPath, style, settings.m_background);
-    if (!applied)
-        return ChangeOutcome::Failed(applied.GetMessage());
-    return ChangeOutcome::Changed(path);
+    const int position = WallpaperQueue::CurrentPosition(queuePath);
+    const wxString path = position >= 0 ? WallpaperQueue::ReadFileName(queuePath, position) : wxString();
+    if (path.empty() && !wxFileExists(bitmapPath))
+        return ChangeOutcome::NothingToDo();
+    if (!HasDisplay(monitorSizes))
+        return ChangeOutcome::Failed("The wallpaper was not shown again: there is no display to show it on.");
+    const Result ready = platform::PrepareDesktop();
+    if (!ready)
+        return ChangeOutcome::Failed(ready.GetMessage());
+
+    wxString failure;
+    if (!path.empty())
+    {
+        const ChangeOutcome shown = ShowPicture(settings, dataDir, path, monitorSizes);
+        if (!shown.IsFailure())
+            return shown;
+        failure = shown.GetMessage();
+    }
+    // The desktop shows the bitmap of the last change that worked; that is what is drawn again. A
+    // picture that could not be shown is still a failure to tell, after the redraw.
+    if (!wxFileExists(bitmapPath))
+        return ChangeOutcome::Failed(failure);
+    const Result redrawn = platform::SetDesktopWallpaper(bitmapPath);
+    if (!redrawn)
+        return ChangeOutcome::Failed(failure.empty() ? redrawn.GetMessage() : failure);
+    if (!failure.empty())
+        return ChangeOutcome::Failed(failure + " The wallpaper shown before was drawn again.");
+    return ChangeOutcome::Changed(bitmapPath);
 }

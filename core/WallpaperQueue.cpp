@@ -133,6 +133,15 @@ int StepIndex(const wxString& filePath, StepDirection direction)
     return position;
 }
 
+int CurrentPosition(const wxString& filePath)
+{
+    long stored = -1;
+    if (!OpenStore()->Read("WallpaperIndex", &stored) || stored < 0)
+        return -1;
+    const int count = CountLines(filePath);
+    return stored < count ? static_cast<int>(stored) : -1;
+}
+
 wxString ReadFileName(const wxString& filePath, int position)
 {
     std::vector<wxString> lines;

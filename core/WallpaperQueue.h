@@ -51,6 +51,11 @@ int CountLines(const wxString& filePath);
 /// Steps "WallpaperIndex" with wrap-around and stores it; -1 (and nothing stored) for an empty queue.
 int StepIndex(const wxString& filePath, StepDirection direction);
 
+/// The position of the picture shown now, for drawing it again: the stored position when it names
+/// a line of the queue, else -1 (no queue, or no change since the queue was last written). Reads
+/// only; the position stays as it is.
+int CurrentPosition(const wxString& filePath);
+
 /// The picture path on that line, or an empty string (no file, no "|", picture missing).
 wxString ReadFileName(const wxString& filePath, int position);
 

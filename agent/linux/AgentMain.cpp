@@ -4,6 +4,7 @@
 #include "agent/AgentLogic.h"
 #include "agent/Usage.h"
 #include "agent/linux/LinuxAgentHost.h"
+#include "agent/linux/MonitorWatch.h"
 #include "agent/linux/SingleInstance.h"
 #include "core/ProgramInfo.h"
 #include "core/platform/Paths.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
     g_unix_signal_add(SIGINT, &OnQuitSignal, &agent);
     g_unix_signal_add(SIGHUP, &OnQuitSignal, &agent);
 
+    // The root pixmap of an X desktop is drawn for one layout of monitors; when the layout changes,
+    // the changer draws the current wallpaper again without stepping the queue. Watching before
+    // the icon appears means that a visible icon stands for a watching agent.
+    const agent::MonitorWatch monitorWatch([&agent] { agent.RefreshWallpaper(); });
     agent.StartAgent();
     host.Run();
     return 0;

@@ -6,7 +6,9 @@
 // desktop backend chosen at run time shows the wallpaper for real.
 #pragma once
 
+#include <functional>
 #include <wx/colour.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include "core/Result.h"
@@ -38,9 +40,15 @@ Result PrepareDesktop();
 /// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
 Result SetDesktopColour(const wxColour& colour);
 
+/// The wallpaper picture fitted anew to a monitor of the given size; an invalid image when it cannot
+/// be made. The bitmap holds the picture fitted to the primary monitor only.
+using MonitorFitter = std::function<wxImage(const wxSize& monitorSize)>;
+
 /// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
 /// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
-/// Fails, naming the desktop and what went wrong, when the desktop did not take it.
-Result SetDesktopWallpaper(const wxString& bitmapPath);
+/// Fails, naming the desktop and what went wrong, when the desktop did not take it. Desktops that draw
+/// each monitor themselves take a monitor's own picture from the fitter, when there is one (Scale and
+/// Cover); the others, and Windows, use the bitmap alone.
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {});
 
 } // namespace platform

@@ -319,6 +319,24 @@ TEST(AgentCommands, ManualChangeDoesNotMoveTheIntervalCount)
     EXPECT_EQ(f.ChangeSeconds(), std::vector<std::uint32_t>{66});
 }
 
+TEST(AgentCommands, MonitorRefreshReappliesWithoutMovingTheIntervalCount)
+{
+    Fixture f;
+    f.Run(30, {{1, Values(1, 1)}});
+    f.agent.RefreshWallpaper();
+    ASSERT_EQ(f.host.starts.size(), 1u);
+    EXPECT_EQ(f.host.starts[0].path, f.agent.State().m_changerPath);
+    EXPECT_EQ(f.host.starts[0].argument, L"--refresh");
+    EXPECT_EQ(f.host.starts[0].show, ShowState::Hidden);
+    f.host.starts.clear();
+    for (std::uint32_t s = 31; s <= 70; ++s)
+    {
+        f.host.now = f.startTick + s * 1000;
+        f.agent.OnTimerTick();
+    }
+    EXPECT_EQ(f.ChangeSeconds(), std::vector<std::uint32_t>{66});
+}
+
 TEST(AgentPaths, JoinPathPerTable)
 {
     struct JoinCase

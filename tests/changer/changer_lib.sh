@@ -1,8 +1,9 @@
-# Shared set-up for the changer's end-to-end tests: a private home, an X server of 1920x1080 with the
-# plain X11 backend, and helpers for settings, queues, bitmaps and root-window pixels.
+# Shared set-up for the changer's end-to-end tests: a private home, an X server (1920x1080 unless
+# SCREEN says otherwise) with the plain X11 backend, and helpers for settings, queues, bitmaps and
+# root-window pixels.
 source "$LUMORA_TESTLIB"
 new_home
-start_xvfb 1920x1080x24
+start_xvfb "${SCREEN:-1920x1080x24}"
 export LUMORA_DESKTOP_BACKEND=x11
 # No session bus unless a test starts its own: nothing may launch one for the X display.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/no-session-bus"

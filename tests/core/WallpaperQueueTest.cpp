@@ -159,6 +159,39 @@ TEST(WallpaperQueue, EmptyOrMissingQueueLeavesPositionAlone)
     EXPECT_EQ(WallpaperQueue::ReadIndex(), -1);
 }
 
+TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
+{
+    struct Case
+    {
+        int lines; // -1: no queue file
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {3, "0", 0},     {3, "2", 2},  {3, "3", -1},  {3, "-1", -1},         {3, nullptr, -1},
+        {3, "junk", -1}, {0, "0", -1}, {-1, "1", -1}, {3, "2147483647", -1},
+    };
+    TempDir dir;
+    const wxString path = dir.Path("wallpapers.dat");
+    for (const Case& c : cases)
+    {
+        remove(path.fn_str());
+        if (c.lines >= 0)
+            TempDir::Write(path.ToStdString(), QueueOfLines(c.lines));
+        const wxString stored = c.stored ? c.stored : "";
+        StoreIndex(c.stored ? &stored : nullptr);
+        EXPECT_EQ(WallpaperQueue::CurrentPosition(path), c.expected)
+            << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(HasStoredIndex(), c.stored != nullptr);
+        if (c.stored)
+        {
+            wxString after;
+            platform::OpenSettingsStore(kAppName, kVendorName)->Read("WallpaperIndex", &after);
+            EXPECT_EQ(after, stored);
+        }
+    }
+}
+
 TEST(WallpaperQueue, ReadsThePicturePathOnALine)
 {
     TempDir dir;

@@ -199,6 +199,23 @@ TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
                         cases[i].mode, "#0080ff"}));
 }
 
+TEST(SwayBackend, OutputsWithAPictureOfTheirOwnComeAfterTheWildcard)
+{
+    using platform::SwayOutputPicture;
+    const std::vector<SwayOutputPicture> outputs = {
+        {"HDMI-A-1", "/run/user/1000/Lumora-output-2560x1440.bmp", wxSize(2560, 1440)},
+        // Names and files that sway's parser would cut up are left to the wildcard.
+        {"DP-2;exec xterm", "/run/user/1000/Lumora-output-1280x1024.bmp", wxSize(1280, 1024)},
+        {"*", "/run/user/1000/Lumora-output-1280x1024.bmp", wxSize(1280, 1024)},
+        {"DP-3", "/run/user/1000/a b.bmp", wxSize(1280, 1024)},
+    };
+    EXPECT_EQ(platform::BuildSwayArguments("/home/u/LMRWallpaper.bmp", Arrangement::Centre,
+                                           wxColour(255, 128, 0), outputs),
+              (std::vector<wxString>{"swaymsg", "--", "output", "*", "bg", "/home/u/LMRWallpaper.bmp",
+                                     "center", "#ff8000", ";", "output", "HDMI-A-1", "bg",
+                                     "/run/user/1000/Lumora-output-2560x1440.bmp", "center", "#ff8000"}));
+}
+
 TEST(SwayBackend, AnyOtherPathReachesSwayThroughAPlainLink)
 {
     TempHome home;

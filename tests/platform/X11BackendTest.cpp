@@ -168,6 +168,81 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
     EXPECT_EQ(root.Pixel(160, 120), red);
 }
 
+TEST_F(X11Backend, EachMonitorShowsThePictureInItsOwnPlace)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root());
+    RootReader root;
+    ASSERT_TRUE(root.IsOk());
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255}, blue{0, 0, 255};
+    const wxColour background(0, 128, 255);
+    // The primary monitor at the top left, a taller one beside it; below the primary lies no monitor.
+    std::vector<platform::Monitor> monitors(2);
+    monitors[0].m_area = wxRect(0, 0, 160, 120);
+    monitors[0].m_primary = true;
+    monitors[1].m_area = wxRect(160, 0, 160, 240);
+    std::vector<wxSize> asked;
+    const platform::MonitorFitter fitter = [&asked](const wxSize& size)
+    {
+        asked.push_back(size);
+        wxImage fitted(100, 200);
+        fitted.SetRGB(wxRect(0, 0, 100, 200), 0, 0, 255);
+        return fitted;
+    };
+    using platform::Arrangement;
+
+    // Centred within each monitor, not within the whole root window.
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors));
+    EXPECT_EQ(root.Pixel(60, 45), white);
+    EXPECT_EQ(root.Pixel(70, 60), red);
+    EXPECT_EQ(root.Pixel(59, 50), kBackground);
+    EXPECT_EQ(root.Pixel(220, 105), white);
+    EXPECT_EQ(root.Pixel(220, 110), green);
+    EXPECT_EQ(root.Pixel(219, 110), kBackground);
+    EXPECT_EQ(root.Pixel(10, 200), kBackground);
+
+    // A fitter gives the monitor of another size its own picture; the primary keeps the bitmap.
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors, fitter));
+    EXPECT_EQ(asked, std::vector<wxSize>{wxSize(160, 240)});
+    EXPECT_EQ(root.Pixel(60, 45), white);
+    EXPECT_EQ(root.Pixel(190, 20), blue);
+    EXPECT_EQ(root.Pixel(289, 219), blue);
+    EXPECT_EQ(root.Pixel(189, 20), kBackground);
+    EXPECT_EQ(root.Pixel(290, 219), kBackground);
+
+    // A fitter that cannot make the picture leaves that monitor with the bitmap.
+    {
+        wxLogNull quiet;
+        ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors,
+                                              [](const wxSize&) { return wxImage(); }));
+    }
+    EXPECT_EQ(root.Pixel(220, 105), white);
+
+    // Stretched to each monitor's own size (smoothed, so the edges are sampled).
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Stretch, background, monitors, fitter));
+    EXPECT_EQ(root.Pixel(0, 60), green);
+    EXPECT_EQ(root.Pixel(80, 0), white);
+    EXPECT_EQ(root.Pixel(150, 110), red);
+    EXPECT_EQ(root.Pixel(160, 120), green);
+    EXPECT_EQ(root.Pixel(240, 0), white);
+    EXPECT_EQ(root.Pixel(300, 230), red);
+    EXPECT_EQ(root.Pixel(10, 200), kBackground);
+
+    // Tiled across the whole root window from its corner, monitors or not.
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Tile, background, monitors, fitter));
+    EXPECT_EQ(root.Pixel(0, 0), white);
+    EXPECT_EQ(root.Pixel(160, 5), green);
+    EXPECT_EQ(root.Pixel(0, 210), white);
+    EXPECT_EQ(root.Pixel(10, 200), red);
+
+    // A mirror of another size overlapping the primary: the primary shows only its own picture.
+    monitors[1].m_area = wxRect(0, 0, 320, 240);
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors));
+    EXPECT_EQ(root.Pixel(60, 45), white);
+    EXPECT_EQ(root.Pixel(140, 105), kBackground);
+    EXPECT_EQ(root.Pixel(200, 150), kBackground);
+}
+
 TEST_F(X11Backend, PublishesThePixmapAndFreesThePreviousOne)
 {
     ASSERT_TRUE(m_server.IsRunning());

@@ -12,6 +12,7 @@
 #include <wx/tokenzr.h>
 
 #include "core/platform/Paths.h"
+#include "core/platform/Screen.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/linux/ConfigFile.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -283,7 +284,7 @@ Result SetDesktopColour(const wxColour& colour)
     return Result::Ok();
 }
 
-Result SetDesktopWallpaper(const wxString& bitmapPath)
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter)
 {
     wxString style, tile;
     GetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
@@ -295,11 +296,20 @@ Result SetDesktopWallpaper(const wxString& bitmapPath)
     if (backend == "none")
         return Result::Fail(NoDesktopBackendMessage());
     if (backend == "x11")
-        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour), backend, "wallpaper");
+    {
+        wxString error;
+        // Without a monitor list the whole root window stands for one monitor.
+        const std::vector<Monitor> monitors = GetMonitors(error);
+        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
+                     "wallpaper");
+    }
     if (backend == "sway")
     {
         // swaybg loads the file anew each time, so the system's own path is enough.
-        return Named(SetSwayWallpaper(bitmapPath, arrangement, colour), backend, "wallpaper");
+        wxString error;
+        const std::vector<Monitor> monitors = GetMonitors(error);
+        return Named(SetSwayWallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
+                     "wallpaper");
     }
     // These desktops ignore a path they already show, whatever the file now holds.
     const wxString link = MakeUniqueWallpaperLink(bitmapPath);

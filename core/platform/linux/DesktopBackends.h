@@ -7,6 +7,8 @@
 #include <wx/string.h>
 
 #include "core/Result.h"
+#include "core/platform/Desktop.h"
+#include "core/platform/Screen.h"
 
 namespace platform
 {
@@ -54,8 +56,13 @@ wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& de
 /// removed. Empty when neither could be made.
 wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
 
-// Plain X11: paints the root window's pixmap and publishes it for other clients.
-Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+// Plain X11: paints the root window's pixmap and publishes it for other clients. The picture is
+// arranged within each monitor (primary first; none: the whole root window is one), tiled across
+// the whole root window, and the colour shows everywhere else. For the centred arrangement a
+// monitor whose size differs from the primary one's gets its picture from the fitter when there
+// is one, and the bitmap otherwise.
+Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+                       const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {});
 Result SetX11Colour(const wxColour& colour);
 
 // GSettings desktops: "gnome", "cinnamon" or "mate".
@@ -73,9 +80,23 @@ Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
 Result SetXfceColour(const wxColour& colour);
 
 // sway, through swaymsg.
+/// An output of its own size with a picture of its own.
+struct SwayOutputPicture
+{
+    wxString m_output; ///< sway's name for it
+    wxString m_file;
+    wxSize m_size;
+};
+/// swaymsg and its arguments: every output shows the bitmap, then each output given shows its own
+/// picture centred. Outputs whose name or file sway could misread are left out.
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour);
-Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+                                         const wxColour& colour,
+                                         const std::vector<SwayOutputPicture>& outputs = {});
+/// For the centred arrangement with a fitter, the outputs whose size differs from the primary one's
+/// (named in monitors, primary first) get the picture fitted to their own size, written into the
+/// private runtime folder.
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+                        const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {});
 
 /// Runs a helper program found on PATH with an argument vector, waits for it and collects its
 /// standard output. Fails, with what the program said, when it could not run or did not exit with 0.

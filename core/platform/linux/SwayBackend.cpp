@@ -1,8 +1,13 @@
-// sway: "output * bg <file> <mode> <colour>" through swaymsg.
+// sway: "output * bg <file> <mode> <colour>" through swaymsg, and for Scale and Cover on outputs of
+// other sizes than the primary one, "output <name> bg <file> center <colour>" with a picture of their
+// own.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <unistd.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include "core/platform/linux/DesktopBackends.h"
@@ -53,6 +58,74 @@ wxString InertLinkTo(const wxString& bitmapPath)
     return linkPath;
 }
 
+// Output names are made by the compositor from connector names ("DP-1", "HEADLESS-2"); one that is
+// not plain would be cut up by sway's parser like a path, so it goes without a picture of its own.
+bool IsInertOutputName(const wxString& name)
+{
+    if (name.empty() || name == "*")
+        return false;
+    for (const wxUniChar c : name)
+    {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+const char kOutputFilePrefix[] = "Lumora-output-";
+
+// The runtime folder, when sway can be given paths in it as they are; empty otherwise.
+wxString InertRuntimeDir()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const wxString dir = runtime ? wxString::FromUTF8(runtime) : wxString();
+    return IsInertForSway(dir + "/") ? dir : wxString();
+}
+
+// Writes one output's picture into the private runtime folder (it lives as long as the session, as
+// sway's outputs do), through a temporary file so that swaybg never reads half a picture.
+wxString WriteOutputPicture(const wxString& dir, wxImage picture)
+{
+    const wxString path =
+        dir + wxString::Format("/%s%dx%d.bmp", kOutputFilePrefix, picture.GetWidth(), picture.GetHeight());
+    const wxString temporary = path + wxString::Format(".%d", static_cast<int>(getpid()));
+    // The primary monitor's bitmap has no transparency either: the desktop shows the colour values.
+    picture.ClearAlpha();
+    wxLogNull quiet;
+    if (!picture.SaveFile(temporary, wxBITMAP_TYPE_BMP) || rename(temporary.utf8_str(), path.utf8_str()) != 0)
+    {
+        unlink(temporary.utf8_str());
+        return wxString();
+    }
+    return path;
+}
+
+// Pictures of outputs that no longer use them, from earlier changes or layouts.
+void RemoveOtherOutputPictures(const wxString& dir, const std::vector<SwayOutputPicture>& inUse)
+{
+    DIR* folder = opendir(dir.utf8_str());
+    if (!folder)
+        return;
+    std::vector<wxString> stale;
+    while (const dirent* entry = readdir(folder))
+    {
+        const wxString name = wxString::FromUTF8(entry->d_name);
+        if (!name.StartsWith(kOutputFilePrefix) || !name.EndsWith(".bmp"))
+            continue;
+        const wxString path = dir + "/" + name;
+        bool used = false;
+        for (const SwayOutputPicture& output : inUse)
+            used = used || output.m_file == path;
+        if (!used)
+            stale.push_back(path);
+    }
+    closedir(folder);
+    for (const wxString& path : stale)
+        unlink(path.utf8_str());
+}
+
 const char* SwayMode(Arrangement arrangement)
 {
     switch (arrangement)
@@ -70,25 +143,74 @@ const char* SwayMode(Arrangement arrangement)
 } // namespace
 
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour)
+                                         const wxColour& colour,
+                                         const std::vector<SwayOutputPicture>& outputs)
 {
     wxString file = bitmapPath;
     if (!IsInertForSway(file))
         file = InertLinkTo(bitmapPath);
     if (file.empty())
         return {};
-    // "--" ends swaymsg's own options; everything after it is the command.
-    return {"swaymsg", "--", "output", "*", "bg", file, SwayMode(arrangement), HexColour(colour)};
+    // "--" ends swaymsg's own options; everything after it is the command. Every output, and any
+    // that comes later, shows the bitmap; sway merges this into the outputs' own settings, so the
+    // outputs with a picture of their own come after it.
+    std::vector<wxString> argv{"swaymsg",        "--", "output", "*", "bg", file, SwayMode(arrangement),
+                               HexColour(colour)};
+    for (const SwayOutputPicture& output : outputs)
+    {
+        if (!IsInertOutputName(output.m_output) || !IsInertForSway(output.m_file))
+            continue;
+        for (const char* word : {";", "output"})
+            argv.emplace_back(word);
+        for (const wxString& word :
+             {output.m_output, wxString("bg"), output.m_file, wxString("center"), HexColour(colour)})
+            argv.push_back(word);
+    }
+    return argv;
 }
 
-Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
 {
-    const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour);
+    std::vector<SwayOutputPicture> outputs;
+    const wxString dir = InertRuntimeDir();
+    // Only the centred arrangement of a fitted picture differs between outputs of different sizes;
+    // sway tiles and stretches by itself.
+    if (arrangement == Arrangement::Centre && fitter && monitors.size() > 1 && !dir.empty())
+    {
+        const wxSize primary = monitors.front().m_area.GetSize();
+        for (size_t i = 1; i < monitors.size(); ++i)
+        {
+            const wxSize size = monitors[i].m_area.GetSize();
+            if (size == primary || !IsInertOutputName(monitors[i].m_name))
+                continue;
+            wxString file;
+            for (const SwayOutputPicture& made : outputs)
+                if (made.m_size == size)
+                    file = made.m_file;
+            if (file.empty())
+            {
+                const wxImage picture = fitter(size);
+                if (picture.IsOk())
+                    file = WriteOutputPicture(dir, picture);
+                if (file.empty())
+                    wxLogError("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the primary "
+                               "monitor's picture.",
+                               size.x, size.y, monitors[i].m_name);
+            }
+            if (!file.empty())
+                outputs.push_back({monitors[i].m_name, file, size});
+        }
+    }
+    const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour, outputs);
     if (argv.empty())
         return Result::Fail(wxString::Format(
             "the wallpaper \"%s\" cannot be handed to it under a name it reads safely", bitmapPath));
     // swaymsg exits with 1 when sway refuses the command, printing sway's reason.
-    return RunHelperProgram(argv);
+    const Result shown = RunHelperProgram(argv);
+    if (shown && !dir.empty())
+        RemoveOtherOutputPictures(dir, outputs);
+    return shown;
 }
 
 } // namespace platform

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <vector>
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/platform/MonitorPlacement.h"
 #include "core/platform/linux/DesktopBackends.h"
 
 #include <X11/Xatom.h>
@@ -234,61 +236,176 @@ private:
     bool m_direct;
 };
 
-// The picture laid out over the whole screen on the colour, as the desktop shows it.
-void ComposeScreen(XImage* target, const Source& picture, Arrangement arrangement, const wxColour& colour,
-                   const PixelFormat& format)
+// One pixel of the picture at (sx, sy), blended onto the colour where the picture is transparent.
+inline unsigned long PicturePixel(const PixelWriter& out, const Source& picture, const unsigned char* row,
+                                  const unsigned char* alphaRow, int sx, const wxColour& colour)
 {
-    const int width = target->width;
-    const int height = target->height;
-    PixelWriter out(target, format);
-    const unsigned long background = out.Pixel(colour.Red(), colour.Green(), colour.Blue());
-    if (picture.IsEmpty())
+    const unsigned char* p = row + static_cast<size_t>(sx) * 3;
+    unsigned r = p[picture.bgr ? 2 : 0], g = p[1], b = p[picture.bgr ? 0 : 2];
+    if (alphaRow)
     {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                out.Put(x, y, background);
-        return;
+        const unsigned a = alphaRow[sx];
+        r = (r * a + colour.Red() * (255 - a) + 127) / 255;
+        g = (g * a + colour.Green() * (255 - a) + 127) / 255;
+        b = (b * a + colour.Blue() * (255 - a) + 127) / 255;
     }
+    return out.Pixel(r, g, b);
+}
 
-    const int pw = picture.width;
-    const int ph = picture.height;
-    // Negative offsets crop a picture larger than the screen around its centre.
-    const int left = arrangement == Arrangement::Centre ? (width - pw) / 2 : 0;
-    const int top = arrangement == Arrangement::Centre ? (height - ph) / 2 : 0;
-    const int red = picture.bgr ? 2 : 0;
-    const int blue = picture.bgr ? 0 : 2;
+const unsigned char* AlphaRow(const Source& picture, int sy)
+{
+    return picture.alpha ? picture.alpha + static_cast<size_t>(sy) * picture.width : nullptr;
+}
 
+void FillArea(PixelWriter& out, const wxRect& area, unsigned long pixel)
+{
+    for (int y = area.y; y < area.GetBottom() + 1; ++y)
+        for (int x = area.x; x < area.GetRight() + 1; ++x)
+            out.Put(x, y, pixel);
+}
+
+// The picture repeated over the whole root window from its top-left corner, across all monitors.
+void TileScreen(PixelWriter& out, int width, int height, const Source& picture, const wxColour& colour)
+{
     for (int y = 0; y < height; ++y)
     {
-        const int sy = arrangement == Arrangement::Tile ? y % ph : y - top;
-        if (sy < 0 || sy >= ph)
-        {
-            for (int x = 0; x < width; ++x)
-                out.Put(x, y, background);
-            continue;
-        }
+        const int sy = y % picture.height;
         const unsigned char* row = picture.Row(sy);
-        const unsigned char* alphaRow =
-            picture.alpha ? picture.alpha + static_cast<size_t>(sy) * pw : nullptr;
+        const unsigned char* alphaRow = AlphaRow(picture, sy);
         for (int x = 0; x < width; ++x)
+            out.Put(x, y, PicturePixel(out, picture, row, alphaRow, x % picture.width, colour));
+    }
+}
+
+// The part of the picture that falls into the visible area, with its top-left corner at origin.
+void PutPicture(PixelWriter& out, const Source& picture, const wxPoint& origin, const wxRect& visible,
+                const wxColour& colour)
+{
+    for (int y = visible.y; y < visible.GetBottom() + 1; ++y)
+    {
+        const int sy = y - origin.y;
+        const unsigned char* row = picture.Row(sy);
+        const unsigned char* alphaRow = AlphaRow(picture, sy);
+        for (int x = visible.x; x < visible.GetRight() + 1; ++x)
+            out.Put(x, y, PicturePixel(out, picture, row, alphaRow, x - origin.x, colour));
+    }
+}
+
+// The picture as a framework image, for scaling a plain BMP read without the framework.
+wxImage ToImage(const Source& source)
+{
+    wxImage image(source.width, source.height, false);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < source.height; ++y)
+    {
+        const unsigned char* p = source.Row(y);
+        for (int x = 0; x < source.width; ++x, p += 3, rgb += 3)
         {
-            const int sx = arrangement == Arrangement::Tile ? x % pw : x - left;
-            if (sx < 0 || sx >= pw)
-            {
-                out.Put(x, y, background);
-                continue;
-            }
-            const unsigned char* p = row + static_cast<size_t>(sx) * 3;
-            unsigned r = p[red], g = p[1], b = p[blue];
-            if (alphaRow)
-            {
-                const unsigned a = alphaRow[sx];
-                r = (r * a + colour.Red() * (255 - a) + 127) / 255;
-                g = (g * a + colour.Green() * (255 - a) + 127) / 255;
-                b = (b * a + colour.Blue() * (255 - a) + 127) / 255;
-            }
-            out.Put(x, y, out.Pixel(r, g, b));
+            rgb[0] = p[source.bgr ? 2 : 0];
+            rgb[1] = p[1];
+            rgb[2] = p[source.bgr ? 0 : 2];
         }
+    }
+    if (source.alpha)
+        image.SetAlpha(const_cast<unsigned char*>(source.alpha), true);
+    return image;
+}
+
+// What each monitor shows: the bitmap itself, the bitmap stretched to the monitor, or the picture
+// fitted anew to the monitor's own size. Monitors of the same size share one picture.
+class MonitorPictures
+{
+public:
+    MonitorPictures(const Source& bitmap, Arrangement arrangement, const MonitorFitter& fitter,
+                    const wxSize& primarySize)
+        : m_bitmap(bitmap), m_arrangement(arrangement), m_fitter(fitter), m_primarySize(primarySize)
+    {
+    }
+
+    Source For(const wxSize& monitorSize)
+    {
+        if (m_bitmap.IsEmpty())
+            return m_bitmap;
+        if (m_arrangement == Arrangement::Stretch)
+        {
+            if (monitorSize == wxSize(m_bitmap.width, m_bitmap.height))
+                return m_bitmap;
+            return Made(monitorSize, [this, monitorSize]
+                        { return Original().Scale(monitorSize.x, monitorSize.y, wxIMAGE_QUALITY_BILINEAR); });
+        }
+        // The bitmap was fitted to the primary monitor; a monitor of another size gets its own fit.
+        if (!m_fitter || monitorSize == m_primarySize)
+            return m_bitmap;
+        return Made(monitorSize, [this, monitorSize] { return m_fitter(monitorSize); });
+    }
+
+private:
+    template <typename Make> Source Made(const wxSize& size, Make make)
+    {
+        for (const auto& made : m_made)
+            if (made.first == size)
+                return made.second.IsOk() ? FromImage(made.second) : m_bitmap;
+        m_made.emplace_back(size, make());
+        const wxImage& image = m_made.back().second;
+        if (!image.IsOk())
+        {
+            wxLogError("Cannot fit the wallpaper to a %dx%d monitor; it shows the primary monitor's picture.",
+                       size.x, size.y);
+            return m_bitmap;
+        }
+        return FromImage(image);
+    }
+
+    const wxImage& Original()
+    {
+        if (!m_original.IsOk())
+            m_original = ToImage(m_bitmap);
+        return m_original;
+    }
+
+    Source m_bitmap;
+    Arrangement m_arrangement;
+    const MonitorFitter& m_fitter;
+    wxSize m_primarySize;
+    wxImage m_original;
+    // A list, not a map: a handful of monitors, and the images must not move once handed out.
+    std::list<std::pair<wxSize, wxImage>> m_made;
+};
+
+// The root window as the desktop shows it: the picture arranged on each monitor on the colour, or
+// tiled across all of them. The primary monitor is painted last, so it wins where monitors overlap.
+void ComposeScreen(XImage* target, const Source& bitmap, Arrangement arrangement, const wxColour& colour,
+                   const PixelFormat& format, const std::vector<Monitor>& monitors,
+                   const MonitorFitter& fitter)
+{
+    const wxSize screen(target->width, target->height);
+    PixelWriter out(target, format);
+    const unsigned long background = out.Pixel(colour.Red(), colour.Green(), colour.Blue());
+    if (arrangement == Arrangement::Tile && !bitmap.IsEmpty())
+    {
+        TileScreen(out, screen.x, screen.y, bitmap, colour);
+        return;
+    }
+    FillArea(out, wxRect(screen), background);
+    if (bitmap.IsEmpty())
+        return;
+
+    std::vector<wxRect> areas;
+    for (const Monitor& monitor : monitors)
+        areas.push_back(monitor.m_area);
+    if (areas.empty())
+        areas.push_back(wxRect(screen));
+    MonitorPictures pictures(bitmap, arrangement, fitter, areas.front().GetSize());
+    for (auto area = areas.rbegin(); area != areas.rend(); ++area)
+    {
+        // A monitor that overlaps one painted before (a mirror of another size) shows only its own.
+        if (area != areas.rbegin())
+            FillArea(out, area->Intersect(wxRect(screen)), background);
+        const Source picture = pictures.For(area->GetSize());
+        const MonitorPlacement placement =
+            PlaceOnMonitor(*area, wxSize(picture.width, picture.height), screen);
+        if (!placement.m_visible.IsEmpty())
+            PutPicture(out, picture, placement.m_origin, placement.m_visible, colour);
     }
 }
 
@@ -412,7 +529,8 @@ wxString NoDisplayMessage()
 
 } // namespace
 
-Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+                       const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
 {
     std::vector<unsigned char> bytes;
     Source source;
@@ -444,36 +562,13 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
         return Result::Fail("the X display's colour model is not supported");
     }
 
-    if (arrangement == Arrangement::Stretch && !source.IsEmpty() &&
-        (source.width != width || source.height != height))
-    {
-        if (!picture.IsOk())
-        {
-            picture.Create(source.width, source.height, false);
-            unsigned char* rgb = picture.GetData();
-            for (int y = 0; y < source.height; ++y)
-            {
-                const unsigned char* p = source.Row(y);
-                for (int x = 0; x < source.width; ++x, p += 3, rgb += 3)
-                {
-                    rgb[0] = p[source.bgr ? 2 : 0];
-                    rgb[1] = p[1];
-                    rgb[2] = p[source.bgr ? 0 : 2];
-                }
-            }
-        }
-        picture = picture.Scale(width, height, wxIMAGE_QUALITY_BILINEAR);
-        bytes = std::vector<unsigned char>();
-        source = FromImage(picture);
-    }
-
     ScreenImage image(display, visual, depth, width, height);
     if (!image.Get())
     {
         return Result::Fail(
             wxString::Format("there is not enough memory for a %dx%d wallpaper", width, height));
     }
-    ComposeScreen(image.Get(), source, arrangement, colour, PixelFormat(visual));
+    ComposeScreen(image.Get(), source, arrangement, colour, PixelFormat(visual), monitors, fitter);
 
     XErrorTrap trap(display);
     const Atom rootAtom = XInternAtom(display, "_XROOTPMAP_ID", False);
