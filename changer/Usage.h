@@ -2,12 +2,13 @@
 #pragma once
 
 inline constexpr const char* kChangerUsage =
-    "Usage: LMRChanger [--next | --previous]\n"
+    "Usage: LMRChanger [--next | --previous | --refresh]\n"
     "Makes the next (or the previous) picture of Lumora's queue the desktop\n"
     "wallpaper, then ends.\n"
     "\n"
     "  --next       one step forward through the queue (the same as no argument)\n"
     "  --previous   one step back\n"
+    "  --refresh    no step: the current wallpaper again, fitted to the monitors\n"
     "  --help       show this text and end\n"
     "  --version    show the version and end\n"
     "\n"
