@@ -6,15 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jpeglib.h>
-#ifdef LUMORA_HAVE_GIFLIB
 #include <gif_lib.h>
-#endif
+#include <jpeglib.h>
 #include <memory>
 #include <new>
 #ifdef LUMORA_HAVE_LIBPNG
 #include <png.h>
 #endif
+#include <vector>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -117,67 +116,53 @@ bool ReadBmpSize(HeaderReader& in, wxSize& size)
     return true;
 }
 
+// Walks the records as giflib's reader does, up to the end of the first frame's data, which is all
+// the decoder reads: the picture is the first frame at its own size.
 bool ReadGifSize(HeaderReader& in, wxSize& size)
 {
-    // The picture has the size of the first frame, but the framework's decoder reads every frame, and
-    // it writes past its buffers for an LZW code size above 11, a frame without pixels, or a file
-    // that ends inside a frame (both found by fuzzing). So every block is walked before it
-    // decodes anything; a later frame too large to decode gives its own size, which the caller refuses.
     unsigned char b[10];
     if (!in.Read(10, b, 1))
         return false;
     wxFileOffset pos = 13;
     if (b[0] & 0x80)
         pos += 3 * (1 << ((b[0] & 7) + 1));
-    bool haveFrame = false;
     for (;;)
     {
-        // Only a file that ends between blocks (no trailer) is still decoded as far as it goes.
-        if (!in.Read(pos, b, 1) || b[0] == 0x3B)
-            return haveFrame;
-        if (b[0] == 0x2C)
+        if (!in.Read(pos, b, 1))
+            return false;
+        const bool frame = b[0] == 0x2C;
+        if (frame)
         {
             if (!in.Read(pos + 1, b, 9))
                 return false;
-            const wxSize frame(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
-            if (frame.GetWidth() == 0 || frame.GetHeight() == 0)
+            size = wxSize(static_cast<int>(Le16(b + 4)), static_cast<int>(Le16(b + 6)));
+            if (size.GetWidth() == 0 || size.GetHeight() == 0)
                 return false;
-            if (!haveFrame ||
-                static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
-                size = frame;
-            if (static_cast<long long>(frame.GetWidth()) * frame.GetHeight() > kMaxPicturePixels)
+            // Too large to decode: the caller refuses it by this size.
+            if (static_cast<long long>(size.GetWidth()) * size.GetHeight() > kMaxPicturePixels)
                 return true;
             pos += 10;
             if (b[8] & 0x80)
                 pos += 3 * (1 << ((b[8] & 7) + 1));
             if (!in.Read(pos, b, 1))
                 return false;
-            // Encoders write 2 to 8 (some write 1 for two colours); nothing else is a GIF.
+            // Encoders write 2 to 8 (some write 1 for two colours); giflib refuses more than 8.
             if (b[0] < 1 || b[0] > 8)
                 return false;
-            haveFrame = true;
             ++pos;
         }
         else if (b[0] == 0x21)
         {
-            // The decoder reads a graphic control extension as six fixed bytes, whatever its block
-            // lengths say; walking its blocks instead would step over a frame the decoder reads
-            // (found by fuzzing).
-            if (!in.Read(pos + 1, b, 1))
-                return false;
-            if (b[0] == 0xF9)
-            {
-                pos += 2 + 6;
-                continue;
-            }
+            // The label byte, then data blocks like a frame's.
             pos += 2;
         }
         else
         {
-            // The decoder skips stray bytes between blocks, so they are skipped here too.
-            ++pos;
-            continue;
+            // The trailer before any frame, or a byte that starts no record: giflib stops there
+            // with an error, so there is no picture.
+            return false;
         }
+        // Data blocks up to the empty one that ends them; a file cut short inside them is refused.
         for (;;)
         {
             if (!in.Read(pos, b, 1))
@@ -186,6 +171,8 @@ bool ReadGifSize(HeaderReader& in, wxSize& size)
             if (b[0] == 0)
                 break;
         }
+        if (frame)
+            return true;
     }
 }
 
@@ -246,68 +233,101 @@ struct JpegErrorTrap
     std::longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->m_jump, 1);
 }
 
-#ifdef LUMORA_HAVE_GIFLIB
 int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int length)
 {
     return static_cast<int>(
         std::fread(buffer, 1, static_cast<size_t>(length), static_cast<std::FILE*>(gif->UserData)));
 }
 
+// Decodes the frame whose descriptor giflib has just read, with the transparent colour of the last
+// graphic control block before it.
+bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, wxImage& picture)
+{
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    const int width = frame.Width;
+    const int height = frame.Height;
+    if (!map || map->ColorCount <= 0 || width <= 0 || height <= 0 ||
+        static_cast<long long>(width) * height > kMaxPicturePixels)
+        return false;
+    std::vector<GifPixelType> raster(static_cast<size_t>(width) * height);
+    // Interlaced frames come in four passes over every 8th, 8th, 4th and 2nd row.
+    static const int kFirstRow[] = {0, 4, 2, 1}, kRowStep[] = {8, 8, 4, 2};
+    const int passes = frame.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const int first = frame.Interlace ? kFirstRow[pass] : 0;
+        const int step = frame.Interlace ? kRowStep[pass] : 1;
+        for (int y = first; y < height; y += step)
+        {
+            if (DGifGetLine(gif, &raster[static_cast<size_t>(y) * width], width) == GIF_ERROR)
+                return false;
+        }
+    }
+    picture.Create(width, height, false);
+    unsigned char* rgb = picture.GetData();
+    for (size_t i = 0; i < raster.size(); ++i)
+    {
+        const int index = raster[i];
+        unsigned char* out = rgb + 3 * i;
+        if (index == control.TransparentColor)
+        {
+            out[0] = 255;
+            out[1] = 0;
+            out[2] = 255;
+            continue;
+        }
+        const GifColorType colour = map->Colors[index < map->ColorCount ? index : 0];
+        out[0] = colour.Red;
+        out[1] = colour.Green;
+        out[2] = colour.Blue;
+        if (control.TransparentColor != NO_TRANSPARENT_COLOR && out[0] == 255 && out[1] == 0 && out[2] == 255)
+            out[2] = 254;
+    }
+    if (control.TransparentColor != NO_TRANSPARENT_COLOR)
+        picture.SetMaskColour(255, 0, 255);
+    return true;
+}
+
 // The framework's GIF reader crashes on some malformed files that pass any header check short of a
 // full parse; giflib is the hardened decoder. The result is the framework's: the first frame at its
 // own size, its transparent colour turned into a magenta mask (real magenta nudged to 254 blue).
+// Only the records up to the first frame are read; later frames are never decoded.
 bool DecodeGif(std::FILE* file, wxImage& picture)
 {
     int error = 0;
     GifFileType* gif = DGifOpen(file, ReadGifBytes, &error);
     if (!gif)
         return false;
-    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
-    if (ok)
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool ok = false;
+    bool more = true;
+    while (more)
     {
-        const SavedImage& frame = gif->SavedImages[0];
-        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-        const int width = frame.ImageDesc.Width;
-        const int height = frame.ImageDesc.Height;
-        ok = map && map->ColorCount > 0 && width > 0 && height > 0 && frame.RasterBits &&
-             static_cast<long long>(width) * height <= kMaxPicturePixels;
-        if (ok)
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR)
+            break;
+        if (record == IMAGE_DESC_RECORD_TYPE)
         {
-            GraphicsControlBlock control{};
-            control.TransparentColor = NO_TRANSPARENT_COLOR;
-            DGifSavedExtensionToGCB(gif, 0, &control);
-            picture.Create(width, height, false);
-            unsigned char* rgb = picture.GetData();
-            const size_t pixels = static_cast<size_t>(width) * height;
-            for (size_t i = 0; i < pixels; ++i)
-            {
-                const int index = frame.RasterBits[i];
-                unsigned char* out = rgb + 3 * i;
-                if (index == control.TransparentColor)
-                {
-                    out[0] = 255;
-                    out[1] = 0;
-                    out[2] = 255;
-                    continue;
-                }
-                const GifColorType colour = map->Colors[index < map->ColorCount ? index : 0];
-                out[0] = colour.Red;
-                out[1] = colour.Green;
-                out[2] = colour.Blue;
-                if (control.TransparentColor != NO_TRANSPARENT_COLOR && out[0] == 255 && out[1] == 0 &&
-                    out[2] == 255)
-                    out[2] = 254;
-            }
-            if (control.TransparentColor != NO_TRANSPARENT_COLOR)
-                picture.SetMaskColour(255, 0, 255);
+            ok = DGifGetImageDesc(gif) != GIF_ERROR && DecodeGifFrame(gif, control, picture);
+            break;
         }
+        if (record != EXTENSION_RECORD_TYPE)
+            break;
+        int code = 0;
+        GifByteType* block = nullptr;
+        more = DGifGetExtension(gif, &code, &block) != GIF_ERROR;
+        if (more && code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4)
+            DGifExtensionToGCB(block[0], block + 1, &control);
+        while (more && block)
+            more = DGifGetExtensionNext(gif, &block) != GIF_ERROR;
     }
     DGifCloseFile(gif, &error);
     if (!ok)
         picture.Destroy();
     return ok;
 }
-#endif
 
 // Warnings (a truncated file, say) are not errors: the decoder still gives a picture, as the
 // framework's loader does.
@@ -623,7 +643,6 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
             }
         }
 #endif
-#ifdef LUMORA_HAVE_GIFLIB
         if (header.m_type == wxBITMAP_TYPE_GIF)
         {
             std::FILE* file = wxFopen(path, "rb");
@@ -637,7 +656,6 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
                                      path);
             return false;
         }
-#endif
         // The framework's own messages name a handler, not the picture; one clear message replaces them.
         // Without a header read there is no declared size to check, so nothing is decoded: the other
         // formats that content detection would reach (PNM, TGA, PCX, TIFF, ...) have no such check.

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <wx/file.h>
@@ -12,16 +11,10 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include "core/platform/FileReplace.h"
+#include "core/platform/TempFiles.h"
 
 namespace
 {
-
-// The file-name form of the system: wide on Windows, the file-name encoding's bytes elsewhere.
-std::filesystem::path NativePath(const wxString& path)
-{
-    return std::filesystem::path(static_cast<const std::filesystem::path::value_type*>(path.fn_str()));
-}
 
 // Invalid UTF-8 bytes (an old file written in a legacy code page) are kept as private-use characters
 // instead of emptying the whole text, and the writer turns them back into the same bytes.
@@ -344,11 +337,15 @@ bool WriteFileAtomic(const wxString& path, const void* data, size_t size)
 AtomicFile::AtomicFile(const wxString& path, FileKind kind) : m_path(path), m_kind(kind)
 {
     wxLogNull noFrameworkMessages;
+    // What a killed writer of this file left behind goes now, before it piles up.
+    platform::RemoveAbandonedTempFiles(path);
     errno = 0;
     // The temporary file sits beside the target so that the rename never crosses file systems.
-    m_tempPath = wxFileName::CreateTempFileName(path + ".", &m_file);
-    if (m_tempPath.empty())
+    if (!platform::CreateTempFileBeside(path, m_file, m_tempPath))
+    {
+        m_tempPath.clear();
         Fail();
+    }
 }
 
 AtomicFile::~AtomicFile()
@@ -385,32 +382,13 @@ bool AtomicFile::Write(const void* data, size_t size)
 
 bool AtomicFile::Commit()
 {
-    namespace fs = std::filesystem;
     if (!m_error)
     {
         wxLogNull noFrameworkMessages;
-        errno = 0;
-        // User data on disk before the rename: a crash must leave the old file or the whole new one.
-        if ((m_kind == FileKind::UserData && !m_file.Flush()) || !m_file.Close())
-            Fail();
-    }
-    if (!m_error)
-    {
-        // The temporary file is private to its creator; the result keeps the old file's access.
-        std::error_code ec;
-        const fs::path target(NativePath(m_path));
-        const fs::file_status old = fs::status(target, ec);
-        const fs::perms perms = fs::exists(old) ? old.permissions()
-                                                : fs::perms::owner_read | fs::perms::owner_write |
-                                                      fs::perms::group_read | fs::perms::others_read;
-        fs::permissions(NativePath(m_tempPath), perms, ec);
-        if (m_kind == FileKind::UserData)
-            fs::rename(NativePath(m_tempPath), target, ec);
-        else
-            ec = platform::ReplaceFileUnflushed(NativePath(m_tempPath), target);
-        if (ec)
-            m_error = ec.value();
-        else
+        // User data goes to the disk before the rename: a crash must leave the old file or the whole
+        // new one. A file that can be made again skips that wait.
+        m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_path, m_kind == FileKind::UserData);
+        if (!m_error)
             m_tempPath.clear();
     }
     if (m_error)

@@ -39,7 +39,8 @@ enum class FileKind
 
 /// A file written piece by piece to a temporary file beside the target and renamed over it by Commit.
 /// Without a successful Commit the temporary file is removed and the target stays as it was; readers
-/// never see a half-written file.
+/// never see a half-written file. The temporary files that killed writers of the same target left
+/// behind are removed when the next one starts (core/platform/TempFiles.h).
 class AtomicFile
 {
 public:

@@ -100,9 +100,6 @@ int CountLines(const wxString& filePath)
 
 int StepIndex(const wxString& filePath, StepDirection direction)
 {
-    // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
-    long long index = ReadStoredIndex();
-    wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
     if (!wxFileName::FileExists(filePath))
     {
         wxLogDebug("WARNING: wallpaper-list doesnot exist!");
@@ -114,6 +111,13 @@ int StepIndex(const wxString& filePath, StepDirection direction)
         wxLogDebug("WARNING: wallpaper-list is empty!");
         return -1;
     }
+    // Read, step and write back as one: two changers started together must step twice, not both
+    // land on the same picture. Taken only when a position will be written: a run without a queue
+    // leaves no trace.
+    platform::SettingsStoreLock lock;
+    // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
+    long long index = ReadStoredIndex();
+    wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
     if (direction == StepDirection::Previous)
     {
         wxLogDebug("INFO: Command = Previous Wallpaper");

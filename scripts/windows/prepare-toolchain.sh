@@ -3,6 +3,8 @@
 # and a static wxWidgets 3.2 for MSW with libpng and libjpeg-turbo, all built from Debian's own
 # source packages. The built prefix is cached outside the work tree under a key made of the
 # source and compiler versions, so a second run only checks the key and prints the prefix.
+# giflib (also from Debian's source) is a separate cached piece inside that prefix, with its own
+# marker file: adding or updating it never rebuilds wxWidgets.
 #
 #   scripts/windows/prepare-toolchain.sh            prepare (if needed); last line of stdout = prefix
 #   LUMORA_MINGW_CACHE=/some/dir ...                 cache root (default /var/cache/lumora-mingw)
@@ -64,8 +66,9 @@ ensure_deb_src
 WX_V=$(src_version wxwidgets3.2)
 PNG_V=$(src_version libpng1.6)
 JPEG_V=$(src_version libjpeg-turbo)
+GIF_V=$(src_version giflib)
 GCC_V=$($HOST-g++-posix -dumpfullversion)
-[ -n "$WX_V" ] && [ -n "$PNG_V" ] && [ -n "$JPEG_V" ] || { log "source versions not found"; exit 1; }
+[ -n "$WX_V" ] && [ -n "$PNG_V" ] && [ -n "$JPEG_V" ] && [ -n "$GIF_V" ] || { log "source versions not found"; exit 1; }
 KEY="r$RECIPE-gcc$GCC_V-wx$WX_V-png$PNG_V-jpeg$JPEG_V"
 KEY=${KEY//[^A-Za-z0-9.+_-]/_}
 PREFIX=$CACHE/$KEY
@@ -77,8 +80,31 @@ $SUDO mkdir -p "$CACHE"
 exec 9>"$CACHE/.lock"
 flock 9
 
+# The programs decode GIF pictures with giflib, as the Linux build does. Its library sources are
+# compiled directly: the upstream Makefile builds shared libraries and tools for the build machine.
+ensure_giflib() {
+  [ "$(cat "$PREFIX/.giflib" 2>/dev/null)" = "$GIF_V" ] && return 0
+  local t0=$SECONDS work=$CACHE/build-giflib-$KEY src f objs=()
+  rm -rf "$work"
+  mkdir -p "$work"
+  log "fetching and building giflib $GIF_V"
+  (cd "$work" && apt-get -q source "giflib=$GIF_V" >&2)
+  src=$(ls -d "$work"/giflib-*/ | head -1)
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    "$HOST-gcc-posix" -O2 -c "$src/$f.c" -o "$work/$f.o" >&2
+    objs+=("$work/$f.o")
+  done
+  rm -f "$PREFIX/lib/libgif.a"
+  "$HOST-ar" rcs "$PREFIX/lib/libgif.a" "${objs[@]}"
+  install -m 644 "$src/gif_lib.h" "$PREFIX/include/gif_lib.h"
+  rm -rf "$work"
+  printf '%s\n' "$GIF_V" >"$PREFIX/.giflib"
+  log "built giflib $GIF_V into $PREFIX in $((SECONDS - t0))s"
+}
+
 if [ -f "$PREFIX/.complete" ]; then
   log "cached: $PREFIX"
+  ensure_giflib
   echo "$PREFIX"
   exit 0
 fi
@@ -145,4 +171,5 @@ cd "$CACHE"
 rm -rf "$WORK"
 printf 'key=%s\nseconds=%s\n' "$KEY" "$((SECONDS - T0))" >"$PREFIX/.complete"
 log "built $PREFIX in $((SECONDS - T0))s"
+ensure_giflib
 echo "$PREFIX"

@@ -98,6 +98,22 @@ TEST(FuzzRegressionTest, FormerCrashesLoadOrAreRefused)
     }
 }
 
+// The file that the framework's GIF reader crashed on after the block walk had passed it: the walk
+// now reads records as giflib does, and both refuse it.
+TEST(FuzzRegressionTest, GifBlockWalkDesyncIsRefusedByTheWalkAndTheDecoder)
+{
+    const wxString path = wxString(LUMORA_REGRESSION_DIR) + "/gif-block-walk-desync.gif";
+    PictureHeader header;
+    EXPECT_FALSE(ReadPictureHeader(path, header));
+    PictureHeader asGif;
+    asGif.m_type = wxBITMAP_TYPE_GIF;
+    asGif.m_size = wxSize(4, 4);
+    wxImage picture;
+    wxString error;
+    EXPECT_FALSE(LoadPicture(path, asGif, wxSize(), picture, error));
+    EXPECT_TRUE(error.Contains(path)) << error;
+}
+
 std::string FixtureName(const ::testing::TestParamInfo<HostileFixture>& info)
 {
     std::string name;

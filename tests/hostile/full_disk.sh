@@ -47,7 +47,7 @@ cat "$T/writer.err"
 check "list writer reports the failure" test $rc -eq 1 -a -s "$T/writer.err"
 check "old folders.dat intact" cmp -s "$LUMORA_DATA_DIR/folders.dat" "$T/folders.dat.before"
 check "old wallpapers.dat intact" cmp -s "$QUEUE" "$T/wallpapers.dat.before"
-check "no temporary files left on the full disk" test -z "$(find "$DISK" -type f ! -name filler ! -name folders.dat ! -name wallpapers.dat ! -name LMRWallpaper.bmp ! -name '*.conf')"
+check "no temporary files left on the full disk" test -z "$(find "$DISK" -type f ! -name filler ! -name folders.dat ! -name wallpapers.dat ! -name LMRWallpaper.bmp ! -name '*.conf' ! -name '*.conf.lock')"
 
 # With room again, the next change works.
 rm -f "$DISK/filler"

@@ -36,13 +36,18 @@ for i in $(seq "$ROUNDS"); do
   idx=$(read_index)
   [[ $idx == 0 || $idx == 1 ]] || { badindex=$((badindex + 1)); echo "round $i: WallpaperIndex '$idx'"; }
 done
-leftovers=$(find "$LUMORA_DATA_DIR" "$(dirname "$LUMORA_CONF")" -type f | grep -cvE '/(LMRWallpaper\.bmp|wallpapers\.dat|Lumora\.conf|desktop\.conf)$' || true)
+leftover_files() {
+  find "$LUMORA_DATA_DIR" "$(dirname "$LUMORA_CONF")" -type f |
+    grep -cvE '/(LMRWallpaper\.bmp|wallpapers\.dat|Lumora\.conf|desktop\.conf)(\.lock)?$' || true
+}
+leftovers=$(leftover_files)
 echo "$ROUNDS rounds, $killed killed mid-run: torn bitmaps $torn, inconsistent desktop records $inconsistent, bad positions $badindex, files left behind $leftovers"
 check "the bitmap is always one whole picture" test $torn -eq 0
 check "the desktop record always reads back whole" test $inconsistent -eq 0
 check "WallpaperIndex always a valid position" test $badindex -eq 0
 
-# An undisturbed change afterwards still works.
+# An undisturbed change afterwards still works, and removes what the killed runs left behind.
 run_changer --next
 check "a change after the kills works" bash -c "cmp -s '$BITMAP' '$T/a.bmp' || cmp -s '$BITMAP' '$T/b.bmp'"
+check "the change after the kills removed their $leftovers temporary files" test "$(leftover_files)" -eq 0
 finish

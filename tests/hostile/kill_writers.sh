@@ -1,5 +1,6 @@
 # folders.dat and wallpapers.dat written by the library code and killed (SIGKILL) at random moments:
-# each file is always the whole old or the whole new version, never cut short or mixed.
+# each file is always the whole old or the whole new version, never cut short or mixed, and the
+# temporary files the killed writers leave are removed by the next write.
 source "$LUMORA_TESTLIB"
 new_home
 WRITER=$LUMORA_BIN_DIR/lumora_hostile_writer
@@ -27,4 +28,11 @@ done
 leftovers=$(find "$D" -type f ! -name folders.dat ! -name wallpapers.dat | wc -l)
 echo "$ROUNDS kills: $bad damaged files, $leftovers temporary files left behind"
 check "every kill leaves the old or the new file, whole" test $bad -eq 0
+
+# The next write of each file removes what the killed writers left of it, and nothing else.
+touch "$D/wallpapers.dat.backup" "$D/folders.dat.keep.tmp"
+"$WRITER" once "$D" a
+left=$(find "$D" -type f ! -name folders.dat ! -name wallpapers.dat ! -name wallpapers.dat.backup ! -name folders.dat.keep.tmp | wc -l)
+check "the next write removed the $leftovers temporary files left behind ($left remain)" test "$left" -eq 0
+check "other files beside them stay" test -e "$D/wallpapers.dat.backup" -a -e "$D/folders.dat.keep.tmp"
 finish

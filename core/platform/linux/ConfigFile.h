@@ -1,7 +1,9 @@
-// A wxFileConfig on one local file that creates the file's folder when it is first written.
+// A wxFileConfig on one local file, shared by programs that run at the same time: each object writes
+// back only the values it changed, into the file as it is at that moment, under the file's lock.
 // Environment references in values are left as they are, since a stored path may contain '$'.
 #pragma once
 
+#include <vector>
 #include <wx/fileconf.h>
 
 namespace platform
@@ -13,8 +15,10 @@ public:
     explicit ConfigFile(const wxString& path);
     ~ConfigFile() override;
 
-    /// Creates the folder when missing, then writes the file through a temporary file and a
-    /// rename (wxFileConfig does that part), so a reader never sees half a file.
+    /// Writes this object's changes, and only those: under an advisory lock on "<file>.lock" the file
+    /// is read afresh, the changes are made to that text and the result replaces the file through a
+    /// temporary file and a rename, so a reader never sees half a file and a value that another
+    /// program wrote since this object read the file stays. Creates the folder when missing.
     bool Flush(bool currentOnly = false) override;
 
     bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
@@ -23,17 +27,39 @@ public:
     bool RenameEntry(const wxString& oldName, const wxString& newName) override;
     bool RenameGroup(const wxString& oldName, const wxString& newName) override;
 
+    /// The lock file that every writer of `path` takes.
+    static wxString LockPath(const wxString& path);
+
 protected:
+    // Numbers, booleans and binary values all end up here as their text.
     bool DoWriteString(const wxString& key, const wxString& value) override;
-    bool DoWriteLong(const wxString& key, long value) override;
-#if wxUSE_BASE64
-    bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buf) override;
-#endif
 
 private:
+    enum class ChangeKind
+    {
+        Write,
+        DeleteEntry,
+        DeleteGroup,
+        DeleteAll,
+        RenameEntry,
+        RenameGroup
+    };
+    struct Change
+    {
+        ChangeKind m_kind;
+        wxString m_group; // the current group when the change was made
+        wxString m_key;
+        wxString m_value; // the value written, or the new name
+        bool m_flag;      // DeleteEntry: delete the group when it ends up empty
+    };
+
+    void Record(ChangeKind kind, const wxString& key, const wxString& value = wxString(), bool flag = false);
+    bool WriteChanges();
+
     wxString m_path;
-    // Only a store that was changed creates its folder: reading never leaves traces behind.
-    bool m_changed = false;
+    std::vector<Change> m_changes;
+    // A failed write is reported once, not again by the destructor.
+    bool m_failed = false;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "core/platform/Paths.h"
 #include "core/platform/linux/ConfigFile.h"
+#include "core/platform/linux/FileLock.h"
 
 namespace platform
 {
@@ -18,5 +19,16 @@ wxString GetSettingsFilePath()
 {
     return GetUserConfigDir() + "/Lumora.conf";
 }
+
+struct SettingsStoreLock::Held
+{
+    FileLock m_lock{ConfigFile::LockPath(GetSettingsFilePath())};
+};
+
+// Without the lock (held too long elsewhere) the sequence still runs: its writes then take their own
+// turn, and report their own failure if the lock stays held.
+SettingsStoreLock::SettingsStoreLock() : m_held(std::make_unique<Held>()) {}
+
+SettingsStoreLock::~SettingsStoreLock() = default;
 
 } // namespace platform

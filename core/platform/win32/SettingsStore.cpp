@@ -18,4 +18,12 @@ wxString GetSettingsFilePath()
     return wxString();
 }
 
+struct SettingsStoreLock::Held
+{
+};
+
+SettingsStoreLock::SettingsStoreLock() = default;
+
+SettingsStoreLock::~SettingsStoreLock() = default;
+
 } // namespace platform
