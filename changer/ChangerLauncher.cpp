@@ -14,7 +14,9 @@
 
 #include "changer/ChangerCommand.h"
 #include "changer/ConsoleEncoding.h"
+#include "changer/Usage.h"
 #include "core/AppIdentity.h"
+#include "core/ProgramInfo.h"
 #include "core/WallpaperQueue.h"
 
 namespace
@@ -45,6 +47,10 @@ std::string OwnDirectory()
 
 int main(int argc, char** argv)
 {
+    // Answered before anything starts: nothing read or changed.
+    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
+    if (status)
+        return *status;
     int command = kChangerNext;
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))

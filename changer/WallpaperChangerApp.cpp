@@ -4,8 +4,10 @@
 #include <wx/log.h>
 
 #include "changer/ChangerCommand.h"
+#include "changer/Usage.h"
 #include "changer/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
+#include "core/ProgramInfo.h"
 #include "core/platform/Notification.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
@@ -61,6 +63,10 @@ void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wx
 
 int main(int argc, char** argv)
 {
+    // Answered before the toolkit starts: no display needed, nothing read or changed.
+    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
+    if (status)
+        return *status;
     // Decided before the toolkit starts, so that it does not depend on a display being there.
     if (!DecideChangerCommand(argc, argv, g_command, g_argument))
         return kChangerStatusBadArguments;

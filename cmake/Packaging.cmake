@@ -4,6 +4,18 @@ if(WIN32)
   # Windows: the three programs side by side in one folder, as a ZIP and as an NSIS installer.
   # They carry their icons and version blocks inside; nothing else is installed.
   install(TARGETS Lumora LMRChanger LMRAgent RUNTIME DESTINATION .)
+  # Beside them a short readme and the licence, which also carries the notices of the libraries
+  # linked into the programs; with Windows line ends, for every text editor there.
+  set(package_docs ${PROJECT_BINARY_DIR}/package-docs)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in ${package_docs}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE lumora_licence)
+  file(READ ${PROJECT_SOURCE_DIR}/resources/windows/ThirdPartyNotices.txt third_party_notices)
+  file(CONFIGURE OUTPUT ${package_docs}/LICENSE.txt CONTENT "${lumora_licence}\n\n${third_party_notices}"
+       @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${package_docs}/README.txt ${package_docs}/LICENSE.txt DESTINATION .)
+  # The installer shows the licence before it installs.
+  set(CPACK_RESOURCE_FILE_LICENSE ${package_docs}/LICENSE.txt)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_NAME Lumora)
   set(CPACK_PACKAGE_VENDOR Tandrel)
@@ -65,6 +77,25 @@ foreach(size IN LISTS LUMORA_ICON_SIZES)
 endforeach()
 install(FILES ${LUMORA_ICON_DIR}/lumora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/Lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres list.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/metainfo/com.tandrel.lumora.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+add_subdirectory(${PROJECT_SOURCE_DIR}/docs/man ${PROJECT_BINARY_DIR}/man)
+
+# The package's documentation folder, named after the package: the copyright in the
+# machine-readable format and the changelog, compressed as Debian keeps it.
+find_program(LUMORA_GZIP gzip REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog ${PROJECT_BINARY_DIR}/doc/changelog COPYONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${LUMORA_GZIP} -9nf -k changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/doc
+  COMMENT "changelog.gz"
+  VERBATIM)
+add_custom_target(lumora_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
 
 # The three programs stay side by side: each starts the others from its own folder.
 foreach(program Lumora LMRChanger LMRAgent)
@@ -80,8 +111,15 @@ set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VENDOR Tandrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Automatic wallpaper changer")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Lumora changes the desktop wallpaper from a list of picture folders: on request, at log-on or at an interval, in one of five styles (Center, Tile, Stretch, Scale, Cover), with a tray icon for quick changes.")
+# Wrapped by hand: the package tools show these lines as they are, at most 80 columns wide.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Lumora changes the desktop wallpaper from a list of picture folders: on
+request, at log-on or at an interval of 1 to 60 minutes, in one of five
+styles (Center, Tile, Stretch, Scale, Cover), with a tray icon for quick
+changes.
+
+It sets the wallpaper on GNOME, KDE Plasma, Xfce, Cinnamon, MATE, sway and
+any X11 window manager.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tandrel <lumora@tandrel.com>")

@@ -11,7 +11,8 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Toolkit.h"
 
-wxIMPLEMENT_APP(WallpaperConfigApp);
+// The entry point (config/linux/Main.cpp, config/win32/Main.cpp) answers --help and --version first.
+wxIMPLEMENT_APP_NO_MAIN(WallpaperConfigApp);
 
 namespace
 {

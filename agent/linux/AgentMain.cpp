@@ -1,9 +1,12 @@
 // LMRAgent on Linux: one instance per session, a tray icon where a tray exists, the interval change
-// in any case. It takes no arguments, writes no log and always exits with 0.
+// in any case. Apart from --help and --version it takes no arguments; it writes no log and always
+// exits with 0.
 #include "agent/AgentLogic.h"
+#include "agent/Usage.h"
 #include "agent/linux/LinuxAgentHost.h"
 #include "agent/linux/MonitorWatch.h"
 #include "agent/linux/SingleInstance.h"
+#include "core/ProgramInfo.h"
 #include "core/platform/Paths.h"
 
 #include <glib-unix.h>
@@ -40,6 +43,9 @@ int OnQuitSignal(void* agent)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything starts: no lock taken, no display needed.
+    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
+        return *status;
     const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
     if (instance.IsAnotherRunning())
         return 0;

@@ -5,7 +5,12 @@
 
 #include <shellapi.h>
 
+#include <string>
+#include <vector>
+
 #include "agent/AgentLogic.h"
+#include "agent/Usage.h"
+#include "core/ProgramInfo.h"
 #include "resources/windows/AgentResources.h"
 
 namespace
@@ -160,10 +165,33 @@ INT_PTR CALLBACK AgentDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
+// The arguments as plain ASCII text, for the --help and --version test: other characters cannot be
+// part of either and become '?'.
+std::optional<int> AnswerInfoRequest()
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < __argc; ++i)
+    {
+        std::string argument;
+        for (const wchar_t* c = __wargv[i]; *c; ++c)
+            argument += *c < 0x80 ? static_cast<char>(*c) : '?';
+        arguments.push_back(argument);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    const int count = static_cast<int>(argv.size());
+    return program_info::AnswerInfoRequest(count, argv.data(), "LMRAgent", kAgentUsage);
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
+    // Answered before anything starts: no mutex, no window.
+    if (const std::optional<int> status = AnswerInfoRequest())
+        return *status;
+
     // The handle stays open for the life of the process; a second agent only looks and leaves.
     CreateMutexW(nullptr, FALSE, kMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS)

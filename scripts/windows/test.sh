@@ -31,7 +31,14 @@ step "package"
 zip=$(ls -t "$BUILD"/Lumora-*-win64.zip | head -1)
 setup=$(ls -t "$BUILD"/Lumora-*-win64.exe | head -1)
 listing=$(unzip -Z1 "$zip")
-for exe in Lumora.exe LMRChanger.exe LMRAgent.exe; do
-  grep -q "/$exe\$" <<<"$listing" || { echo "package lacks $exe" >&2; exit 1; }
+for file in Lumora.exe LMRChanger.exe LMRAgent.exe README.txt LICENSE.txt; do
+  grep -q "/$file\$" <<<"$listing" || { echo "package lacks $file" >&2; exit 1; }
 done
+# The texts open in any Windows editor: Windows line ends, the licence with the libraries' notices.
+licence=$(unzip -p "$zip" "*/LICENSE.txt")
+grep -q $'^MIT License\r$' <<<"$licence" || { echo "LICENSE.txt lacks the licence" >&2; exit 1; }
+grep -q 'based in part on the work of the Independent JPEG Group' <<<"$licence" ||
+  { echo "LICENSE.txt lacks the notices of the libraries" >&2; exit 1; }
+readme=$(unzip -p "$zip" "*/README.txt")
+grep -q $'^Version [0-9.]*\r$' <<<"$readme" || { echo "README.txt lacks the version" >&2; exit 1; }
 step "done: $zip $setup"

@@ -1,7 +1,7 @@
 # The Windows installer under Wine: a silent install puts the three programs in one folder with a
-# menu entry; installing again or uninstalling first asks a running tray agent to quit; the
-# uninstaller takes the programs away with the two log-on entries Lumora writes, and leaves the
-# user's settings and any other log-on entry alone.
+# menu entry, a readme and the licence; installing again or uninstalling first asks a running tray
+# agent to quit; the uninstaller takes the programs away with the two log-on entries Lumora writes,
+# and leaves the user's settings and any other log-on entry alone.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/winelib.sh"
 : "${LUMORA_BUILD_DIR:?}"
@@ -24,6 +24,15 @@ INSTDIR="$WINEPREFIX/drive_c/Program Files/Tandrel/Lumora"
 check "a silent install succeeds" wine_run 120 "$SETUP" /S
 for exe in Lumora.exe LMRChanger.exe LMRAgent.exe Uninstall.exe; do
   check "$exe is installed in Program Files\\Tandrel\\Lumora" test -f "$INSTDIR/$exe"
+done
+for doc in README.txt LICENSE.txt; do
+  check "$doc is installed beside the programs" test -s "$INSTDIR/$doc"
+done
+check "the installer shows the licence first" \
+  grep -q 'MUI_PAGE_LICENSE' "$T/pkg/_CPack_Packages/win64/NSIS/project.nsi"
+for exe in Lumora LMRChanger LMRAgent; do
+  check "the installed $exe.exe --version answers" \
+    bash -c "timeout 60 wine '$INSTDIR/$exe.exe' --version 2>/dev/null | grep -q '^$exe [0-9.]*'"
 done
 check "the menu entry is made" \
   test -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Lumora/Lumora.lnk"
@@ -56,8 +65,8 @@ wine reg add "$RUN" /v OtherProgram /d 'C:\other.exe' /f >/dev/null
 check "a silent uninstall starts" wine_run 60 "C:\\Program Files\\Tandrel\\Lumora\\Uninstall.exe" /S
 check "the uninstaller removes the programs" wait_for 30 test ! -e "$INSTDIR/Uninstall.exe"
 check "the uninstaller ends the agent" wait_for 10 agent_ended
-for exe in Lumora.exe LMRChanger.exe LMRAgent.exe; do
-  check "$exe is gone" test ! -e "$INSTDIR/$exe"
+for file in Lumora.exe LMRChanger.exe LMRAgent.exe README.txt LICENSE.txt; do
+  check "$file is gone" test ! -e "$INSTDIR/$file"
 done
 check "the log-on entry LMRChanger is gone" test -z "$(reg_line "$RUN" LMRChanger)"
 check "the log-on entry LMRAgent is gone" test -z "$(reg_line "$RUN" LMRAgent)"

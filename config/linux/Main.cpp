@@ -1,0 +1,14 @@
+// The configuration program's entry: --help and --version are answered before the toolkit starts,
+// so they work without a display; everything else is the framework's usual start.
+#include <wx/app.h>
+
+#include "config/Usage.h"
+#include "core/ProgramInfo.h"
+
+int main(int argc, char** argv)
+{
+    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
+        return *status;
+    wxDISABLE_DEBUG_SUPPORT();
+    return wxEntry(argc, argv);
+}
