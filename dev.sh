@@ -10,7 +10,7 @@ BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
 
 # Everything the build, the programs and the tests need, from Debian.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   libwxgtk3.2-dev libgtest-dev googletest libjpeg-dev libpng-dev libgif-dev
   libdbusmenu-glib-dev libgtk-3-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libwayland-dev libglib2.0-dev
   libglib2.0-bin
@@ -58,12 +58,20 @@ case "$cmd" in
   test)
     install_packages
     build
+    # Every C and C++ file as .clang-format has it; the tests still run when that fails, and the
+    # command fails at the end.
+    format_rc=0
+    cmake --build "$BUILD" --target format-check || format_rc=$?
     start_xvfb 1920x1080x24
     export NO_AT_BRIDGE=1
     ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 600
     # The Windows lane: cross-build with MinGW-w64 (toolchain cached after the first run) and run
     # the Windows programs' tests under Wine.
     LUMORA_WINDOWS_BUILD_DIR="$BUILD-windows" "$ROOT/scripts/windows/test.sh"
+    if [ "$format_rc" -ne 0 ]; then
+      echo "format-check failed: cmake --build $BUILD --target format rewrites the files" >&2
+      exit 1
+    fi
     ;;
   run)
     install_packages

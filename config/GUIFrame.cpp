@@ -262,6 +262,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     preferencesSizer->Fit(m_pnlPreferences);
     preferencesColumn->Add(m_pnlPreferences, 1, wxEXPAND | wxBOTTOM | wxRIGHT | wxLEFT, 5);
     outerRow->Add(preferencesColumn, 0, wxEXPAND | wxTOP | wxLEFT, 5);
+    m_szrMainRow = outerRow;
+    m_szrPreferences = preferencesColumn;
 
     mainSizer->Add(outerRow, 1, wxEXPAND | wxTOP, 5);
     m_pnlMain->SetSizer(mainSizer);

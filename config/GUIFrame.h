@@ -12,6 +12,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -75,6 +76,10 @@ protected:
     wxChoice* m_choResizeMethod;
     wxChoice* m_choBackground;
     wxColourPickerCtrl* m_clrBackground;
+    // The row of the main area and the preferences column, and that column, which is shown and
+    // hidden as a whole.
+    wxBoxSizer* m_szrMainRow;
+    wxBoxSizer* m_szrPreferences;
 
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnQuit(wxCommandEvent& event) { event.Skip(); }

@@ -21,33 +21,33 @@ void WallpaperConfigFrame::LoadPreferences()
 {
     m_settings.Load();
 
-    m_toolBar->ToggleTool(idToolPreferences, m_settings.m_showPreferences);
-    ShowPreferencesPanel(m_settings.m_showPreferences);
+    m_toolBar->ToggleTool(idToolPreferences, m_settings.GetShowPreferences());
+    ShowPreferencesPanel(m_settings.GetShowPreferences());
 
-    m_chkOnStartUp->SetValue(m_settings.m_changeOnStartup);
-    m_chkEvery->SetValue(m_settings.m_changeAtInterval);
+    m_chkOnStartUp->SetValue(m_settings.GetChangeOnStartup());
+    m_chkEvery->SetValue(m_settings.GetChangeAtInterval());
 
     // A stored value the lists do not offer leaves the control as it is; the next save replaces it.
-    const int interval = m_choInterval->FindString(wxString::Format("%d", m_settings.m_interval));
+    const int interval = m_choInterval->FindString(wxString::Format("%d", m_settings.GetInterval()));
     if (static_cast<unsigned>(interval) < m_choInterval->GetCount())
         m_choInterval->SetSelection(interval);
-    if (static_cast<unsigned>(m_settings.m_wallpaperStyle) < m_choStyle->GetCount())
-        m_choStyle->SetSelection(m_settings.m_wallpaperStyle);
+    if (static_cast<unsigned>(m_settings.GetWallpaperStyle()) < m_choStyle->GetCount())
+        m_choStyle->SetSelection(m_settings.GetWallpaperStyle());
 
     // The program only ever stores "#RRGGBB"; anything unreadable shows as the default black.
     wxColour background;
-    if (!background.Set(m_settings.m_background))
+    if (!background.Set(m_settings.GetBackground()))
         background = *wxBLACK;
     m_clrBackground->SetColour(background);
     m_choBackground->SetString(0, ColourText(background));
 
     // "Automatic" has no entry of its own, so that mode shows as no selection.
-    m_choBackground->SetSelection(m_settings.m_autoBackground ? wxNOT_FOUND : 0);
-    m_clrBackground->Show(!m_settings.m_autoBackground);
+    m_choBackground->SetSelection(m_settings.GetAutoBackground() ? wxNOT_FOUND : 0);
+    m_clrBackground->Show(!m_settings.GetAutoBackground());
 
-    m_choResizeMethod->SetSelection(m_settings.m_hqResampling ? 0 : 1);
-    m_chkTileSmallPictures->SetValue(m_settings.m_tileSmallPictures);
-    m_chkSmartCover->SetValue(m_settings.m_smartCover);
+    m_choResizeMethod->SetSelection(m_settings.GetHQResampling() ? 0 : 1);
+    m_chkTileSmallPictures->SetValue(m_settings.GetTileSmallPictures());
+    m_chkSmartCover->SetValue(m_settings.GetSmartCover());
 }
 
 void WallpaperConfigFrame::SavePreferences()
@@ -69,13 +69,9 @@ void WallpaperConfigFrame::SavePreferences()
 
 void WallpaperConfigFrame::ShowPreferencesPanel(bool show)
 {
-    // The row holds the main area and, beside it, the column around the preferences panel.
-    wxSizer* row = m_pnlMain->GetSizer()->GetItem(static_cast<size_t>(0))->GetSizer();
-    wxSizer* column = m_pnlPreferences->GetContainingSizer();
-    if (row == nullptr || column == nullptr)
-        return;
-    row->Show(column, show, true);
-    row->Layout();
+    // The main area takes or gives back the column's width.
+    m_szrMainRow->Show(m_szrPreferences, show, true);
+    m_szrMainRow->Layout();
 }
 
 void WallpaperConfigFrame::OnToolPreferences(wxCommandEvent&)
@@ -97,18 +93,16 @@ void WallpaperConfigFrame::OnClrBackground(wxColourPickerEvent& event)
     m_choBackground->SetSelection(0);
 }
 
-void WallpaperConfigFrame::SetChangerAutostart(bool on)
+Result WallpaperConfigFrame::SetChangerAutostart(bool on)
 {
     if (on)
-        platform::SetAutostartEntry(kChangerEntry, {m_changerPath, "--next"});
-    else
-        platform::DeleteAutostartEntry(kChangerEntry);
+        return platform::SetAutostartEntry(kChangerEntry, {m_changerPath, "--next"});
+    return platform::DeleteAutostartEntry(kChangerEntry);
 }
 
-void WallpaperConfigFrame::SetAgentAutostart(bool on)
+Result WallpaperConfigFrame::SetAgentAutostart(bool on)
 {
     if (on)
-        platform::SetAutostartEntry(kAgentEntry, {m_agentPath});
-    else
-        platform::DeleteAutostartEntry(kAgentEntry);
+        return platform::SetAutostartEntry(kAgentEntry, {m_agentPath});
+    return platform::DeleteAutostartEntry(kAgentEntry);
 }

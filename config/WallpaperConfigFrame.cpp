@@ -7,8 +7,8 @@
 #include <wx/msgdlg.h>
 
 #include "config/About.h"
+#include "core/AppIdentity.h"
 #include "core/Fitting.h"
-#include "core/Image.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
@@ -27,14 +27,17 @@ bool WallpaperConfigFrame::ThumbnailSource::operator==(const ThumbnailSource& ot
            changed == other.changed && inode == other.inode;
 }
 
-WallpaperConfigFrame::WallpaperConfigFrame(wxWindow* parent, const wxString& dataDir)
-    : GUIFrame(parent), m_folderManager(nullptr), m_fileManager(nullptr), m_timer(nullptr)
+WallpaperConfigFrame::WallpaperConfigFrame(wxWindow* parent, const wxString& dataDir) : GUIFrame(parent)
 {
     wxInitAllImageHandlers();
 
-    m_folderManager = new FolderManager(this, m_lvFolders, dataDir);
-    m_fileManager = new FileManager(this, m_folderManager, m_lvFolders, m_lbxFiles, m_bmpPreview,
-                                    m_statusBar, m_lblCounter, dataDir);
+    m_folderManager = std::make_unique<FolderManager>(m_lvFolders, dataDir);
+    PictureControls controls;
+    controls.m_files = m_lbxFiles;
+    controls.m_preview = m_bmpPreview;
+    controls.m_statusBar = m_statusBar;
+    controls.m_counter = m_lblCounter;
+    m_fileManager = std::make_unique<FileManager>(this, *m_folderManager, controls, dataDir);
 
     InitProgramPaths();
     InitControls();
@@ -42,21 +45,23 @@ WallpaperConfigFrame::WallpaperConfigFrame(wxWindow* parent, const wxString& dat
     UpdateScreenResolution();
     LoadPreferences();
 
-    m_folderManager->LoadFolders();
-    m_fileManager->LoadWallpapers();
+    const Result folders = m_folderManager->LoadFolders();
+    const Result pictures = m_fileManager->LoadWallpapers();
+    // Once the window is up, so that the message stands over it.
+    CallAfter([this, folders, pictures] { ShowFailures({folders, pictures}); });
 
     Bind(wxEVT_TIMER, &WallpaperConfigFrame::OnTimer, this);
-    m_timer = new wxTimer(this);
+    m_timer = std::make_unique<wxTimer>(this);
     m_timer->Start(kRefreshMilliseconds);
 }
 
 WallpaperConfigFrame::~WallpaperConfigFrame()
 {
     m_timer->Stop();
-    delete m_timer;
+    m_timer.reset();
     // The picture list refers to the folder list, so it goes first.
-    delete m_fileManager;
-    delete m_folderManager;
+    m_fileManager.reset();
+    m_folderManager.reset();
     m_lvFolders->Unbind(wxEVT_LIST_ITEM_SELECTED, &WallpaperConfigFrame::OnLvFolderItemSelected, this);
     m_lvFolders->Unbind(wxEVT_LIST_ITEM_DESELECTED, &WallpaperConfigFrame::OnLvFolderItemDeselected, this);
     Unbind(wxEVT_TIMER, &WallpaperConfigFrame::OnTimer, this);
@@ -125,7 +130,7 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
     if (source == m_thumbnailSource)
         return;
 
-    Image picture;
+    wxImage picture;
     {
         wxLogNull quiet; // a half-written or broken file is simply tried again at the next tick
         if (!picture.LoadFile(path, wxBITMAP_TYPE_ANY))
@@ -151,18 +156,33 @@ void WallpaperConfigFrame::UpdateScreenResolution()
 bool WallpaperConfigFrame::SaveAll()
 {
     SavePreferences();
-    m_folderManager->SaveFolders();
-    const bool queueSaved = m_fileManager->SaveWallpapers();
-    SetChangerAutostart(m_settings.m_changeOnStartup);
-    SetAgentAutostart(true);
-    // A failed start is reported by the process layer itself.
-    platform::StartProgram({m_agentPath});
-    return queueSaved;
+    const Result folders = m_folderManager->SaveFolders();
+    const Result queue = m_fileManager->SaveWallpapers();
+    const Result changerEntry = SetChangerAutostart(m_settings.GetChangeOnStartup());
+    const Result agentEntry = SetAgentAutostart(true);
+    const Result agent = platform::StartProgram({m_agentPath});
+    ShowFailures({folders, queue, changerEntry, agentEntry, agent});
+    return queue.IsOk();
+}
+
+void WallpaperConfigFrame::ShowFailures(const std::vector<Result>& results)
+{
+    wxString message;
+    for (const Result& result : results)
+    {
+        if (result)
+            continue;
+        if (!message.empty())
+            message += "\n\n";
+        message += result.GetMessage();
+    }
+    if (!message.empty())
+        wxMessageBox(message, wxString::FromAscii(kAppName), wxOK | wxICON_ERROR, this);
 }
 
 void WallpaperConfigFrame::StartChanger(const wxString& direction)
 {
-    platform::StartProgram({m_changerPath, direction});
+    ShowFailures({platform::StartProgram({m_changerPath, direction})});
 }
 
 void WallpaperConfigFrame::OnClose(wxCloseEvent&)
@@ -193,10 +213,16 @@ void WallpaperConfigFrame::OnToolAdd(wxCommandEvent&)
     wxDirDialog chooser(this, "Choose a folder", defaultPath, wxDD_DEFAULT_STYLE);
     if (chooser.ShowModal() != wxID_OK)
         return;
-    const bool includeSubfolders =
-        wxMessageBox("Do you want to include subfolders?", "Lumora", wxYES_NO | wxICON_QUESTION, this) == wxYES;
-
     const wxString path = chooser.GetPath();
+    const Result storable = FolderList::CheckPath(path);
+    if (!storable)
+    {
+        ShowFailures({storable});
+        return;
+    }
+    const bool includeSubfolders = wxMessageBox("Do you want to include subfolders?", "Lumora",
+                                                wxYES_NO | wxICON_QUESTION, this) == wxYES;
+
     const int id = m_folderManager->AddFolder(-1, path, 0, includeSubfolders);
     const int found = m_fileManager->AddFolderFiles(path, id, includeSubfolders);
     m_folderManager->SetFileCount(m_lvFolders->GetItemCount() - 1, found);
@@ -299,9 +325,7 @@ void WallpaperConfigFrame::OnLbxFiles(wxCommandEvent&)
         m_fileManager->SelectOwnerFolder(line);
 }
 
-void WallpaperConfigFrame::OnTxtFind(wxCommandEvent&)
-{
-}
+void WallpaperConfigFrame::OnTxtFind(wxCommandEvent&) {}
 
 void WallpaperConfigFrame::OnTxtFindEnter(wxCommandEvent&)
 {

@@ -1,10 +1,13 @@
 // The configuration program's main window: the behaviour behind the GUIFrame layout.
 #pragma once
 
+#include <memory>
+#include <vector>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
 #include "config/GUIFrame.h"
+#include "core/Result.h"
 #include "core/Settings.h"
 
 class FolderManager;
@@ -17,27 +20,20 @@ public:
     WallpaperConfigFrame(wxWindow* parent, const wxString& dataDir);
     ~WallpaperConfigFrame() override;
 
+protected:
     /// Saves the preferences, the lists and the log-on entries, then starts the tray agent. False
-    /// when the queue file could not be written (the user has been told).
+    /// when the queue file could not be written; the person has been told what was not saved.
     bool SaveAll();
-
-    FolderManager* m_folderManager;
-    FileManager* m_fileManager;
-    Settings m_settings;
-    wxString m_changerPath;
-    wxString m_agentPath;
-    wxTimer* m_timer;
 
     void LoadPreferences();
     void SavePreferences();
     void ShowPreferencesPanel(bool show);
-    void SetChangerAutostart(bool on);
-    void SetAgentAutostart(bool on);
+    Result SetChangerAutostart(bool on);
+    Result SetAgentAutostart(bool on);
 
     void UpdateCurrentWallpaper();
     void UpdateScreenResolution();
 
-protected:
     void OnClose(wxCloseEvent& event) override;
     void OnQuit(wxCommandEvent& event) override;
     void OnAbout(wxCommandEvent& event) override;
@@ -68,6 +64,16 @@ private:
     void InitControls();
     void StartChanger(const wxString& direction);
     void MoveFolderSelection(int from, int to);
+
+    /// The one place where failures reach the person: one message box for all of them.
+    void ShowFailures(const std::vector<Result>& results);
+
+    std::unique_ptr<FolderManager> m_folderManager;
+    std::unique_ptr<FileManager> m_fileManager;
+    Settings m_settings;
+    wxString m_changerPath;
+    wxString m_agentPath;
+    std::unique_ptr<wxTimer> m_timer;
 
     // What the thumbnail was last built from; an unchanged file is not decoded again.
     struct ThumbnailSource

@@ -55,9 +55,10 @@ void Settings::Load()
 void Settings::Save()
 {
     wxLogDebug("CALL: Settings::Save()");
-    std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(m_appName, m_vendorName);
+    // An unchanged record leaves the store alone: not even opened, so nothing can be rewritten.
     if (!m_modified)
         return;
+    std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(m_appName, m_vendorName);
     store->Write("ChangeOnStartup", m_changeOnStartup);
     store->Write("ShowPreferences", m_showPreferences);
     store->Write("ChangeAtInterval", m_changeAtInterval);

@@ -13,6 +13,8 @@ enum WallpaperStyleCode
     wsCover = 4
 };
 
+/// The stored preferences. Everyone reads the values; only the setters change them, and each marks
+/// the record as changed so that the next Save writes it.
 class Settings
 {
 public:
@@ -33,6 +35,21 @@ public:
     void SetSmallPicturesMass(int value);
     void SetSmartCover(bool value);
 
+    bool IsModified() const { return m_modified; }
+    bool GetShowPreferences() const { return m_showPreferences; }
+    bool GetChangeOnStartup() const { return m_changeOnStartup; }
+    bool GetChangeAtInterval() const { return m_changeAtInterval; }
+    int GetInterval() const { return m_interval; }
+    int GetWallpaperStyle() const { return m_wallpaperStyle; }
+    bool GetAutoBackground() const { return m_autoBackground; }
+    const wxString& GetBackground() const { return m_background; }
+    bool GetHQResampling() const { return m_hqResampling; }
+    bool GetTileSmallPictures() const { return m_tileSmallPictures; }
+    int GetSmallPicturesMass() const { return m_smallPicturesMass; }
+    bool GetSmartCover() const { return m_smartCover; }
+    double GetSmartCoverTolerance() const { return m_smartCoverTolerance; }
+
+private:
     wxString m_appName;
     wxString m_vendorName;
     bool m_modified;
@@ -47,5 +64,6 @@ public:
     bool m_tileSmallPictures;
     int m_smallPicturesMass;
     bool m_smartCover;
+    // Not stored and never set: the Smart Cover rule's tolerance is part of the rule.
     double m_smartCoverTolerance;
 };

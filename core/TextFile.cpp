@@ -305,6 +305,19 @@ bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
     return true;
 }
 
+wxString GetReadFailureText(const wxString& path)
+{
+    if (wxDirExists(path))
+        return "a folder has its name";
+    wxLogNull noFrameworkMessages;
+    errno = 0;
+    wxFile probe;
+    if (!probe.Open(path, wxFile::read))
+        return SystemErrorText(errno ? errno : EIO);
+    // It opens now, so reading it failed part-way: an I/O error.
+    return SystemErrorText(EIO);
+}
+
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
 {
     lines.clear();
@@ -315,7 +328,7 @@ bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
     return true;
 }
 
-bool WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lines)
+Result WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lines)
 {
     std::string bytes;
     for (const wxString& line : lines)
@@ -327,7 +340,7 @@ bool WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lin
     return WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
-bool WriteFileAtomic(const wxString& path, const void* data, size_t size)
+Result WriteFileAtomic(const wxString& path, const void* data, size_t size)
 {
     AtomicFile file(path);
     file.Write(data, size);
@@ -380,7 +393,7 @@ bool AtomicFile::Write(const void* data, size_t size)
     return !m_error;
 }
 
-bool AtomicFile::Commit()
+Result AtomicFile::Commit()
 {
     if (!m_error)
     {
@@ -392,10 +405,9 @@ bool AtomicFile::Commit()
             m_tempPath.clear();
     }
     if (m_error)
-    {
-        wxLogError("Could not write the file \"%s\": %s. Any earlier version of it is unchanged.", m_path,
-                   SystemErrorText(m_error));
-        return false;
-    }
-    return true;
+        return Result::Fail(
+            wxString::Format("Could not write the file \"%s\": %s. Any earlier version of it is "
+                             "unchanged.",
+                             m_path, SystemErrorText(m_error)));
+    return Result::Ok();
 }

@@ -7,6 +7,8 @@
 #include <wx/file.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 /// Reads all lines. False when the file does not exist or cannot be read.
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines);
 
@@ -17,12 +19,16 @@ using TextLineHandler = std::function<void(const wxString& line)>;
 /// it have been handed on, so a caller that must not act on part of a file keeps them aside.
 bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
+/// Why an existing file could not be read ("Permission denied", "a folder has its name"), for a
+/// message after ForEachTextLine or ReadTextLines failed on it.
+wxString GetReadFailureText(const wxString& path);
+
 /// Writes the lines, each ended by CR LF, as UTF-8 without a byte-order mark, to a temporary file
-/// beside the target that is then renamed over it. False (old file intact, error logged) on failure.
-bool WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lines);
+/// beside the target that is then renamed over it. On failure the old file is intact.
+Result WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lines);
 
 /// Writes bytes to a temporary file beside the target, flushes and renames it over the target.
-bool WriteFileAtomic(const wxString& path, const void* data, size_t size);
+Result WriteFileAtomic(const wxString& path, const void* data, size_t size);
 
 /// What a replaced file holds, which decides whether its data must reach the disk before it takes
 /// the old file's place.
@@ -52,9 +58,10 @@ public:
     /// False once anything has failed; later writes are then ignored.
     bool Write(const void* data, size_t size);
 
-    /// Flushes the data to the disk (user data only) and renames the file over the target. False, with
-    /// a clear error in the log and the target unchanged, when that or any earlier step failed.
-    bool Commit();
+    /// Flushes the data to the disk (user data only) and renames the file over the target. Fails, with
+    /// a message that names the file and the reason, and the target unchanged, when that or any
+    /// earlier step failed.
+    Result Commit();
 
 private:
     void Fail();

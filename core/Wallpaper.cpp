@@ -80,7 +80,7 @@ std::vector<unsigned char> EncodeBmp24(const wxImage& picture)
     return out;
 }
 
-bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path)
+Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path)
 {
     // The bitmap is derived data: the next change writes it again from the queue's picture, so it
     // is not flushed to the disk before it replaces the old one (see FileKind).
@@ -124,9 +124,7 @@ Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString&
         else if (style == WallpaperStyle::Cover)
             area =
                 CoverImageArea(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
-        if (!WriteBmp24(picture, area, bitmapPath))
-            return Result::Fail(wxString::Format("Could not write the wallpaper bitmap \"%s\".", bitmapPath));
-        return Result::Ok();
+        return WriteBmp24(picture, area, bitmapPath);
     }
     catch (const std::bad_alloc&)
     {

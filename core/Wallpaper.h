@@ -27,8 +27,8 @@ Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString&
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
 
 /// Writes that part of the picture as a 24-bit BMP file with the same bytes, row by row, replacing
-/// the old file atomically. False (error logged, old file intact) when it could not be written.
-bool WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path);
+/// the old file atomically. On failure the old file is intact and the message names the file and why.
+Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path);
 
 /// "%d %d %d" of red, green and blue.
 wxString GetColourText(const wxColour& colour);

@@ -5,7 +5,6 @@
 
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
-#include "core/Image.h"
 #include "core/MonitorLayout.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"
@@ -54,23 +53,23 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     const wxSize screenSize = monitorSizes.front();
     PictureHeader header;
     const bool hasHeader = ReadPictureHeader(path, header);
-    WallpaperStyle style = StyleFromCode(settings.m_wallpaperStyle);
+    WallpaperStyle style = StyleFromCode(settings.GetWallpaperStyle());
     wxSize neededSize;
     bool reduceWhileDecoding = false;
     if (hasHeader)
     {
         // Decided on the true size, before decoding, so that decoding can stop at the size needed.
-        style = GetEffectiveStyle(header.m_size, screenSize, style, settings.m_tileSmallPictures,
-                                  settings.m_smallPicturesMass, settings.m_smartCover,
-                                  settings.m_smartCoverTolerance);
+        style = GetEffectiveStyle(header.m_size, screenSize, style, settings.GetTileSmallPictures(),
+                                  settings.GetSmallPicturesMass(), settings.GetSmartCover(),
+                                  settings.GetSmartCoverTolerance());
         neededSize = GetNeededSizeForMonitors(header.m_size, monitorSizes, style);
         // Decoding straight to the size needed serves that one size; when another monitor needs
         // more than the primary one, the primary's bitmap is fitted from the decoded picture in one
         // pass rather than averaged twice.
         reduceWhileDecoding =
-            settings.m_hqResampling && neededSize == GetNeededSize(header.m_size, screenSize, style);
+            settings.GetHQResampling() && neededSize == GetNeededSize(header.m_size, screenSize, style);
     }
-    Image picture;
+    wxImage picture;
     wxString error;
     if (!LoadPicture(path, header, neededSize, picture, error, reduceWhileDecoding))
         return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
@@ -80,15 +79,15 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
     // Applying after a failed write would show the previous bitmap with this picture's arrangement.
     const Result rendered =
-        RenderWallpaper(picture, header.m_size, bitmapPath, style, settings.m_hqResampling, screenSize);
+        RenderWallpaper(picture, header.m_size, bitmapPath, style, settings.GetHQResampling(), screenSize);
     if (!rendered)
         return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.");
     // The other monitors' pictures come from the picture itself, not from the primary's bitmap.
     const platform::MonitorFitter fitter =
-        monitorSizes.size() > 1 ? MakeMonitorFitter(picture, header.m_size, style, settings.m_hqResampling)
+        monitorSizes.size() > 1 ? MakeMonitorFitter(picture, header.m_size, style, settings.GetHQResampling())
                                 : platform::MonitorFitter();
     picture.Destroy();
-    const Result applied = ApplyWallpaper(bitmapPath, style, settings.m_background, fitter);
+    const Result applied = ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter);
     if (!applied)
         return ChangeOutcome::Failed(applied.GetMessage());
     return ChangeOutcome::Changed(path);

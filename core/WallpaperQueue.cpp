@@ -37,7 +37,7 @@ wxString GetFilePath(const wxString& dataDir)
     return JoinDataPath(dataDir, "wallpapers.dat");
 }
 
-bool SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
+Result SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
 {
     std::vector<wxString> lines;
     lines.reserve(items.size());
@@ -52,9 +52,11 @@ bool SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
     return WriteTextLinesAtomic(filePath, lines);
 }
 
-std::vector<FileItem> LoadItems(const wxString& filePath)
+Result LoadItems(const wxString& filePath, std::vector<FileItem>& items)
 {
-    std::vector<FileItem> items;
+    items.clear();
+    if (!wxFileName::Exists(filePath))
+        return Result::Ok();
     // Room for the lines at once, guessed from the size (no line is shorter than a few bytes):
     // reserved room that stays unused costs no memory.
     const wxULongLong size = wxFileName::GetSize(filePath);
@@ -70,9 +72,10 @@ std::vector<FileItem> LoadItems(const wxString& filePath)
                                                              ParseLeadingInt(line.substr(0, bar)));
                                       });
     // Part of a list is no list: the caller treats the file as unreadable.
-    if (!read)
-        items.clear();
-    return items;
+    if (read)
+        return Result::Ok();
+    items.clear();
+    return Result::Fail(GetReadFailureText(filePath));
 }
 
 int ReadIndex()

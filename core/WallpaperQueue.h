@@ -4,6 +4,8 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 struct FileItem
 {
     wxString m_path;
@@ -37,12 +39,13 @@ namespace WallpaperQueue
 
 wxString GetFilePath(const wxString& dataDir);
 
-/// Replaces the file as a whole (temporary file renamed over it). False when the file could not be
-/// written; the old file is then left as it was and the reason is in the error log.
-bool SaveItems(const wxString& filePath, const std::vector<FileItem>& items);
+/// Replaces the file as a whole (temporary file renamed over it). On failure the old file is left as
+/// it was and the message says why.
+Result SaveItems(const wxString& filePath, const std::vector<FileItem>& items);
 
-/// Reads the file's records in order; an absent file gives an empty list.
-std::vector<FileItem> LoadItems(const wxString& filePath);
+/// Reads the file's records in order into items; an absent file gives an empty list. A file that
+/// exists but cannot be read (or only in part) fails with the reason and gives no records.
+Result LoadItems(const wxString& filePath, std::vector<FileItem>& items);
 
 int ReadIndex();
 void WriteIndex(int index);

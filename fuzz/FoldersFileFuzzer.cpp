@@ -2,7 +2,7 @@
 // line. A record that was read must write back to a line that reads as the same record.
 #include "core/TextFile.h"
 #include "fuzz/FuzzSupport.h"
-#include "library/FolderManager.h"
+#include "library/FolderList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FolderItem folder;
         // A NUL cannot be part of a real path, and the line format stops at it.
-        if (!FolderManager::ParseLine(line, folder) || folder.m_path.Find(wxUniChar(0)) != wxNOT_FOUND)
+        if (!FolderList::ParseLine(line, folder) || folder.m_path.Find(wxUniChar(0)) != wxNOT_FOUND)
             continue;
         FolderItem again;
-        if (!FolderManager::ParseLine(FolderManager::FormatLine(folder), again) ||
-            again.m_id != folder.m_id || again.m_fileCount != folder.m_fileCount ||
+        if (!FolderList::ParseLine(FolderList::FormatLine(folder), again) || again.m_id != folder.m_id ||
+            again.m_fileCount != folder.m_fileCount ||
             again.m_includeSubfolders != folder.m_includeSubfolders || again.m_path != folder.m_path)
             __builtin_trap();
     }

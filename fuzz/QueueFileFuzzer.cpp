@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitFuzzEnvironment();
     const wxString& path = WriteScratchFile(data, size, ".dat");
 
-    const std::vector<FileItem> items = WallpaperQueue::LoadItems(path);
+    std::vector<FileItem> items;
+    (void)WallpaperQueue::LoadItems(path, items);
     const int lines = WallpaperQueue::CountLines(path);
     // Every record comes from a line, and no line gives more than one record.
     if (static_cast<int>(items.size()) > lines)

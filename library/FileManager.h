@@ -1,32 +1,41 @@
-// The picture list: the wallpaper queue in the main window's pictures list box, with the search,
-// shuffle, find, the preview of the selected picture and the position counter.
+// The picture list in the main window: the pictures list box shows the PictureList line for line,
+// with the preview of the selected picture, its status bar text and the position counter.
 #pragma once
 
-#include <vector>
 #include <wx/listbox.h>
-#include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include "core/WallpaperQueue.h"
+#include "core/Result.h"
+#include "library/PictureList.h"
 
 class FolderManager;
+
+/// The main window's controls that show the picture list.
+struct PictureControls
+{
+    wxListBox* m_files = nullptr;
+    wxStaticBitmap* m_preview = nullptr;
+    wxStatusBar* m_statusBar = nullptr;
+    wxStaticText* m_counter = nullptr;
+};
 
 class FileManager
 {
 public:
-    FileManager(wxWindow* frame, FolderManager* folders, wxListView* folderView, wxListBox* files,
-                wxStaticBitmap* preview, wxStatusBar* statusBar, wxStaticText* counter,
+    /// frame is the parent of the search dialog and the messages; folders selects a picture's folder.
+    FileManager(wxWindow* frame, FolderManager& folders, const PictureControls& controls,
                 const wxString& dataDir);
 
-    void LoadWallpapers();
+    /// Reads wallpapers.dat into the list and the list box. Fails (with the message for the person)
+    /// when the file exists but cannot be read; it is then kept until the user changes the pictures.
+    Result LoadWallpapers();
 
-    /// Writes wallpapers.dat when the list changed and resets "WallpaperIndex". False when the write
-    /// failed: the old file is left as it was, the user is told, and the list stays marked as changed.
-    bool SaveWallpapers();
+    /// Writes wallpapers.dat when the list changed and resets "WallpaperIndex".
+    Result SaveWallpapers();
     void WriteWallpaperIndex(int index);
 
     /// Searches the folder and appends its pictures; returns how many were found.
@@ -37,40 +46,23 @@ public:
 
     void Refresh();
     void Shuffle();
-    void UpdateFilesListbox();
     void SelectOwnerFolder(int index);
-    void RemoveItem(int index);
 
-    /// Selects the next picture that matches the find box's text (see FindNext) and its folder.
+    /// Selects the next picture whose name contains text (PictureList::FindNext) and its folder.
     void Find(const wxString& text);
 
-    /// Index of the next picture whose file name (without folder and extension) contains text,
-    /// letter case ignored, starting after the selected line and wrapping around; -1 if none.
-    int FindNext(const wxString& text) const;
-
     void UpdatePreview();
-    void UpdateCounter();
 
-    /// The list box text of a picture: "C:\...\Summer\beach.jpg", or "/.../Summer/beach.jpg" for a
-    /// path without a volume.
-    static wxString GetDisplayName(const wxString& path, wxChar separator);
-    static wxString GetDisplayName(const wxString& path);
-
-    const std::vector<FileItem>& GetItems() const { return m_items; }
-    bool IsModified() const { return m_modified; }
-    const wxString& GetFilePath() const { return m_filePath; }
+    const PictureList& GetList() const { return m_list; }
 
 private:
+    void UpdateFilesListbox();
+    void RemoveItem(int index);
+    void UpdateCounter();
+
     wxWindow* m_frame;
-    FolderManager* m_folderManager;
-    wxListView* m_folderView;
-    wxListBox* m_listBox;
-    wxStaticBitmap* m_previewBitmap;
-    wxStatusBar* m_statusBar;
-    wxStaticText* m_counter;
-    int m_previewWidth;
-    int m_previewHeight;
-    std::vector<FileItem> m_items;
-    wxString m_filePath;
-    bool m_modified;
+    FolderManager& m_folderManager;
+    PictureControls m_controls;
+    wxSize m_previewSize;
+    PictureList m_list;
 };

@@ -1,24 +1,15 @@
 #include "library/PictureSearch.h"
 
-#include <chrono>
-#include <climits>
 #include <set>
+#include <string>
 #include <vector>
-#include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 
-#include "core/AppIdentity.h"
 #include "core/platform/FolderListing.h"
 #include "core/platform/Paths.h"
+#include "library/FolderList.h"
 
 namespace
 {
-
-long long SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The identity of a folder whatever way it was reached: a symbolic link or bind mount back up the
 // tree names a folder that is already being searched.
@@ -26,13 +17,6 @@ wxString FolderIdentity(const wxString& folder)
 {
     const wxString identity = platform::GetFolderIdentity(folder);
     return identity.empty() ? folder : identity;
-}
-
-// The queue file holds one picture per line, so a name with a line break could not be stored as
-// one entry; its text after the break would read as a second entry of its own.
-bool HasLineBreak(const wxString& name)
-{
-    return name.find_first_of(wxT("\r\n")) != wxString::npos;
 }
 
 // After a cancel: true when the search is to end. Going on makes the cancel button work again.
@@ -44,6 +28,8 @@ bool AbortAfterCancel(SearchProgress& progress)
     return false;
 }
 
+// The queue file holds one picture per line, so a name with a line break is left out: its text
+// after the break would read as a second entry of its own.
 bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfolders,
                   SearchProgress& progress, std::set<wxString>& visited)
 {
@@ -93,86 +79,45 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
 
 } // namespace
 
-ProgressDialogSearch::ProgressDialogSearch(wxProgressDialog& dialog)
-    : m_dialog(dialog), m_progress(0), m_lastUpdateMs(LLONG_MIN / 2)
-{
-}
-
-bool ProgressDialogSearch::UpdateDialog(const wxString& message, bool force)
-{
-    const long long now = SteadyMilliseconds();
-    if (!force && now - m_lastUpdateMs < kUpdateIntervalMs)
-        return true;
-    m_lastUpdateMs = now;
-    // An empty message leaves the dialog's text as it is.
-    return m_dialog.Update(m_progress, message);
-}
-
-bool ProgressDialogSearch::Update(const wxString& folder)
-{
-    return UpdateDialog(folder, false);
-}
-
-bool ProgressDialogSearch::Poll()
-{
-    return UpdateDialog(wxEmptyString, false);
-}
-
-bool ProgressDialogSearch::ConfirmAbort()
-{
-    return AskAbortSearch();
-}
-
-void ProgressDialogSearch::Resume()
-{
-    m_dialog.Resume();
-}
-
-bool AskAbortSearch()
-{
-    return wxMessageBox(wxT("Abort?"), wxString::FromAscii(kAppName), wxYES_NO | wxICON_QUESTION, nullptr) ==
-           wxYES;
-}
-
 bool IsPictureName(const wxString& name, int& group)
 {
-    static const char* const kExtensions[] = {".bmp", ".png", ".jpg", ".gif"};
-    const size_t length = name.length();
-    if (length < 4)
-        return false;
-    for (int g = 0; g < 4; ++g)
+    // Listed by group; ".jpeg" joins ".jpg", as "*.jpg" finds it on Windows through its short name.
+    static const struct
     {
-        const char* ext = kExtensions[g];
+        const char* extension;
+        int group;
+    } kExtensions[] = {{"bmp", 0}, {"png", 1}, {"jpg", 2}, {"jpeg", 2}, {"gif", 3}};
+    const size_t dot = name.rfind('.');
+    if (dot == wxString::npos)
+        return false;
+    const size_t length = name.length() - dot - 1;
+    for (const auto& known : kExtensions)
+    {
+        if (length != std::char_traits<char>::length(known.extension))
+            continue;
         bool same = true;
-        for (size_t i = 0; i < 4 && same; ++i)
+        for (size_t i = 0; i < length && same; ++i)
         {
-            wxUniChar c = name[length - 4 + i];
+            wxUniChar c = name[dot + 1 + i];
             if (c >= 'A' && c <= 'Z')
                 c = wxUniChar(c.GetValue() - 'A' + 'a');
-            same = c == wxUniChar(ext[i]);
+            same = c == wxUniChar(known.extension[i]);
         }
         if (same)
         {
-            group = g;
+            group = known.group;
             return true;
         }
     }
     return false;
 }
 
-void CollectPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders, wxWindow* parent)
-{
-    wxProgressDialog dialog(wxString::FromAscii(kAppName), wxT("Searching..."), 100, parent,
-                            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_SMOOTH);
-    dialog.SetSize(400, dialog.GetSize().GetHeight());
-    dialog.CentreOnParent(wxBOTH);
-    ProgressDialogSearch progress(dialog);
-    SearchPictures(folder, list, includeSubfolders, progress);
-}
-
 bool SearchPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders,
                     SearchProgress& progress)
 {
+    // Every path under such a folder would have the line break too.
+    if (HasLineBreak(folder))
+        return true;
     std::set<wxString> visited;
     return SearchFolder(folder, list, includeSubfolders, progress, visited);
 }

@@ -5,7 +5,6 @@
 
 #include <ctime>
 #include <glib.h>
-#include <wx/log.h>
 
 namespace agent
 {
@@ -49,11 +48,12 @@ std::optional<IntervalSettings> LinuxAgentHost::ReadSettings()
 
 void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState)
 {
-    wxLogNull noLog;
     std::vector<wxString> argv{wxString(path)};
     if (!argument.empty())
         argv.emplace_back(argument);
-    platform::StartProgram(argv);
+    // The agent writes no log and shows no message; a program that did not start is tried again at
+    // the next click or interval.
+    (void)platform::StartProgram(argv);
 }
 
 void LinuxAgentHost::AddTrayIcon()

@@ -29,6 +29,7 @@
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "library/PictureSearch.h"
+#include "library/SearchDialog.h"
 
 namespace
 {
@@ -71,9 +72,13 @@ public:
         m_lvFolders->InsertColumn(0, "Folders", wxLIST_FORMAT_LEFT, 165);
         m_lvFolders->InsertColumn(1, "Files", wxLIST_FORMAT_RIGHT, 70);
         m_lvFolders->InsertColumn(2, "Subfolders", wxLIST_FORMAT_CENTRE, 70);
-        m_folders = new FolderManager(this, m_lvFolders, dataDir);
-        m_files = new FileManager(this, m_folders, m_lvFolders, m_lbxFiles, m_bmpPreview, m_statusBar,
-                                  m_lblCounter, dataDir);
+        m_folders = new FolderManager(m_lvFolders, dataDir);
+        PictureControls controls;
+        controls.m_files = m_lbxFiles;
+        controls.m_preview = m_bmpPreview;
+        controls.m_statusBar = m_statusBar;
+        controls.m_counter = m_lblCounter;
+        m_files = new FileManager(this, *m_folders, controls, dataDir);
     }
     ~BenchFrame() override
     {
@@ -199,7 +204,12 @@ int BenchApp::Search(const std::string& root, int pictures)
     items.reserve(found.size());
     for (const wxString& path : found)
         items.push_back({path, 1});
-    WallpaperQueue::SaveItems(WallpaperQueue::GetFilePath(dataDir), items);
+    const Result saved = WallpaperQueue::SaveItems(WallpaperQueue::GetFilePath(dataDir), items);
+    if (!saved)
+    {
+        std::fprintf(stderr, "%s\n", saved.GetMessage().utf8_str().data());
+        return 1;
+    }
     std::ofstream(dataDir + "/folders.dat") << "1 | " << found.size() << " | +" << tree << "\r\n";
     return 0;
 }
@@ -215,15 +225,20 @@ int BenchApp::Window(const std::string& root)
     const long faultsBefore = MinorFaults();
     Clock::time_point start = Clock::now();
     BenchFrame* frame = new BenchFrame(dataDir);
-    frame->m_folders->LoadFolders();
-    frame->m_files->LoadWallpapers();
+    const Result folders = frame->m_folders->LoadFolders();
+    const Result pictures = frame->m_files->LoadWallpapers();
+    if (!folders || !pictures)
+    {
+        std::fprintf(stderr, "the library could not be read\n");
+        return 1;
+    }
     frame->Show();
     Yield(true);
     const double loadMs = Ms(start);
     const long faults = MinorFaults() - faultsBefore;
     std::printf("start-up load: %zu pictures in %.0f ms; resident %.1f MB before, %.1f MB after; "
                 "%ld page faults (%.0f MB)\n",
-                frame->m_files->GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"), faults,
+                frame->m_files->GetList().GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"), faults,
                 faults * (sysconf(_SC_PAGESIZE) / 1048576.0));
 
     start = Clock::now();
@@ -232,29 +247,30 @@ int BenchApp::Window(const std::string& root)
     std::printf("shuffle and refill: %.0f ms\n", Ms(start));
 
     // From the first line, a name only the last picture has: every record is examined.
-    const wxString lastName = wxFileName(frame->m_files->GetItems().back().m_path).GetName();
+    const wxString lastName = wxFileName(frame->m_files->GetList().GetItems().back().m_path).GetName();
     frame->Files()->SetSelection(0);
     start = Clock::now();
     frame->m_files->Find(lastName);
     std::printf("find (whole list): %.1f ms, found line %d of %zu\n", Ms(start),
-                frame->Files()->GetSelection() + 1, frame->m_files->GetItems().size());
+                frame->Files()->GetSelection() + 1, frame->m_files->GetList().GetItems().size());
     start = Clock::now();
-    const int none = frame->m_files->FindNext("no such picture");
+    const int none = frame->m_files->GetList().FindNext("no such picture", frame->Files()->GetSelection());
     std::printf("find (no match): %.1f ms (result %d)\n", Ms(start), none);
     std::printf("window memory: resident %.1f MB, peak %.1f MB\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
 
     // The parts of the start-up load, each again on its own (the queue file is in the cache now).
     start = Clock::now();
-    const std::vector<FileItem> reread = WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir));
+    std::vector<FileItem> reread;
+    (void)WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir), reread);
     const double readMs = Ms(start);
     start = Clock::now();
     size_t nameChars = 0;
     for (const FileItem& item : reread)
-        nameChars += FileManager::GetDisplayName(item.m_path).length();
+        nameChars += PictureList::GetDisplayName(item.m_path).length();
     const double namesMs = Ms(start);
     start = Clock::now();
     platform::SetListBoxLines(frame->Files(), reread.size(),
-                              [&reread](size_t i) { return FileManager::GetDisplayName(reread[i].m_path); });
+                              [&reread](size_t i) { return PictureList::GetDisplayName(reread[i].m_path); });
     const double fillMs = Ms(start) - namesMs;
     std::printf("parts: queue read and parsed %.0f ms; display names %.0f ms (%zu characters); "
                 "list box fill without the names %.0f ms\n",

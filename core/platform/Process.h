@@ -4,12 +4,14 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 namespace platform
 {
 
 /// Starts argv[0] (a full path) with the remaining arguments and does not wait for it. The
-/// arguments are passed as a vector, never through a shell. False when the program could not be
-/// started.
-bool StartProgram(const std::vector<wxString>& argv);
+/// arguments are passed as a vector, never through a shell. Fails, naming the program and the
+/// reason, when it could not be started.
+Result StartProgram(const std::vector<wxString>& argv);
 
 } // namespace platform

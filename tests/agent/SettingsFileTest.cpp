@@ -10,6 +10,8 @@
 #include <string>
 #include <wx/init.h>
 
+#include "tests/support/TestSupport.h"
+
 using namespace agent;
 namespace fs = std::filesystem;
 
@@ -19,14 +21,7 @@ namespace
 class SettingsFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lumora-agent-settings.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { m_dir = m_home.ConfigHome(); }
 
     void Write(const std::string& text)
     {
@@ -41,6 +36,7 @@ protected:
     }
 
     wxInitializer m_wxBase;
+    testing_support::TempHome m_home;
     fs::path m_dir;
 };
 

@@ -13,7 +13,9 @@ if [ "$(id -u)" = 0 ]; then
   SHOTS=$(mktemp -d /tmp/lumora-shots.XXXXXX)
   chmod 777 "$SHOTS"
   RC=0
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env LUMORA_SWAY_SHOTS="$SHOTS" bash "$0" || RC=$?
+  # The private bus CMake started belongs to root; nobody gets one of its own.
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -u DBUS_SESSION_BUS_ADDRESS LUMORA_SWAY_SHOTS="$SHOTS" \
+    dbus-run-session -- bash "$0" || RC=$?
   if [ -n "${LUMORA_SCREENSHOTS:-}" ]; then cp "$SHOTS"/*.png "$LUMORA_SCREENSHOTS/" 2>/dev/null || true; fi
   rm -rf "$SHOTS"
   trap - EXIT # nothing of the shared clean-up belongs to this part

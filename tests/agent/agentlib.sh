@@ -1,11 +1,5 @@
-# Helpers for the agent's end-to-end tests; sourced after tests/lib/testlib.sh, inside a private
-# D-Bus session (run_in_dbus_session re-runs the calling script in one).
-
-run_in_dbus_session() {
-  if [ -z "${LUMORA_AGENT_DBUS:-}" ]; then
-    LUMORA_AGENT_DBUS=1 exec dbus-run-session -- bash "$0" "$@"
-  fi
-}
+# The agent's own helpers (its programs, the tray protocols); sourced after tests/lib/testlib.sh.
+# CMake runs each agent test inside a private D-Bus session (run_in_dbus_session checks it).
 
 WATCHER=org.kde.StatusNotifierWatcher
 
@@ -30,14 +24,6 @@ prepare_programs() {
     [ ! -e "$LUMORA_BIN_DIR/lumora-change" ] || cp "$LUMORA_BIN_DIR/lumora-change" "$AGENT_BIN/"
   fi
 }
-
-# settings KEY=VALUE... : writes the settings file the way the configuration program stores it.
-settings() {
-  mkdir -p "$(dirname "$LUMORA_CONF")"
-  printf '%s\n' "$@" >"$LUMORA_CONF.tmp" && mv "$LUMORA_CONF.tmp" "$LUMORA_CONF"
-}
-
-setting() { sed -n "s/^$1=//p" "$LUMORA_CONF" 2>/dev/null; }
 
 # Three solid pictures in the queue: red, lime, blue.
 prepare_queue() {
@@ -65,20 +51,6 @@ start_agent() {
   "$AGENT_BIN/LMRAgent" 2>>"$T/agent.err" &
   AGENT=$!
   PIDS+=($AGENT)
-}
-
-# wait_exit PID SECS: true when PID ended within SECS; sets RC to its exit status.
-wait_exit() {
-  local t=$(( $2 * 10 ))
-  while kill -0 "$1" 2>/dev/null; do
-    t=$((t - 1)); [ $t -le 0 ] && return 1; sleep 0.1
-  done
-  RC=0; wait "$1" || RC=$?
-}
-
-has_name() {
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
 start_watcher() {

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 #include <wx/image.h>
 
-#include "../platform/TestSupport.h"
 #include "core/AppIdentity.h"
 #include "core/WallpaperChange.h"
 #include "core/WallpaperQueue.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

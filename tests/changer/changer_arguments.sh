@@ -1,5 +1,6 @@
 # Bad arguments, a missing queue or a missing data folder leave everything as it was.
-source "$(dirname "$0")/changer_lib.sh"
+source "$LUMORA_TESTLIB"
+changer_home
 
 start_from_one_change
 

@@ -1,7 +1,8 @@
 # Honest outcomes on real and refusing desktops: exit statuses, messages that name the desktop and
 # what failed, "Wallpaper" recorded only when the desktop took it, a notification when no terminal
 # sees the message, and a log-on change that waits for the desktop's service.
-source "$(dirname "$0")/changer_lib.sh"
+source "$LUMORA_TESTLIB"
+changer_home
 
 start_from_one_change
 FIRST=$(desktop_value Wallpaper)

@@ -1,5 +1,6 @@
 # A picture that cannot be used, or a bitmap that cannot be written, leaves everything as it was.
-source "$(dirname "$0")/changer_lib.sh"
+source "$LUMORA_TESTLIB"
+changer_home
 
 start_from_one_change
 

@@ -3,7 +3,8 @@
 # The X server's root is 4480x1440: monitor L (1920x1080 at 0,0) and R (2560x1440 at 1920,0); the
 # strip below L belongs to no monitor.
 SCREEN=4480x1440x24
-source "$(dirname "$0")/changer_lib.sh"
+source "$LUMORA_TESTLIB"
+changer_home
 source "$(dirname "$0")/monitors.sh"
 
 PIC=$(quadrants q800.png 800x600)

@@ -1,5 +1,6 @@
 # Stepping through the queue: "WallpaperIndex" after --next/--previous and the picture shown.
-source "$(dirname "$0")/changer_lib.sh"
+source "$LUMORA_TESTLIB"
+changer_home
 
 # Three pictures of different sizes, so the bitmap tells which line was shown.
 A=$(quadrants a.png 801x601); B=$(quadrants b.png 802x602); C=$(quadrants "c \$x;\`.png" 803x603)

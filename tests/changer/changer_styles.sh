@@ -1,5 +1,6 @@
 # Each effective style: the bitmap's size, the desktop values and what the root window really shows.
-source "$(dirname "$0")/changer_lib.sh"
+source "$LUMORA_TESTLIB"
+changer_home
 
 PIC=$(quadrants q800.png 800x600)
 SMALL=$(quadrants q400.png 400x300)

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/arrstr.h>
 #include <wx/utils.h>
 
 #include "core/AppIdentity.h"
@@ -42,33 +42,23 @@ void ProbeFrame::Click(wxButton* button)
 
 void ConfigTest::SetUp()
 {
-    char pattern[] = "/tmp/lumora-config-test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    m_root = pattern;
-    const wxString home = m_root + "/home";
-    wxSetEnv("HOME", home);
-    wxSetEnv("XDG_CONFIG_HOME", home + "/.config");
-    wxSetEnv("XDG_DATA_HOME", home + "/.local/share");
-    wxSetEnv("XDG_RUNTIME_DIR", m_root + "/run");
-    wxSetEnv("LUMORA_STANDIN_LOG", m_root + "/started.log");
+    m_home = std::make_unique<testing_support::TempHome>();
+    m_root = m_home->PathWx();
+    m_env.push_back(
+        std::make_unique<testing_support::ScopedEnv>("LUMORA_STANDIN_LOG", m_home->Path("started.log")));
     // The shared display's desktop is not ours to change.
-    wxSetEnv("LUMORA_DESKTOP_BACKEND", "none");
-    for (const wxString& dir : {home + "/.config", home + "/.local/share", m_root + "/run"})
-        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    m_env.push_back(std::make_unique<testing_support::ScopedEnv>("LUMORA_DESKTOP_BACKEND", "none"));
     m_dataDir = GetDataDir();
     wxFileName::Mkdir(m_dataDir, 0777, wxPATH_MKDIR_FULL);
-
-    m_log = new CaptureLog;
-    m_oldLog = wxLog::SetActiveTarget(m_log);
+    m_log = std::make_unique<testing_support::CaptureLog>();
 }
 
 void ConfigTest::TearDown()
 {
     DiscardWindow();
-    wxLog::SetActiveTarget(m_oldLog);
-    delete m_log;
-    if (!m_root.empty() && std::getenv("LUMORA_KEEP_TMP") == nullptr)
-        wxFileName::Rmdir(m_root, wxPATH_RMDIR_RECURSIVE);
+    m_log.reset();
+    m_env.clear();
+    m_home.reset();
 }
 
 ProbeFrame* ConfigTest::OpenWindow()

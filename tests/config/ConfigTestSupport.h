@@ -10,6 +10,7 @@
 #include <wx/testing.h>
 
 #include "config/WallpaperConfigFrame.h"
+#include "tests/support/TestSupport.h"
 
 /// Test failures from wxTEST_DIALOG become GoogleTest failures instead of assertion boxes.
 class GTestModalHook : public wxTestingModalHook
@@ -24,8 +25,7 @@ protected:
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
 
 /// The directory chooser answered with a path (or cancelled).
-template <>
-class wxExpectModal<wxDirDialog> : public wxExpectModalBase<wxDirDialog>
+template <> class wxExpectModal<wxDirDialog> : public wxExpectModalBase<wxDirDialog>
 {
 public:
     explicit wxExpectModal(const wxString& path, int id = wxID_OK) : m_path(path), m_id(id) {}
@@ -42,7 +42,6 @@ protected:
         return m_id;
     }
 
-
     wxString m_path;
     int m_id;
 };
@@ -56,7 +55,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(m_text, dialog->GetMessage());
+        EXPECT_EQ(m_text.utf8_string(), dialog->GetMessage().utf8_string());
         EXPECT_EQ("Lumora", dialog->GetTitle());
         return m_id;
     }
@@ -65,36 +64,21 @@ protected:
     int m_id;
 };
 
-/// Keeps the log's messages instead of showing them, so an error never blocks a test in a box.
-class CaptureLog : public wxLog
-{
-public:
-    std::vector<wxString> m_errors;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
-    {
-        if (level <= wxLOG_Warning)
-            m_errors.push_back(msg);
-    }
-};
-
 /// The main window with its controls opened to the tests.
 class ProbeFrame : public WallpaperConfigFrame
 {
 public:
-    using WallpaperConfigFrame::WallpaperConfigFrame;
+    using GUIFrame::m_bmpCurrentWallpaper;
     using GUIFrame::m_btnNext;
     using GUIFrame::m_btnSetWallpaper;
-    using GUIFrame::m_bmpCurrentWallpaper;
-    using GUIFrame::m_choBackground;
-    using GUIFrame::m_choInterval;
-    using GUIFrame::m_choResizeMethod;
-    using GUIFrame::m_choStyle;
     using GUIFrame::m_chkEvery;
     using GUIFrame::m_chkOnStartUp;
     using GUIFrame::m_chkSmartCover;
     using GUIFrame::m_chkTileSmallPictures;
+    using GUIFrame::m_choBackground;
+    using GUIFrame::m_choInterval;
+    using GUIFrame::m_choResizeMethod;
+    using GUIFrame::m_choStyle;
     using GUIFrame::m_clrBackground;
     using GUIFrame::m_lblCounter;
     using GUIFrame::m_lbxFiles;
@@ -103,6 +87,11 @@ public:
     using GUIFrame::m_statusBar;
     using GUIFrame::m_toolBar;
     using GUIFrame::m_txtFind;
+    using WallpaperConfigFrame::SaveAll;
+    using WallpaperConfigFrame::SavePreferences;
+    using WallpaperConfigFrame::UpdateCurrentWallpaper;
+    using WallpaperConfigFrame::UpdateScreenResolution;
+    using WallpaperConfigFrame::WallpaperConfigFrame;
 
     /// Sends the tool's click as the tool bar would.
     void ClickTool(int id);
@@ -136,11 +125,12 @@ protected:
     wxString MakeFolder(const wxString& name, const std::vector<wxString>& files);
     void WriteDataFile(const wxString& name, const std::vector<wxString>& lines);
 
+    std::unique_ptr<testing_support::TempHome> m_home;
+    std::vector<std::unique_ptr<testing_support::ScopedEnv>> m_env;
     wxString m_root;
     wxString m_dataDir;
     ProbeFrame* m_frame = nullptr;
-    CaptureLog* m_log = nullptr;
-    wxLog* m_oldLog = nullptr;
+    std::unique_ptr<testing_support::CaptureLog> m_log;
 };
 
 /// Runs pending events (and deletions) for a while.

@@ -157,6 +157,48 @@ TEST_F(MainWindowTest, AddingAFolderAsksForSubfoldersAndCountsItsPictures)
     EXPECT_EQ(6, frame->m_lvFolders->GetItemCount());
 }
 
+// Its name would split the folder's line in folders.dat and its pictures' lines in the queue, so
+// the list box and the queue would disagree.
+TEST_F(MainWindowTest, AFolderWithALineBreakIsRefusedWithAClearMessage)
+{
+    MakeLibrary();
+    const wxString folder = MakeFolder("Bad\n9 | 0 | /etc", {"x.png"});
+    ProbeFrame* frame = OpenWindow();
+    const std::string foldersBefore = testing_support::ReadFile((m_dataDir + "/folders.dat").utf8_string());
+
+    wxTEST_DIALOG(
+        frame->ClickTool(GUIFrame::idToolAdd), wxExpectModal<wxDirDialog>(folder),
+        ExpectMessage("The folder \"" + folder +
+                          "\" cannot be added: its path contains a line break, which the folder list "
+                          "and the picture list cannot store. Rename the folder and add it again.",
+                      wxID_OK));
+    EXPECT_EQ(4, frame->m_lvFolders->GetItemCount());
+    EXPECT_EQ(8u, frame->m_lbxFiles->GetCount());
+    CloseWindow();
+    EXPECT_EQ(foldersBefore, testing_support::ReadFile((m_dataDir + "/folders.dat").utf8_string()));
+}
+
+// A queue that cannot be read is told about and kept, as the folder list is; saving never puts an
+// empty list in its place.
+TEST_F(MainWindowTest, AnUnreadableQueueIsReportedAtStartAndKept)
+{
+    MakeLibrary();
+    const wxString queue = m_dataDir + "/wallpapers.dat";
+    wxRemoveFile(queue);
+    wxFileName::Mkdir(queue, 0755);
+    wxTEST_DIALOG(OpenWindow(),
+                  ExpectMessage("The picture list " + queue +
+                                    " could not be read (a folder has its name). It is left as it "
+                                    "is and is only replaced if you change the pictures.",
+                                wxID_OK));
+    EXPECT_EQ(4, m_frame->m_lvFolders->GetItemCount());
+    EXPECT_EQ(0u, m_frame->m_lbxFiles->GetCount());
+    EXPECT_EQ("0 / 0", m_frame->m_lblCounter->GetLabel());
+    CloseWindow();
+    EXPECT_TRUE(wxDirExists(queue));
+    EXPECT_TRUE(m_log->m_errors.empty());
+}
+
 TEST_F(MainWindowTest, AbortedSearchKeepsTheFolderWithWhatWasFound)
 {
     std::vector<wxString> names;

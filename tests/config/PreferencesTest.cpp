@@ -36,9 +36,9 @@ TEST_F(ConfigTest, FirstStartShowsEveryDefaultAndClosingStoresThem)
     {
         const char* key;
         const char* text;
-    } stored[] = {{"ShowPreferences", "1"},  {"ChangeOnStartup", "1"},   {"ChangeAtInterval", "1"},
-                  {"Interval", "5"},         {"WallpaperStyle", "4"},    {"AutoBackground", "0"},
-                  {"Background", "#000000"}, {"HQResampling", "1"},      {"TileSmallPictures", "1"},
+    } stored[] = {{"ShowPreferences", "1"},    {"ChangeOnStartup", "1"}, {"ChangeAtInterval", "1"},
+                  {"Interval", "5"},           {"WallpaperStyle", "4"},  {"AutoBackground", "0"},
+                  {"Background", "#000000"},   {"HQResampling", "1"},    {"TileSmallPictures", "1"},
                   {"SmallPicturesMass", "25"}, {"SmartCover", "1"}};
     for (const auto& value : stored)
     {
@@ -67,8 +67,11 @@ TEST_F(ConfigTest, StoredValuesOutsideTheListsAreReplacedAtTheNextSave)
         const char* key;
         long stored;
         long saved;
-    } cases[] = {{"Interval", 7, 1}, {"Interval", 15, 15}, {"WallpaperStyle", -1, 4},
-                 {"WallpaperStyle", 9, 4}, {"WallpaperStyle", 1, 1}};
+    } cases[] = {{"Interval", 7, 1},
+                 {"Interval", 15, 15},
+                 {"WallpaperStyle", -1, 4},
+                 {"WallpaperStyle", 9, 4},
+                 {"WallpaperStyle", 1, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(wxString::Format("%s %ld", c.key, c.stored).ToStdString());
@@ -152,6 +155,25 @@ TEST_F(ConfigTest, UncheckingOnStartUpRemovesOnlyTheChangersEntry)
     EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
     EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
     EXPECT_EQ(0, ReadStoredLong("ChangeOnStartup"));
+}
+
+// Both entries fail; the person learns of it in one box, and the rest of the save still happens.
+TEST_F(ConfigTest, LogOnEntriesThatCannotBeWrittenAreShownInOneBox)
+{
+    const wxString autostart = m_home->PathWx("config/autostart");
+    testing_support::WriteFile(autostart.utf8_string(), "in the way");
+    ProbeFrame* frame = OpenWindow();
+    frame->m_choInterval->SetStringSelection("45");
+    const wxString reason = " cannot be created (a file has its name).";
+    wxTEST_DIALOG(CloseWindow(),
+                  ExpectMessage("Cannot write the autostart entry \"LMRChanger\": the folder \"" + autostart +
+                                    "\"" + reason +
+                                    "\n\nCannot write the autostart entry \"LMRAgent\": the folder \"" +
+                                    autostart + "\"" + reason,
+                                wxID_OK));
+    EXPECT_EQ(45, ReadStoredLong("Interval"));
+    EXPECT_EQ(1u, StandinLines(1).size()) << "the agent is started all the same";
+    EXPECT_TRUE(m_log->m_errors.empty());
 }
 
 TEST_F(ConfigTest, PreferencesToolHidesThePanelAndTheNextStartRemembersIt)

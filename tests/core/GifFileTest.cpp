@@ -3,8 +3,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "tests/support/TestSupport.h"
 #include "core/PictureFile.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -61,7 +63,7 @@ std::string InterlacedGif(GifColorType (&colours)[16])
 
 TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string gif = SmallGif();
     const std::string noTrailer = gif.substr(0, gif.size() - 1);
     std::string codeSize9 = gif;
@@ -90,7 +92,7 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
     for (const Case& c : cases)
     {
         const std::string path = dir.Path(c.name);
-        TempDir::Write(path, c.bytes);
+        WriteFile(path, c.bytes);
         PictureHeader header;
         EXPECT_EQ(ReadPictureHeader(path, header), c.loads) << c.name;
         // The decoder on its own, as if the walk had let the file through.
@@ -114,15 +116,15 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
 
 TEST(GifFile, TransparentColourBecomesTheMagentaMask)
 {
-    TempDir dir;
+    TempHome dir;
     std::string gif = SmallGif();
     gif[22] = 0x01; // transparency on
     gif[25] = 0x01; // the second palette colour, blue
     const std::string path = dir.Path("transparent.gif");
-    TempDir::Write(path, gif);
+    WriteFile(path, gif);
     wxImage opaque, transparent;
     wxString error;
-    TempDir::Write(dir.Path("opaque.gif"), SmallGif());
+    WriteFile(dir.Path("opaque.gif"), SmallGif());
     ASSERT_TRUE(LoadPictureFile(dir.Path("opaque.gif"), wxSize(), opaque, error)) << error;
     ASSERT_TRUE(LoadPictureFile(path, wxSize(), transparent, error)) << error;
     EXPECT_FALSE(opaque.HasMask());
@@ -145,10 +147,10 @@ TEST(GifFile, TransparentColourBecomesTheMagentaMask)
 
 TEST(GifFile, InterlacedRowsLandInTheirPlaces)
 {
-    TempDir dir;
+    TempHome dir;
     GifColorType colours[16];
     const std::string path = dir.Path("interlaced.gif");
-    TempDir::Write(path, InterlacedGif(colours));
+    WriteFile(path, InterlacedGif(colours));
     wxImage picture;
     wxString error;
     ASSERT_TRUE(LoadPictureFile(path, wxSize(), picture, error)) << error;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -41,14 +43,14 @@ std::string Be32(uint32_t v)
 
 TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
 {
-    TempDir dir;
+    TempHome dir;
     struct Format
     {
         wxBitmapType type;
         const char* name;
     };
-    TempDir::Write(dir.Path("a.gif"), SmallGif(37, 23));
-    TempDir::Write(dir.Path("screen.gif"), SmallGif(50, 30));
+    WriteFile(dir.Path("a.gif"), SmallGif(37, 23));
+    WriteFile(dir.Path("screen.gif"), SmallGif(50, 30));
     for (const Format& f : {Format{wxBITMAP_TYPE_BMP, "a.bmp"}, Format{wxBITMAP_TYPE_PNG, "a.png"},
                             Format{wxBITMAP_TYPE_JPEG, "a.jpg"}, Format{wxBITMAP_TYPE_GIF, "a.gif"},
                             Format{wxBITMAP_TYPE_GIF, "screen.gif"}})
@@ -71,7 +73,7 @@ TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
 
 TEST(PictureFile, BrokenAndOversizedFilesGiveAClearError)
 {
-    TempDir dir;
+    TempHome dir;
     struct Case
     {
         const char* name;
@@ -93,7 +95,7 @@ TEST(PictureFile, BrokenAndOversizedFilesGiveAClearError)
     for (const Case& c : cases)
     {
         const std::string path = dir.Path(c.name);
-        TempDir::Write(path, c.bytes);
+        WriteFile(path, c.bytes);
         PictureHeader header;
         ReadPictureHeader(path, header);
         wxImage picture;
@@ -126,7 +128,7 @@ TEST(PictureFile, JpegDecodesNoSmallerThanNeeded)
     for (const Case& c : cases)
         EXPECT_EQ(GetReducedJpegSize(wxSize(3201, 2401), c.needed), c.expected) << c.needed.x;
 
-    TempDir dir;
+    TempHome dir;
     const std::string path = dir.Path("big.jpg");
     ASSERT_TRUE(Gradient(3201, 2401).SaveFile(path, wxBITMAP_TYPE_JPEG));
     PictureHeader header;
@@ -156,7 +158,7 @@ TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
     for (int y = 0; y < detail.GetHeight(); ++y)
         for (int x = 0; x < detail.GetWidth(); ++x)
             detail.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
-    TempDir dir;
+    TempHome dir;
     struct File
     {
         const char* name;

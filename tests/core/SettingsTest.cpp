@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 
-#include "TempDir.h"
 #include "core/AppIdentity.h"
 #include "core/Settings.h"
 #include "core/platform/SettingsStore.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -30,47 +32,45 @@ std::vector<std::string> StoredKeys(const std::string& text)
 
 void ExpectDefaults(const Settings& s)
 {
-    EXPECT_TRUE(s.m_showPreferences);
-    EXPECT_TRUE(s.m_changeOnStartup);
-    EXPECT_TRUE(s.m_changeAtInterval);
-    EXPECT_EQ(s.m_interval, 5);
-    EXPECT_EQ(s.m_wallpaperStyle, wsCover);
-    EXPECT_FALSE(s.m_autoBackground);
-    EXPECT_EQ(s.m_background, "#000000");
-    EXPECT_TRUE(s.m_hqResampling);
-    EXPECT_TRUE(s.m_tileSmallPictures);
-    EXPECT_EQ(s.m_smallPicturesMass, 25);
-    EXPECT_TRUE(s.m_smartCover);
-    EXPECT_DOUBLE_EQ(s.m_smartCoverTolerance, 0.3);
+    EXPECT_TRUE(s.GetShowPreferences());
+    EXPECT_TRUE(s.GetChangeOnStartup());
+    EXPECT_TRUE(s.GetChangeAtInterval());
+    EXPECT_EQ(s.GetInterval(), 5);
+    EXPECT_EQ(s.GetWallpaperStyle(), wsCover);
+    EXPECT_FALSE(s.GetAutoBackground());
+    EXPECT_EQ(s.GetBackground(), "#000000");
+    EXPECT_TRUE(s.GetHQResampling());
+    EXPECT_TRUE(s.GetTileSmallPictures());
+    EXPECT_EQ(s.GetSmallPicturesMass(), 25);
+    EXPECT_TRUE(s.GetSmartCover());
+    EXPECT_DOUBLE_EQ(s.GetSmartCoverTolerance(), 0.3);
 }
 
 } // namespace
 
 TEST(Settings, DefaultsAndLoadWithoutStore)
 {
-    TempDir dir;
+    TempHome dir;
     Settings s;
-    EXPECT_TRUE(s.m_modified);
-    EXPECT_EQ(s.m_appName, kAppName);
-    EXPECT_EQ(s.m_vendorName, kVendorName);
+    EXPECT_TRUE(s.IsModified());
     ExpectDefaults(s);
     s.Load();
-    EXPECT_FALSE(s.m_modified);
+    EXPECT_FALSE(s.IsModified());
     ExpectDefaults(s);
     EXPECT_FALSE(wxFileExists(platform::GetSettingsFilePath())) << "loading must not create the store";
 }
 
 TEST(Settings, LoadTakesOnlyWhatIsStored)
 {
-    TempDir dir;
+    TempHome dir;
     {
         std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
         store->Write("Interval", 15);
     }
     Settings s;
     s.Load();
-    EXPECT_EQ(s.m_interval, 15);
-    s.m_interval = 5;
+    EXPECT_EQ(s.GetInterval(), 15);
+    s.SetInterval(5);
     ExpectDefaults(s);
 
     {
@@ -83,16 +83,16 @@ TEST(Settings, LoadTakesOnlyWhatIsStored)
         store->Write("HQResampling", "junk");
     }
     s.Load();
-    EXPECT_EQ(s.m_wallpaperStyle, 7);
-    EXPECT_EQ(s.m_background, "#FF8000");
-    EXPECT_FALSE(s.m_smartCover);
-    EXPECT_EQ(s.m_smallPicturesMass, 25);
-    EXPECT_TRUE(s.m_hqResampling);
+    EXPECT_EQ(s.GetWallpaperStyle(), 7);
+    EXPECT_EQ(s.GetBackground(), "#FF8000");
+    EXPECT_FALSE(s.GetSmartCover());
+    EXPECT_EQ(s.GetSmallPicturesMass(), 25);
+    EXPECT_TRUE(s.GetHQResampling());
 }
 
 TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string path = platform::GetSettingsFilePath().ToStdString();
     Settings s;
     s.Save(); // never loaded: still marked changed, so every default is written
@@ -100,8 +100,8 @@ TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
                                             "Interval",          "WallpaperStyle",  "AutoBackground",
                                             "Background",        "HQResampling",    "TileSmallPictures",
                                             "SmallPicturesMass", "SmartCover"};
-    EXPECT_EQ(StoredKeys(TempDir::Read(path)), order);
-    EXPECT_FALSE(s.m_modified);
+    EXPECT_EQ(StoredKeys(ReadFile(path)), order);
+    EXPECT_FALSE(s.IsModified());
 
     // Unchanged record: nothing is written, even a value changed behind its back stays.
     {
@@ -111,28 +111,37 @@ TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
     s.Save();
     Settings fresh;
     fresh.Load();
-    EXPECT_EQ(fresh.m_interval, 42);
+    EXPECT_EQ(fresh.GetInterval(), 42);
 
     // A setter with the value already held still marks the record changed.
-    s.SetInterval(s.m_interval);
-    EXPECT_TRUE(s.m_modified);
+    s.SetInterval(s.GetInterval());
+    EXPECT_TRUE(s.IsModified());
     s.SetBackground("#0A0B0C");
     s.SetAutoBackground(true);
     s.SetSmallPicturesMass(40);
     s.SetWallpaperStyle(wsTile);
     s.Save();
     fresh.Load();
-    EXPECT_EQ(fresh.m_interval, 5);
-    EXPECT_EQ(fresh.m_background, "#0A0B0C");
-    EXPECT_TRUE(fresh.m_autoBackground);
-    EXPECT_EQ(fresh.m_smallPicturesMass, 40);
-    EXPECT_EQ(fresh.m_wallpaperStyle, wsTile);
-    EXPECT_EQ(StoredKeys(TempDir::Read(path)), order);
+    EXPECT_EQ(fresh.GetInterval(), 5);
+    EXPECT_EQ(fresh.GetBackground(), "#0A0B0C");
+    EXPECT_TRUE(fresh.GetAutoBackground());
+    EXPECT_EQ(fresh.GetSmallPicturesMass(), 40);
+    EXPECT_EQ(fresh.GetWallpaperStyle(), wsTile);
+    EXPECT_EQ(StoredKeys(ReadFile(path)), order);
+}
+
+TEST(Settings, AnUnchangedRecordLeavesTheStoreUnopened)
+{
+    TempHome dir;
+    Settings s;
+    s.Load();
+    s.Save();
+    EXPECT_FALSE(wxFileExists(platform::GetSettingsFilePath())) << "saving nothing must not create the store";
 }
 
 TEST(Settings, DataFolderPath)
 {
-    TempDir dir;
+    TempHome dir;
     setenv("XDG_DATA_HOME", "/home/user/.local/share", 1);
     EXPECT_EQ(GetDataDir(), "/home/user/.local/share/Tandrel/Lumora");
     EXPECT_EQ(JoinDataPath("/d", "LMRWallpaper.bmp"), "/d/LMRWallpaper.bmp");

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempDir.h"
 #include "core/TextFile.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -30,7 +32,7 @@ std::string Bytes(std::initializer_list<int> values)
 bool WriteAsUser(const std::string& path, const std::vector<wxString>& lines)
 {
     if (geteuid() != 0)
-        return WriteTextLinesAtomic(path, lines);
+        return WriteTextLinesAtomic(path, lines).IsOk();
     const pid_t child = fork();
     if (child == 0)
     {
@@ -74,11 +76,11 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
          "\xEF\xBB\xBF" + filler.substr(3) + "\r\r",
          {wxString(filler.substr(3)), ""}},
     };
-    TempDir dir;
+    TempHome dir;
     for (const DecodeCase& c : cases)
     {
         const std::string path = dir.Path("t.txt");
-        TempDir::Write(path, c.bytes);
+        WriteFile(path, c.bytes);
         std::vector<wxString> lines;
         ASSERT_TRUE(ReadTextLines(path, lines)) << c.name;
         EXPECT_EQ(lines, c.lines) << c.name;
@@ -90,39 +92,43 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
 
 TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string path = dir.Path("t.txt");
     ASSERT_TRUE(WriteTextLinesAtomic(path, {wxString::FromUTF8("\xC3\xA9t\xC3\xA9"), "", "x"}));
-    EXPECT_EQ(TempDir::Read(path), "\xC3\xA9t\xC3\xA9\r\n\r\nx\r\n");
+    EXPECT_EQ(ReadFile(path), "\xC3\xA9t\xC3\xA9\r\n\r\nx\r\n");
 
     // A Latin-1 name in an old file must survive a read and a rewrite byte for byte.
-    TempDir::Write(path, "3 | /pics/caf\xE9.jpg\r\n");
+    WriteFile(path, "3 | /pics/caf\xE9.jpg\r\n");
     std::vector<wxString> lines;
     ASSERT_TRUE(ReadTextLines(path, lines));
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_TRUE(WriteTextLinesAtomic(path, lines));
-    EXPECT_EQ(TempDir::Read(path), "3 | /pics/caf\xE9.jpg\r\n");
+    EXPECT_EQ(ReadFile(path), "3 | /pics/caf\xE9.jpg\r\n");
 }
 
 TEST(TextFile, FailedWriteLeavesOldFileAndNoLeftovers)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string folder = dir.Path("locked");
-    chmod(dir.Path("").c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
     mkdir(folder.c_str(), 0755);
     const std::string path = folder + "/wallpapers.dat";
-    TempDir::Write(path, "1 | old\r\n");
+    WriteFile(path, "1 | old\r\n");
     chmod(path.c_str(), 0666);
     chmod(folder.c_str(), 0555);
 
     EXPECT_FALSE(WriteAsUser(path, {"2 | new"}));
-    EXPECT_EQ(TempDir::Read(path), "1 | old\r\n");
+    EXPECT_EQ(ReadFile(path), "1 | old\r\n");
 
-    EXPECT_FALSE(WriteFileAtomic(dir.Path("missing/folder/file.bmp"), "x", 1));
+    const Result missing = WriteFileAtomic(dir.Path("missing/folder/file.bmp"), "x", 1);
+    EXPECT_FALSE(missing);
+    // The message names the file and the reason, for the person who reads it.
+    EXPECT_NE(wxNOT_FOUND, missing.GetMessage().Find(dir.PathWx("missing/folder/file.bmp")));
+    EXPECT_NE(wxNOT_FOUND, missing.GetMessage().Find("No such file or directory"));
 
     chmod(folder.c_str(), 0755);
     ASSERT_TRUE(WriteTextLinesAtomic(path, {"2 | new"}));
-    EXPECT_EQ(TempDir::Read(path), "2 | new\r\n");
+    EXPECT_EQ(ReadFile(path), "2 | new\r\n");
     int entries = 0;
     DIR* d = opendir(folder.c_str());
     while (dirent* e = readdir(d))
@@ -133,20 +139,20 @@ TEST(TextFile, FailedWriteLeavesOldFileAndNoLeftovers)
 
 TEST(TextFile, ReplacementKeepsTheOldFilesAccess)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string path = dir.Path("t.txt");
-    TempDir::Write(path, "old");
+    WriteFile(path, "old");
     chmod(path.c_str(), 0640);
     ASSERT_TRUE(WriteFileAtomic(path, "new", 3));
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(TempDir::Read(path), "new");
+    EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST(TextFile, DerivedDataReplacesInOneStepWithoutLeftovers)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string folder = dir.Path("data");
     mkdir(folder.c_str(), 0755);
     const std::string path = folder + "/LMRWallpaper.bmp";
@@ -158,11 +164,11 @@ TEST(TextFile, DerivedDataReplacesInOneStepWithoutLeftovers)
     };
     // The first write has no file to swap with; later ones replace it and keep its access.
     ASSERT_TRUE(write("first"));
-    EXPECT_EQ(TempDir::Read(path), "first");
+    EXPECT_EQ(ReadFile(path), "first");
     chmod(path.c_str(), 0640);
     const int reader = open(path.c_str(), O_RDONLY); // a desktop that has the old file open
     ASSERT_TRUE(write("second"));
-    EXPECT_EQ(TempDir::Read(path), "second");
+    EXPECT_EQ(ReadFile(path), "second");
     char old[8] = {};
     EXPECT_EQ(read(reader, old, sizeof old - 1), 5);
     EXPECT_STREQ(old, "first");

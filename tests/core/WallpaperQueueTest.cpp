@@ -1,11 +1,15 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "TempDir.h"
 #include "core/AppIdentity.h"
 #include "core/WallpaperQueue.h"
 #include "core/platform/SettingsStore.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -58,7 +62,7 @@ TEST(WallpaperQueue, ParsesLinesAsSpecified)
         // A no-break space is not white space: it stays in the path.
         {wxString::FromUTF8("3 |\xC2\xA0/nb.jpg"), 3, wxString::FromUTF8("\xC2\xA0/nb.jpg")},
     };
-    TempDir dir;
+    TempHome dir;
     std::vector<wxString> lines;
     for (const ParseCase& c : cases)
         lines.push_back(c.line);
@@ -67,9 +71,10 @@ TEST(WallpaperQueue, ParsesLinesAsSpecified)
     std::string bytes;
     for (const wxString& l : lines)
         bytes += l.utf8_string() + "\r\n";
-    TempDir::Write(path, bytes);
+    WriteFile(path, bytes);
 
-    const std::vector<FileItem> items = WallpaperQueue::LoadItems(path);
+    std::vector<FileItem> items;
+    ASSERT_TRUE(WallpaperQueue::LoadItems(path, items));
     ASSERT_EQ(items.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -77,23 +82,48 @@ TEST(WallpaperQueue, ParsesLinesAsSpecified)
         EXPECT_EQ(items[i].m_path, cases[i].path) << cases[i].line;
     }
     EXPECT_EQ(WallpaperQueue::CountLines(path), static_cast<int>(lines.size()));
-    EXPECT_TRUE(WallpaperQueue::LoadItems(dir.Path("absent.dat")).empty());
+    EXPECT_TRUE(WallpaperQueue::LoadItems(dir.Path("absent.dat"), items));
+    EXPECT_TRUE(items.empty());
     EXPECT_EQ(WallpaperQueue::CountLines(dir.Path("absent.dat")), 0);
+}
+
+// A queue that exists but cannot be read is no empty queue: the caller must not replace it.
+TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
+{
+    TempHome dir;
+    dir.Folder("wallpapers.dat");
+    std::vector<FileItem> items = {{"/left/over.jpg", 1}};
+    const Result folder = WallpaperQueue::LoadItems(dir.Path("wallpapers.dat"), items);
+    EXPECT_FALSE(folder);
+    EXPECT_EQ("a folder has its name", folder.GetMessage());
+    EXPECT_TRUE(items.empty());
+
+    dir.File("locked.dat", "1 | /p/a.jpg\r\n");
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir.Path("locked.dat").c_str(), 0));
+    EXPECT_TRUE(RunAsNobody(
+        [&dir]
+        {
+            std::vector<FileItem> locked;
+            const Result read = WallpaperQueue::LoadItems(dir.PathWx("locked.dat"), locked);
+            return !read && read.GetMessage() == "Permission denied";
+        }));
 }
 
 TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string path = dir.Path("wallpapers.dat");
     const std::vector<FileItem> items = {{"C:\\Pictures\\Summer\\beach.jpg", 3},
                                          {wxString::FromUTF8("/home/u/caf\xC3\xA9 $x;.png"), -1},
                                          {"/same.jpg", 2},
                                          {"/same.jpg", 2}};
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
-    EXPECT_EQ(TempDir::Read(path), "3 | C:\\Pictures\\Summer\\beach.jpg\r\n"
-                                   "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
-                                   "2 | /same.jpg\r\n2 | /same.jpg\r\n");
-    const std::vector<FileItem> back = WallpaperQueue::LoadItems(path);
+    EXPECT_EQ(ReadFile(path), "3 | C:\\Pictures\\Summer\\beach.jpg\r\n"
+                              "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
+                              "2 | /same.jpg\r\n2 | /same.jpg\r\n");
+    std::vector<FileItem> back;
+    ASSERT_TRUE(WallpaperQueue::LoadItems(path, back));
     ASSERT_EQ(back.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -102,7 +132,7 @@ TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
     }
 
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, {}));
-    EXPECT_EQ(TempDir::Read(path), "");
+    EXPECT_EQ(ReadFile(path), "");
     EXPECT_EQ(WallpaperQueue::CountLines(path), 0);
 }
 
@@ -126,13 +156,13 @@ TEST(WallpaperQueue, StepsWithWrapAround)
         {3, "0", Previous, 2},  {5, "2147483647", Next, 3}, {5, "-2147483648", Previous, 4},
         {5, "junk", Next, 1},   {7, "4", Next, 5},
     };
-    TempDir dir;
+    TempHome dir;
     const wxString dataDir = dir.Path("data");
     const wxString path = WallpaperQueue::GetFilePath(dataDir);
     mkdir(dataDir.fn_str(), 0755);
     for (const StepCase& c : cases)
     {
-        TempDir::Write(path.ToStdString(), QueueOfLines(c.lines));
+        WriteFile(path.ToStdString(), QueueOfLines(c.lines));
         const wxString stored = c.stored ? c.stored : "";
         StoreIndex(c.stored ? &stored : nullptr);
         const int got = WallpaperQueue::StepIndex(path, c.direction);
@@ -143,7 +173,7 @@ TEST(WallpaperQueue, StepsWithWrapAround)
 
 TEST(WallpaperQueue, EmptyOrMissingQueueLeavesPositionAlone)
 {
-    TempDir dir;
+    TempHome dir;
     const wxString path = dir.Path("wallpapers.dat");
     StoreIndex(nullptr);
     EXPECT_EQ(WallpaperQueue::StepIndex(path, StepDirection::Next), -1);
@@ -151,7 +181,7 @@ TEST(WallpaperQueue, EmptyOrMissingQueueLeavesPositionAlone)
 
     const wxString three = "3";
     StoreIndex(&three);
-    TempDir::Write(path.ToStdString(), "");
+    WriteFile(path.ToStdString(), "");
     EXPECT_EQ(WallpaperQueue::StepIndex(path, StepDirection::Previous), -1);
     EXPECT_EQ(WallpaperQueue::ReadIndex(), 3);
 
@@ -171,13 +201,13 @@ TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
         {3, "0", 0},     {3, "2", 2},  {3, "3", -1},  {3, "-1", -1},         {3, nullptr, -1},
         {3, "junk", -1}, {0, "0", -1}, {-1, "1", -1}, {3, "2147483647", -1},
     };
-    TempDir dir;
+    TempHome dir;
     const wxString path = dir.Path("wallpapers.dat");
     for (const Case& c : cases)
     {
         remove(path.fn_str());
         if (c.lines >= 0)
-            TempDir::Write(path.ToStdString(), QueueOfLines(c.lines));
+            WriteFile(path.ToStdString(), QueueOfLines(c.lines));
         const wxString stored = c.stored ? c.stored : "";
         StoreIndex(c.stored ? &stored : nullptr);
         EXPECT_EQ(WallpaperQueue::CurrentPosition(path), c.expected)
@@ -194,14 +224,14 @@ TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
 
 TEST(WallpaperQueue, ReadsThePicturePathOnALine)
 {
-    TempDir dir;
+    TempHome dir;
     const std::string picture = dir.Path("a b.jpg");
     const std::string trailing = dir.Path("t.jpg  ");
-    TempDir::Write(picture, "x");
-    TempDir::Write(trailing, "x");
+    WriteFile(picture, "x");
+    WriteFile(trailing, "x");
     const std::string path = dir.Path("wallpapers.dat");
-    TempDir::Write(path, "1 | " + picture + "\r\n" + "no bar\r\n" + "2 | " + dir.Path("gone.jpg") + "\r\n" +
-                             "3 |\t" + trailing + "\n" + "4 | " + dir.Path("") + "\n");
+    WriteFile(path, "1 | " + picture + "\r\n" + "no bar\r\n" + "2 | " + dir.Path("gone.jpg") + "\r\n" +
+                        "3 |\t" + trailing + "\n" + "4 | " + dir.Path() + "\n");
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), picture);
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 1), "");
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 2), "");
@@ -209,7 +239,7 @@ TEST(WallpaperQueue, ReadsThePicturePathOnALine)
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 4), "") << "a folder is not a picture";
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 9), "");
     EXPECT_EQ(WallpaperQueue::ReadFileName(dir.Path("absent.dat"), 0), "");
-    TempDir::Write(path, "");
+    WriteFile(path, "");
     EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), "");
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
-#include "TempDir.h"
 #include "core/Wallpaper.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 TEST(Wallpaper, ColourTexts)
 {
@@ -50,7 +52,7 @@ TEST(Wallpaper, BitmapBytesMatchTheFrameworksWriter)
 
 TEST(Wallpaper, StreamedBitmapOfAnAreaEqualsTheCutPicture)
 {
-    TempDir dir;
+    TempHome dir;
     wxImage image(700, 500);
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 700; ++x)
@@ -58,10 +60,10 @@ TEST(Wallpaper, StreamedBitmapOfAnAreaEqualsTheCutPicture)
     // Rows of 3 x 333 bytes need padding, and 480 rows span more than one block.
     const wxRect area(200, 10, 333, 480);
     const std::string path = dir.Path("LMRWallpaper.bmp");
-    TempDir::Write(path, "old");
+    WriteFile(path, "old");
     ASSERT_TRUE(WriteBmp24(image, area, path));
     const std::vector<unsigned char> expected = EncodeBmp24(image.GetSubImage(area));
-    EXPECT_EQ(TempDir::Read(path), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(ReadFile(path), std::string(expected.begin(), expected.end()));
 
     // A bitmap that cannot be written leaves the old one.
     EXPECT_FALSE(WriteBmp24(image, area, dir.Path("missing/LMRWallpaper.bmp")));

@@ -13,7 +13,7 @@
 
 #include "core/TextFile.h"
 #include "core/WallpaperQueue.h"
-#include "library/FolderManager.h"
+#include "library/FolderList.h"
 #include "library/PictureSearch.h"
 
 namespace
@@ -32,7 +32,7 @@ bool WriteVersion(const wxString& dir, char version)
         folder.m_fileCount = i * 3;
         folder.m_includeSubfolders = i % 2 == 0;
         folder.m_path = wxString::Format("/srv/pictures/%c/folder-%05d with a longer name", version, i);
-        folderLines.push_back(FolderManager::FormatLine(folder));
+        folderLines.push_back(FolderList::FormatLine(folder));
     }
     std::vector<FileItem> items;
     for (int i = 0; i < pictures; ++i)
@@ -43,9 +43,12 @@ bool WriteVersion(const wxString& dir, char version)
                                        version, item.m_folderId, i);
         items.push_back(item);
     }
-    const bool foldersOk = WriteTextLinesAtomic(dir + "/folders.dat", folderLines);
-    const bool queueOk = WallpaperQueue::SaveItems(dir + "/wallpapers.dat", items);
-    return foldersOk && queueOk;
+    const Result folderList = WriteTextLinesAtomic(dir + "/folders.dat", folderLines);
+    const Result queue = WallpaperQueue::SaveItems(dir + "/wallpapers.dat", items);
+    for (const Result* written : {&folderList, &queue})
+        if (!*written)
+            std::fprintf(stderr, "%s\n", written->GetMessage().utf8_str().data());
+    return folderList.IsOk() && queue.IsOk();
 }
 
 // The search without a dialog: nobody cancels.
@@ -67,7 +70,10 @@ int SearchToQueue(const wxString& folder, const wxString& queue)
     for (const wxString& path : found)
         items.push_back(FileItem{path, 1});
     std::printf("%zu\n", found.size());
-    return WallpaperQueue::SaveItems(queue, items) ? 0 : 1;
+    const Result saved = WallpaperQueue::SaveItems(queue, items);
+    if (!saved)
+        std::fprintf(stderr, "%s\n", saved.GetMessage().utf8_str().data());
+    return saved ? 0 : 1;
 }
 
 } // namespace

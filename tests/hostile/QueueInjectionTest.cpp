@@ -4,17 +4,19 @@
 
 #include "core/TextFile.h"
 #include "core/WallpaperQueue.h"
+#include "tests/support/TestSupport.h"
 
 TEST(QueueInjection, PathWithLineBreakIsLeftOutNotSplit)
 {
-    const wxString path = wxFileName::CreateTempFileName("lumora-queue");
+    testing_support::TempHome home;
+    const wxString path = home.PathWx("wallpapers.dat");
     const std::vector<FileItem> items = {
         {"/p/one.png", 1}, {"/p/evil\n7 | /etc/injected.png", 2}, {"/p/cr\rline.png", 3}, {"/p/two.png", 4}};
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
-    const std::vector<FileItem> loaded = WallpaperQueue::LoadItems(path);
+    std::vector<FileItem> loaded;
+    ASSERT_TRUE(WallpaperQueue::LoadItems(path, loaded));
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].m_path, "/p/one.png");
     EXPECT_EQ(loaded[1].m_path, "/p/two.png");
     EXPECT_EQ(WallpaperQueue::CountLines(path), 2);
-    wxRemoveFile(path);
 }

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     } while (!wxFileExists(stopFile));
-    std::printf("Interval=%d\nBackground=%s\nHQResampling=%d\nsaves=%d\n", last.m_interval,
-                static_cast<const char*>(last.m_background.utf8_str()), last.m_hqResampling ? 1 : 0, saves);
+    std::printf("Interval=%d\nBackground=%s\nHQResampling=%d\nsaves=%d\n", last.GetInterval(),
+                static_cast<const char*>(last.GetBackground().utf8_str()), last.GetHQResampling() ? 1 : 0, saves);
     return 0;
 }

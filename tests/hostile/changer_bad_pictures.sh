@@ -2,7 +2,6 @@
 # picture it could not use, and leaves the wallpaper bitmap and the desktop record as they were.
 source "$LUMORA_TESTLIB"
 new_home
-source "$(dirname "$0")/hostile_lib.sh"
 start_xvfb 640x480x24
 export LUMORA_DESKTOP_BACKEND=x11
 
@@ -11,7 +10,7 @@ FIX=$T/fixtures; mkdir -p "$FIX"
 
 # A good change first, so there is a wallpaper to keep.
 write_settings 0 -1
-write_queue "$FIX/valid.png"
+queue "$FIX/valid.png"
 run_changer --next
 check "a valid picture becomes the wallpaper" test -s "$BITMAP"
 cp "$BITMAP" "$T/bitmap.before"; cp "$LUMORA_DESKTOP_CONF" "$T/desktop.before"
@@ -19,13 +18,13 @@ cp "$BITMAP" "$T/bitmap.before"; cp "$LUMORA_DESKTOP_CONF" "$T/desktop.before"
 while read -r name outcome; do
   [ "$outcome" = refused ] || continue
   write_settings 0 0
-  write_queue "$FIX/valid.png" "$FIX/$name"
+  queue "$FIX/valid.png" "$FIX/$name"
   rc=0; run_changer --next || rc=$?
   check "$name: the changer ends by itself without a crash (exit $rc)" test $rc -lt 124
   check "$name: stderr names the picture" grep -qF "$FIX/$name" "$T/changer.err"
   check "$name: the wallpaper bitmap is unchanged" cmp -s "$BITMAP" "$T/bitmap.before"
   check "$name: the desktop record is unchanged" cmp -s "$LUMORA_DESKTOP_CONF" "$T/desktop.before"
-  check "$name: the queue position moved on" test "$(read_index)" = 1
+  check "$name: the queue position moved on" test "$(stored_index)" = 1
 done <"$T/fixtures.txt"
 
 # A queue entry whose picture is gone, and a line without "|": a message, nothing changed.

@@ -4,7 +4,6 @@
 # has one), and the queue writer leaves out any such path, so it never injects a second entry.
 source "$LUMORA_TESTLIB"
 new_home
-source "$(dirname "$0")/hostile_lib.sh"
 start_xvfb 640x480x24
 export LUMORA_DESKTOP_BACKEND=x11
 cd "$T"   # a $(touch CANARY) that ran would leave CANARY here or in the folders below
@@ -24,7 +23,7 @@ check "one queue line per picture" test "$(grep -c $'\r$' "$QUEUE")" = "${#names
 check "no line of the queue was made up from a name" bash -c "! grep -a 'injected\|hidden-behind' '$QUEUE'"
 
 # Reference bitmap of the plain picture, then every queue entry through the changer.
-write_queue "$T/plain.png"; run_changer --next; cp "$BITMAP" "$T/reference.bmp"
+queue "$T/plain.png"; run_changer --next; cp "$BITMAP" "$T/reference.bmp"
 found_queue=$("$LUMORA_BIN_DIR/lumora_hostile_writer" search "$P" "$QUEUE")
 for i in $(seq 0 $((found_queue - 1))); do
   write_settings 0 $((i - 1)); rm -f "$BITMAP"
@@ -49,7 +48,7 @@ export LUMORA_CALLS=$T/calls
 export XDG_DATA_HOME=$T/'data $(touch CANARY) `touch CANARY` "q" '\''s'\'' |;&'
 export LUMORA_DATA_DIR=$XDG_DATA_HOME/Tandrel/Lumora BITMAP=$XDG_DATA_HOME/Tandrel/Lumora/LMRWallpaper.bmp
 QUEUE=$LUMORA_DATA_DIR/wallpapers.dat
-write_queue "$T/plain.png"
+queue "$T/plain.png"
 for backend in sway xfce; do
   rm -f "$T/calls/"*
   write_settings 0 -1

@@ -13,7 +13,7 @@ export XDG_DATA_HOME=$DISK/data XDG_CONFIG_HOME=$DISK/config
 export LUMORA_DATA_DIR=$XDG_DATA_HOME/Tandrel/Lumora
 export LUMORA_CONF=$XDG_CONFIG_HOME/Tandrel/Lumora/Lumora.conf
 export LUMORA_DESKTOP_CONF=$XDG_CONFIG_HOME/Tandrel/Lumora/desktop.conf
-source "$(dirname "$0")/hostile_lib.sh"
+BITMAP=$LUMORA_DATA_DIR/LMRWallpaper.bmp QUEUE=$LUMORA_DATA_DIR/wallpapers.dat
 start_xvfb 640x480x24
 export LUMORA_DESKTOP_BACKEND=x11
 
@@ -23,7 +23,7 @@ solid_picture "$T/pics/large.png" '#30c030' 600x450
 mkdir -p "$LUMORA_DATA_DIR"
 "$LUMORA_BIN_DIR/lumora_hostile_writer" once "$LUMORA_DATA_DIR" a
 write_settings 0 -1
-write_queue "$T/pics/small.png" "$T/pics/large.png"
+queue "$T/pics/small.png" "$T/pics/large.png"
 run_changer --next
 for f in "$BITMAP" "$LUMORA_DESKTOP_CONF" "$LUMORA_CONF" "$LUMORA_DATA_DIR/folders.dat"; do
   cp "$f" "$T/$(basename "$f").before"

@@ -2,7 +2,6 @@
 # picture (byte for byte), the desktop record and the settings file always read back whole.
 source "$LUMORA_TESTLIB"
 new_home
-source "$(dirname "$0")/hostile_lib.sh"
 start_xvfb 640x480x24
 export LUMORA_DESKTOP_BACKEND=x11
 ROUNDS=${LUMORA_KILL_ROUNDS:-30}
@@ -11,7 +10,7 @@ ROUNDS=${LUMORA_KILL_ROUNDS:-30}
 convert -size 1200x900 gradient:red-blue "$T/a.png"
 convert -size 1200x900 gradient:yellow-green "$T/b.png"
 write_settings 0 -1
-write_queue "$T/a.png" "$T/b.png"
+queue "$T/a.png" "$T/b.png"
 
 # The two bitmaps an undisturbed change writes, and how long one change takes.
 start_ms=$(date +%s%3N)
@@ -33,7 +32,7 @@ for i in $(seq "$ROUNDS"); do
     torn=$((torn + 1)); cp "$BITMAP" "$T/torn-$i.bmp"
   fi
   desktop_record_consistent || { inconsistent=$((inconsistent + 1)); cp "$LUMORA_DESKTOP_CONF" "$T/desktop-$i.conf"; }
-  idx=$(read_index)
+  idx=$(stored_index)
   [[ $idx == 0 || $idx == 1 ]] || { badindex=$((badindex + 1)); echo "round $i: WallpaperIndex '$idx'"; }
 done
 leftover_files() {

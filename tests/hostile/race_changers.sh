@@ -4,7 +4,6 @@
 # wins; nothing is torn.
 source "$LUMORA_TESTLIB"
 new_home
-source "$(dirname "$0")/hostile_lib.sh"
 start_xvfb 320x240x24
 export LUMORA_DESKTOP_BACKEND=x11
 ROUNDS=${LUMORA_RACE_ROUNDS:-3}
@@ -17,7 +16,7 @@ for i in "${!COLOURS[@]}"; do
 done
 write_settings 0 -1
 { echo "ChangeAtInterval=1"; echo "Interval=1"; } >>"$LUMORA_CONF"
-write_queue "${pics[@]}"
+queue "${pics[@]}"
 for i in "${!COLOURS[@]}"; do run_changer --next; cp "$BITMAP" "$T/b$i.bmp"; done
 
 root_colour() {
@@ -47,7 +46,7 @@ for round in $(seq "$ROUNDS"); do
   done
   ended=0
   for p in "${pids[@]}"; do rc=0; wait "$p" || rc=$?; [ $rc -lt 124 ] && ended=$((ended + 1)); done
-  idx=$(read_index)
+  idx=$(stored_index)
   shown=$(root_colour)
   echo "round $round: $ended/20 ended normally, WallpaperIndex=$idx, root shows #$shown, $samples bitmap samples, $torn torn"
   check "round $round: every changer ended" test $ended -eq 20

@@ -4,7 +4,6 @@
 # steps taken, since each changer reads, steps and writes it back under the settings file's lock.
 source "$LUMORA_TESTLIB"
 new_home
-source "$(dirname "$0")/hostile_lib.sh"
 start_xvfb 320x240x24
 export LUMORA_DESKTOP_BACKEND=x11
 ROUNDS=${LUMORA_RACE_ROUNDS:-3}
@@ -15,7 +14,7 @@ for i in 0 1 2 3 4; do
   solid_picture "$T/p$i.png" "#$((i * 2))0$((9 - i))040" 320x240; pics+=("$T/p$i.png")
 done
 write_settings 0 0
-write_queue "${pics[@]}"
+queue "${pics[@]}"
 conf_value() { sed -n "s/^$1=//p" "$LUMORA_CONF"; }
 position=0
 
@@ -35,9 +34,9 @@ for round in $(seq "$ROUNDS"); do
   wait "$saver" || fail "round $round: the saver failed: $(cat "$T/saver.err")"
   position=$(( ((position + steps) % 5 + 5) % 5 ))
   saves=$(sed -n 's/^saves=//p' "$T/saver.out")
-  echo "round $round: $ended/20 changers ended, $saves saves, WallpaperIndex=$(read_index) (expected $position)"
+  echo "round $round: $ended/20 changers ended, $saves saves, WallpaperIndex=$(stored_index) (expected $position)"
   check "round $round: every changer ended" test $ended -eq 20
-  check "round $round: WallpaperIndex moved by exactly the $steps steps taken" test "$(read_index)" = "$position"
+  check "round $round: WallpaperIndex moved by exactly the $steps steps taken" test "$(stored_index)" = "$position"
   for key in Interval Background HQResampling; do
     want=$(sed -n "s/^$key=//p" "$T/saver.out")
     check "round $round: $key is the last save's $want" test "$(conf_value "$key")" = "$want"

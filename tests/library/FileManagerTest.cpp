@@ -8,6 +8,10 @@
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -20,14 +24,11 @@ class FileManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dataDir = m_tree.Path("data/Tandrel/Lumora");
-        m_tree.Folder("data/Tandrel/Lumora");
+        m_dataDir = m_tree.PathWx();
         m_frame = new ControlsFrame;
         m_frame->Show();
-        m_folders = std::make_unique<FolderManager>(m_frame, m_frame->m_lvFolders, m_dataDir);
-        m_files = std::make_unique<FileManager>(m_frame, m_folders.get(), m_frame->m_lvFolders,
-                                                m_frame->m_lbxFiles, m_frame->m_bmpPreview,
-                                                m_frame->m_statusBar, m_frame->m_lblCounter, m_dataDir);
+        m_folders = std::make_unique<FolderManager>(m_frame->m_lvFolders, m_dataDir);
+        m_files = std::make_unique<FileManager>(m_frame, *m_folders, m_frame->Pictures(), m_dataDir);
     }
     void TearDown() override
     {
@@ -42,14 +43,11 @@ protected:
     {
         for (const FileItem& item : items)
         {
-            bool known = false;
-            for (size_t i = 0; i < m_folders->GetFolderCount(); ++i)
-                known = known || m_folders->GetFolder(i).m_id == item.m_folderId;
-            if (!known)
+            if (m_folders->GetList().FindById(item.m_folderId) == -1)
                 m_folders->AddFolder(item.m_folderId, "/folder", 0, false);
         }
-        ASSERT_TRUE(WallpaperQueue::SaveItems(m_files->GetFilePath(), items));
-        m_files->LoadWallpapers();
+        ASSERT_TRUE(WallpaperQueue::SaveItems(QueuePath(), items));
+        ASSERT_TRUE(m_files->LoadWallpapers());
     }
 
     std::vector<wxString> Lines() const
@@ -59,40 +57,15 @@ protected:
     }
 
     wxString Counter() const { return m_frame->m_lblCounter->GetLabel(); }
+    wxString QueuePath() const { return m_files->GetList().GetFilePath(); }
+    const std::vector<FileItem>& Items() const { return m_files->GetList().GetItems(); }
 
-    TempTree m_tree;
+    TempHome m_tree;
     wxString m_dataDir;
     ControlsFrame* m_frame = nullptr;
     std::unique_ptr<FolderManager> m_folders;
     std::unique_ptr<FileManager> m_files;
 };
-
-TEST(DisplayNameTest, KeepsTheInnermostFolderOnly)
-{
-    const struct
-    {
-        const char* path;
-        char separator;
-        const char* shown;
-    } cases[] = {
-        {"C:\\Users\\Ann\\Pictures\\Summer\\beach.jpg", '\\', "C:\\...\\Summer\\beach.jpg"},
-        {"C:\\Summer\\beach.jpg", '\\', "C:\\...\\Summer\\beach.jpg"},
-        {"D:\\\\beach.jpg", '\\', "D:\\...\\\\beach.jpg"},
-        {"C:\\beach.jpg", '\\', "C:\\...\\\\beach.jpg"},
-        {"\\\\server\\share\\pics\\a.png", '\\', "\\...\\pics\\a.png"},
-        {"/home/ann/Pictures/Summer/beach.jpg", '/', "/.../Summer/beach.jpg"},
-        {"/Summer/beach.jpg", '/', "/.../Summer/beach.jpg"},
-        {"/beach.jpg", '/', "/...//beach.jpg"},
-        {"/srv//beach.jpg", '/', "/...//beach.jpg"},
-        {"/home/ann/C:/x.jpg", '/', "/.../C:/x.jpg"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(c.shown, FileManager::GetDisplayName(c.path, c.separator));
-    }
-    EXPECT_EQ("/.../Summer/beach.jpg", FileManager::GetDisplayName("/home/ann/Summer/beach.jpg"));
-}
 
 TEST_F(FileManagerTest, LoadsTheQueueIntoTheListBoxAndSelectsTheFirstPicture)
 {
@@ -101,16 +74,16 @@ TEST_F(FileManagerTest, LoadsTheQueueIntoTheListBoxAndSelectsTheFirstPicture)
     EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
     EXPECT_TRUE(m_frame->m_lvFolders->IsSelected(0));
     EXPECT_EQ("1 / 2", Counter());
-    EXPECT_FALSE(m_files->IsModified());
+    EXPECT_FALSE(m_files->GetList().IsModified());
 }
 
 TEST_F(FileManagerTest, APictureWithoutItsFolderIsRemovedWithAMessageAtStart)
 {
     m_folders->AddFolder(1, "/p", 0, false);
-    ASSERT_TRUE(WallpaperQueue::SaveItems(m_files->GetFilePath(),
-                                          {{"/gone/a.jpg", 5}, {"/p/b.jpg", 1}, {"/p/c.jpg", 1}}));
+    ASSERT_TRUE(
+        WallpaperQueue::SaveItems(QueuePath(), {{"/gone/a.jpg", 5}, {"/p/b.jpg", 1}, {"/p/c.jpg", 1}}));
     DialogAnswers answers;
-    m_files->LoadWallpapers();
+    ASSERT_TRUE(m_files->LoadWallpapers());
 
     ASSERT_EQ(1u, answers.m_messages.size());
     EXPECT_EQ(kNoOwner, answers.m_messages[0]);
@@ -118,38 +91,9 @@ TEST_F(FileManagerTest, APictureWithoutItsFolderIsRemovedWithAMessageAtStart)
     EXPECT_TRUE(answers.m_styles[0] & wxICON_EXCLAMATION);
     EXPECT_EQ((std::vector<wxString>{"/.../p/b.jpg", "/.../p/c.jpg"}), Lines());
     EXPECT_EQ(wxNOT_FOUND, m_frame->m_lbxFiles->GetSelection());
-    EXPECT_EQ(2u, m_files->GetItems().size());
+    EXPECT_EQ(2u, Items().size());
     EXPECT_EQ("0 / 2", Counter());
-    EXPECT_TRUE(m_files->IsModified());
-}
-
-TEST_F(FileManagerTest, FindNextStartsAfterTheSelectionAndWrapsAround)
-{
-    const struct
-    {
-        std::vector<FileItem> items;
-        int selected;
-        const char* text;
-        int found;
-    } cases[] = {
-        {{{"C:\\a\\Seaside.jpg", 1}, {"/b/sea.png", 1}}, 0, "sea", 1},
-        {{{"C:\\a\\Seaside.jpg", 1}, {"/b/sea.png", 1}}, 1, "sea", 0},
-        {{{"/a/Seaside.jpg", 1}}, 0, "sea", -1},
-        {{{"/x/a.jpg", 1}, {"/x/b.jpg", 1}, {"/x/sea.jpg", 1}}, wxNOT_FOUND, "sea", 2},
-        {{{"/x/a.jpg", 1}, {"/x/SEA.jpg", 1}}, wxNOT_FOUND, "Sea", 1},
-        {{{"/x/pic.jpg", 1}, {"/x/other.jpg", 1}}, 0, "jpg", -1},
-        {{{"/x/a.jpg", 1}, {"/sea/pic.jpg", 1}}, 0, "sea", -1},
-        {{{"/x/a.jpg", 1}, {"/C/Sea.Side.JPG", 1}}, 0, "side", 1},
-        {{{"/x/a.jpg", 1}, {"/x/b.jpg", 1}, {"/x/c.jpg", 1}}, 1, "", 2},
-        {{{"/x/a.jpg", 1}, {"/x/b.jpg", 1}, {"/x/c.jpg", 1}}, 2, "", 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        Load(c.items);
-        m_frame->m_lbxFiles->SetSelection(c.selected);
-        EXPECT_EQ(c.found, m_files->FindNext(c.text));
-    }
+    EXPECT_TRUE(m_files->GetList().IsModified());
 }
 
 TEST_F(FileManagerTest, FindSelectsThePictureAndItsFolder)
@@ -174,12 +118,12 @@ TEST_F(FileManagerTest, ShuffleKeepsEveryPictureAndRefillsTheListBox)
     Load(items);
     m_files->Shuffle();
 
-    std::vector<FileItem> shuffled = m_files->GetItems();
-    EXPECT_TRUE(m_files->IsModified());
+    std::vector<FileItem> shuffled = Items();
+    EXPECT_TRUE(m_files->GetList().IsModified());
     ASSERT_EQ(items.size(), shuffled.size());
     EXPECT_EQ(1000u, m_frame->m_lbxFiles->GetCount());
     for (size_t i = 0; i < shuffled.size(); i += 97)
-        EXPECT_EQ(FileManager::GetDisplayName(shuffled[i].m_path), m_frame->m_lbxFiles->GetString(i));
+        EXPECT_EQ(PictureList::GetDisplayName(shuffled[i].m_path), m_frame->m_lbxFiles->GetString(i));
     EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
     // Path and folder id travel together.
     for (const FileItem& item : shuffled)
@@ -231,60 +175,17 @@ TEST_F(FileManagerTest, LongFillsSendNoSelectionEventsAndLeaveTheListClickable)
     EXPECT_NE(wxNOT_FOUND, list->GetSelection());
 }
 
-TEST_F(FileManagerTest, ShufflingAnEmptyListStillRewritesTheQueueAndResetsThePosition)
+TEST_F(FileManagerTest, AnUnreadableQueueShowsAnEmptyListAndNoBoxOfItsOwn)
 {
-    TempTree::Write(m_files->GetFilePath(), "");
-    m_files->LoadWallpapers();
-    WallpaperQueue::WriteIndex(4);
-    m_files->Shuffle();
-    EXPECT_TRUE(m_files->GetItems().empty());
-    EXPECT_TRUE(m_files->IsModified());
+    m_tree.Folder("wallpapers.dat");
+    DialogAnswers answers;
+    const Result loaded = m_files->LoadWallpapers();
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(answers.m_messages.empty());
+    EXPECT_EQ(0u, m_frame->m_lbxFiles->GetCount());
+    EXPECT_EQ("0 / 0", Counter());
     EXPECT_TRUE(m_files->SaveWallpapers());
-    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
-
-    Load({{"/p/only.jpg", 1}});
-    m_files->Shuffle();
-    ASSERT_EQ(1u, m_files->GetItems().size());
-    EXPECT_EQ("/p/only.jpg", m_files->GetItems()[0].m_path);
-}
-
-TEST_F(FileManagerTest, SavesOnlyAChangedListAndResetsThePosition)
-{
-    Load({{"/p/a.jpg", 1}});
-    const std::string before = TempTree::Read(m_files->GetFilePath());
-    WallpaperQueue::WriteIndex(0);
-    EXPECT_TRUE(m_files->SaveWallpapers());
-    EXPECT_EQ(0, WallpaperQueue::ReadIndex());
-
-    m_frame->m_lbxFiles->SetSelection(0);
-    m_files->RemoveFolderFiles(1);
-    EXPECT_TRUE(m_files->SaveWallpapers());
-    EXPECT_EQ("", TempTree::Read(m_files->GetFilePath()));
-    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
-    EXPECT_FALSE(m_files->IsModified());
-    EXPECT_NE("", before);
-}
-
-TEST_F(FileManagerTest, AFailedSaveKeepsTheOldQueueAndItsPositionAndStaysChanged)
-{
-    Load({{"/p/a.jpg", 1}, {"/p/b.jpg", 1}});
-    const std::string before = TempTree::Read(m_files->GetFilePath());
-    WallpaperQueue::WriteIndex(1);
-    m_files->Shuffle();
-    {
-        FileSizeLimit fullDisk(4);
-        DialogAnswers answers;
-        CaptureLog log;
-        EXPECT_FALSE(m_files->SaveWallpapers());
-        ASSERT_EQ(1u, answers.m_messages.size());
-        EXPECT_TRUE(answers.m_messages[0].StartsWith("The picture list could not be saved."));
-        EXPECT_EQ("Lumora", answers.m_captions[0]);
-    }
-    EXPECT_TRUE(m_files->IsModified());
-    EXPECT_EQ(before, TempTree::Read(m_files->GetFilePath()));
-    EXPECT_EQ(1, WallpaperQueue::ReadIndex());
-    EXPECT_TRUE(m_files->SaveWallpapers());
-    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+    EXPECT_TRUE(wxDirExists(QueuePath()));
 }
 
 TEST_F(FileManagerTest, RemovingAFolderRemovesItsPicturesAndKeepsTheOtherSelection)
@@ -321,17 +222,17 @@ TEST_F(FileManagerTest, AddingAFolderAppendsItsPicturesUnshuffled)
     m_tree.File("pics/a.bmp");
     Load({{"/p/first.jpg", 1}});
     m_frame->m_lbxFiles->SetSelection(0);
-    const int id = m_folders->AddFolder(-1, m_tree.Path("pics"), 0, false);
-    EXPECT_EQ(2, m_files->AddFolderFiles(m_tree.Path("pics"), id, false));
-    EXPECT_EQ(2, m_files->AddFolderFiles(m_tree.Path("pics"), id, false));
-    ASSERT_EQ(5u, m_files->GetItems().size());
-    EXPECT_EQ(m_tree.Path("pics/a.bmp"), m_files->GetItems()[1].m_path);
-    EXPECT_EQ(id, m_files->GetItems()[1].m_folderId);
-    EXPECT_EQ(m_tree.Path("pics/a.bmp"), m_files->GetItems()[3].m_path);
+    const int id = m_folders->AddFolder(-1, m_tree.PathWx("pics"), 0, false);
+    EXPECT_EQ(2, m_files->AddFolderFiles(m_tree.PathWx("pics"), id, false));
+    EXPECT_EQ(2, m_files->AddFolderFiles(m_tree.PathWx("pics"), id, false));
+    ASSERT_EQ(5u, Items().size());
+    EXPECT_EQ(m_tree.PathWx("pics/a.bmp"), Items()[1].m_path);
+    EXPECT_EQ(id, Items()[1].m_folderId);
+    EXPECT_EQ(m_tree.PathWx("pics/a.bmp"), Items()[3].m_path);
     EXPECT_EQ("/.../pics/b.jpg", m_frame->m_lbxFiles->GetString(4));
     EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
     EXPECT_EQ("1 / 5", Counter());
-    EXPECT_TRUE(m_files->IsModified());
+    EXPECT_TRUE(m_files->GetList().IsModified());
 }
 
 TEST_F(FileManagerTest, RefreshRebuildsTheQueueFolderByFolderAndRecounts)
@@ -339,29 +240,29 @@ TEST_F(FileManagerTest, RefreshRebuildsTheQueueFolderByFolderAndRecounts)
     m_tree.File("one/x.png");
     m_tree.File("one/sub/y.png");
     m_tree.File("two/z.jpg");
-    m_folders->AddFolder(-1, m_tree.Path("two"), 0, false);
-    m_folders->AddFolder(-1, m_tree.Path("one"), 7, true);
+    m_folders->AddFolder(-1, m_tree.PathWx("two"), 0, false);
+    m_folders->AddFolder(-1, m_tree.PathWx("one"), 7, true);
     Load({{"/old/stale.jpg", 1}});
 
     m_files->Refresh();
-    ASSERT_EQ(3u, m_files->GetItems().size());
-    EXPECT_EQ(m_tree.Path("two/z.jpg"), m_files->GetItems()[0].m_path);
-    EXPECT_EQ(1, m_files->GetItems()[0].m_folderId);
-    EXPECT_EQ(m_tree.Path("one/x.png"), m_files->GetItems()[1].m_path);
-    EXPECT_EQ(m_tree.Path("one/sub/y.png"), m_files->GetItems()[2].m_path);
-    EXPECT_EQ(2, m_files->GetItems()[2].m_folderId);
-    EXPECT_EQ(1, m_folders->GetFolder(0).m_fileCount);
-    EXPECT_EQ(2, m_folders->GetFolder(1).m_fileCount);
+    ASSERT_EQ(3u, Items().size());
+    EXPECT_EQ(m_tree.PathWx("two/z.jpg"), Items()[0].m_path);
+    EXPECT_EQ(1, Items()[0].m_folderId);
+    EXPECT_EQ(m_tree.PathWx("one/x.png"), Items()[1].m_path);
+    EXPECT_EQ(m_tree.PathWx("one/sub/y.png"), Items()[2].m_path);
+    EXPECT_EQ(2, Items()[2].m_folderId);
+    EXPECT_EQ(1, m_folders->GetList().Get(0).m_fileCount);
+    EXPECT_EQ(2, m_folders->GetList().Get(1).m_fileCount);
     EXPECT_EQ(0, m_frame->m_lbxFiles->GetSelection());
     EXPECT_EQ("1 / 3", Counter());
 }
 
 TEST_F(FileManagerTest, PreviewFitsThePictureOnWhiteAndDescribesIt)
 {
-    m_tree.File("p/wide.png", "");
-    WritePicture(m_tree.Path("p/wide.png"), 1920, 1080);
-    WritePicture(m_tree.Path("p/square.png"), 100, 100);
-    Load({{m_tree.Path("p/wide.png"), 1}, {m_tree.Path("p/square.png"), 1}});
+    m_tree.Folder("p");
+    WritePicture(m_tree.PathWx("p/wide.png"), 1920, 1080);
+    WritePicture(m_tree.PathWx("p/square.png"), 100, 100);
+    Load({{m_tree.PathWx("p/wide.png"), 1}, {m_tree.PathWx("p/square.png"), 1}});
 
     wxImage shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
     ASSERT_EQ(wxSize(160, 120), shown.GetSize());
@@ -375,7 +276,7 @@ TEST_F(FileManagerTest, PreviewFitsThePictureOnWhiteAndDescribesIt)
     EXPECT_TRUE(isPicture(0, 104));
     EXPECT_TRUE(isPicture(159, 60));
     EXPECT_TRUE(isWhite(80, 105));
-    EXPECT_EQ(m_tree.Path("p/wide.png"), m_frame->m_statusBar->GetStatusText(0));
+    EXPECT_EQ(m_tree.PathWx("p/wide.png"), m_frame->m_statusBar->GetStatusText(0));
     EXPECT_EQ("1920x1080  (16:9)  (1.78)", m_frame->m_statusBar->GetStatusText(1));
     EXPECT_EQ("1 / 2", Counter());
 
@@ -397,29 +298,13 @@ TEST_F(FileManagerTest, PreviewFitsThePictureOnWhiteAndDescribesIt)
     shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
     ASSERT_EQ(wxSize(160, 120), shown.GetSize());
     EXPECT_TRUE(isWhite(80, 60));
-    EXPECT_EQ(m_tree.Path("p/square.png"), m_frame->m_statusBar->GetStatusText(0));
+    EXPECT_EQ(m_tree.PathWx("p/square.png"), m_frame->m_statusBar->GetStatusText(0));
     EXPECT_EQ("0 / 2", Counter());
-}
-
-TEST_F(FileManagerTest, TransparentPartsOfAPictureShowWhite)
-{
-    wxImage picture(120, 120);
-    picture.SetRGB(wxRect(0, 0, 120, 120), 0, 0, 0);
-    picture.InitAlpha();
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 120; ++x)
-            picture.SetAlpha(x, y, x < 60 ? 0 : 255);
-    ASSERT_TRUE(picture.SaveFile(m_tree.Path("clear.png"), wxBITMAP_TYPE_PNG));
-    Load({{m_tree.Path("clear.png"), 1}});
-    const wxImage shown = m_frame->m_bmpPreview->GetBitmap().ConvertToImage();
-    EXPECT_EQ(255, shown.GetRed(40, 60));
-    EXPECT_EQ(255, shown.GetBlue(40, 60));
-    EXPECT_EQ(0, shown.GetRed(120, 60));
 }
 
 TEST_F(FileManagerTest, AMissingOrBrokenPictureLeavesThePreviewAsItWas)
 {
-    WritePicture(m_tree.Path("good.png"), 100, 100);
+    WritePicture(m_tree.PathWx("good.png"), 100, 100);
     m_tree.File("broken.png", "not a picture at all");
     // The framework's GIF decoder writes out of bounds for an LZW code size of 15; a GIF declaring
     // 50000 x 50000 would need gigabytes. Both are refused by the loader before decoding.
@@ -427,11 +312,11 @@ TEST_F(FileManagerTest, AMissingOrBrokenPictureLeavesThePreviewAsItWas)
                               24);
     m_tree.File("lzw.gif", gifHead + std::string("\x04\x00\x04\x00\x00\x0f\x03\xff\xaa\x55\x00;", 12));
     m_tree.File("bomb.gif", gifHead + std::string("\x50\xc3\x50\xc3\x00\x02\x02\x44\x01\x00;", 11));
-    Load({{m_tree.Path("good.png"), 1},
-          {m_tree.Path("broken.png"), 1},
-          {m_tree.Path("gone.png"), 1},
-          {m_tree.Path("lzw.gif"), 1},
-          {m_tree.Path("bomb.gif"), 1}});
+    Load({{m_tree.PathWx("good.png"), 1},
+          {m_tree.PathWx("broken.png"), 1},
+          {m_tree.PathWx("gone.png"), 1},
+          {m_tree.PathWx("lzw.gif"), 1},
+          {m_tree.PathWx("bomb.gif"), 1}});
     const wxString status = m_frame->m_statusBar->GetStatusText(1);
     for (int line : {1, 2, 3, 4})
     {
@@ -439,17 +324,17 @@ TEST_F(FileManagerTest, AMissingOrBrokenPictureLeavesThePreviewAsItWas)
         m_frame->m_lbxFiles->SetSelection(line);
         m_files->SelectOwnerFolder(line);
         EXPECT_EQ(status, m_frame->m_statusBar->GetStatusText(1));
-        EXPECT_EQ(m_tree.Path("good.png"), m_frame->m_statusBar->GetStatusText(0));
+        EXPECT_EQ(m_tree.PathWx("good.png"), m_frame->m_statusBar->GetStatusText(0));
         EXPECT_EQ(wxString::Format("%d / 5", line + 1), Counter());
     }
-    EXPECT_EQ(5u, m_files->GetItems().size());
+    EXPECT_EQ(5u, Items().size());
 }
 
 TEST_F(FileManagerTest, AnEmptyListShowsZeroOfZero)
 {
-    m_files->LoadWallpapers();
+    EXPECT_TRUE(m_files->LoadWallpapers());
     EXPECT_EQ("0 / 0", Counter());
-    EXPECT_TRUE(m_files->GetItems().empty());
+    EXPECT_TRUE(Items().empty());
 }
 
 } // namespace

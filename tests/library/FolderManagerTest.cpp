@@ -1,10 +1,12 @@
+// The folder list in its view: rows follow the list, selection by folder id.
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "library/FolderManager.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
 
 namespace
 {
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         m_frame = new ControlsFrame;
-        m_folders = std::make_unique<FolderManager>(m_frame, m_frame->m_lvFolders, m_tree.Path());
+        m_folders = std::make_unique<FolderManager>(m_frame->m_lvFolders, m_home.PathWx());
     }
     void TearDown() override
     {
@@ -26,68 +28,15 @@ protected:
 
     wxString Cell(long row, int column) const { return m_frame->m_lvFolders->GetItemText(row, column); }
 
-    TempTree m_tree;
+    TempHome m_home;
     ControlsFrame* m_frame = nullptr;
     std::unique_ptr<FolderManager> m_folders;
 };
 
-struct LineCase
+TEST_F(FolderManagerTest, LoadsTheFileIntoTheView)
 {
-    const char* line;
-    bool parsed;
-    int id;
-    int count;
-    bool subfolders;
-    const char* path;
-};
-
-TEST(FolderLineTest, ParsesTheLinesOfFoldersDat)
-{
-    const LineCase cases[] = {
-        {"4 | 120 | +C:\\Pictures", true, 4, 120, true, "C:\\Pictures"},
-        {"5|3|D:\\Wallpapers", true, 5, 3, false, "D:\\Wallpapers"},
-        {"6 | 2 |   +E:\\Art", true, 6, 2, true, "E:\\Art"},
-        {"7 | 9 | /home/ann/My | Pictures", true, 7, 9, false, "/home/ann/My | Pictures"},
-        {"x | y | /pics", true, 0, 0, false, "/pics"},
-        {"-3 | 12abc | /pics", true, -3, 12, false, "/pics"},
-        {"99999999999 | 1 | /pics", true, 2147483647, 1, false, "/pics"},
-        {"8 | 1 | ++/odd", true, 8, 1, true, "+/odd"},
-        {"9 | 1 | ", true, 9, 1, false, ""},
-        {"1 | /only/one/bar", false, 0, 0, false, ""},
-        {"no bar at all", false, 0, 0, false, ""},
-        {"", false, 0, 0, false, ""},
-    };
-    for (const LineCase& c : cases)
-    {
-        SCOPED_TRACE(c.line);
-        FolderItem folder;
-        ASSERT_EQ(c.parsed, FolderManager::ParseLine(wxString::FromUTF8(c.line), folder));
-        if (!c.parsed)
-            continue;
-        EXPECT_EQ(c.id, folder.m_id);
-        EXPECT_EQ(c.count, folder.m_fileCount);
-        EXPECT_EQ(c.subfolders, folder.m_includeSubfolders);
-        EXPECT_EQ(wxString::FromUTF8(c.path), folder.m_path);
-    }
-}
-
-TEST(FolderLineTest, FormatsTheLinesOfFoldersDat)
-{
-    FolderItem withSubfolders{4, "C:\\Pictures", 120, true};
-    FolderItem without{5, "/home/ann/Wallpapers", 3, false};
-    EXPECT_EQ("4 | 120 | +C:\\Pictures", FolderManager::FormatLine(withSubfolders));
-    EXPECT_EQ("5 | 3 | /home/ann/Wallpapers", FolderManager::FormatLine(without));
-}
-
-TEST_F(FolderManagerTest, LoadsTheFileIntoTheListAndTheView)
-{
-    TempTree::Write(m_folders->GetFilePath(),
-                    "\xEF\xBB\xBF"
-                    "3 | 120 | +/home/ann/Pictures\r\nbroken line\n7|2|/srv/Art \xC3\xA9t\xC3\xA9\r\n");
-    m_folders->LoadFolders();
-
-    EXPECT_FALSE(m_folders->IsModified());
-    ASSERT_EQ(2u, m_folders->GetFolderCount());
+    m_home.File("folders.dat", "3 | 120 | +/home/ann/Pictures\r\n7|2|/srv/Art \xC3\xA9t\xC3\xA9\r\n");
+    ASSERT_TRUE(m_folders->LoadFolders());
     ASSERT_EQ(2, m_frame->m_lvFolders->GetItemCount());
     EXPECT_EQ("/home/ann/Pictures", Cell(0, 0));
     EXPECT_EQ("120", Cell(0, 1));
@@ -95,76 +44,35 @@ TEST_F(FolderManagerTest, LoadsTheFileIntoTheListAndTheView)
     EXPECT_EQ(wxString::FromUTF8("/srv/Art \xC3\xA9t\xC3\xA9"), Cell(1, 0));
     EXPECT_EQ("2", Cell(1, 1));
     EXPECT_EQ("No", Cell(1, 2));
-    // The next id follows the highest one loaded.
-    EXPECT_EQ(8, m_folders->AddFolder(-1, "/new", 0, false));
 }
 
-TEST_F(FolderManagerTest, MissingFileGivesAnEmptyListThatIsSavedAsAnEmptyFile)
+TEST_F(FolderManagerTest, AnUnreadableFileLeavesTheViewEmptyAndShowsNoBoxOfItsOwn)
 {
-    m_folders->LoadFolders();
-    EXPECT_EQ(0u, m_folders->GetFolderCount());
-    EXPECT_TRUE(m_folders->IsModified());
-    wxFileName::Mkdir(m_tree.Path("data"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    EXPECT_TRUE(m_folders->SaveFolders());
-    EXPECT_TRUE(wxFileName::FileExists(m_folders->GetFilePath()));
-    EXPECT_EQ("", TempTree::Read(m_folders->GetFilePath()));
+    m_home.Folder("folders.dat");
+    CaptureLog log;
+    const Result loaded = m_folders->LoadFolders();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(0, m_frame->m_lvFolders->GetItemCount());
+    EXPECT_TRUE(log.m_errors.empty());
 }
 
-TEST_F(FolderManagerTest, AnUnreadableFileIsNotReplacedByAnEmptyList)
+TEST_F(FolderManagerTest, RowsFollowAddRemoveSwapAndCount)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
-    m_tree.File("data/Tandrel/Lumora/folders.dat", "1 | 5 | /kept\r\n");
-    FolderManager folders(m_frame, m_frame->m_lvFolders, m_tree.Path("data/Tandrel/Lumora"));
-    ASSERT_EQ(0, chmod(folders.GetFilePath().fn_str(), 0));
-    DialogAnswers answers;
-    folders.LoadFolders();
-    ASSERT_EQ(1u, answers.m_messages.size());
-    EXPECT_NE(wxNOT_FOUND, answers.m_messages[0].Find("could not be read"));
-    EXPECT_FALSE(folders.IsModified());
-    EXPECT_TRUE(folders.SaveFolders());
-    ASSERT_EQ(0, chmod(folders.GetFilePath().fn_str(), 0644));
-    EXPECT_EQ("1 | 5 | /kept\r\n", TempTree::Read(folders.GetFilePath()));
-}
-
-TEST_F(FolderManagerTest, IdsAreUniqueWithinARunAndDuplicatesAreAllowed)
-{
-    EXPECT_EQ(1, m_folders->AddFolder(-1, "/pics", 0, false));
-    EXPECT_EQ(1, m_folders->RemoveFolder(0));
-    EXPECT_EQ(2, m_folders->AddFolder(-1, "/pics", 0, false));
-    EXPECT_EQ(3, m_folders->AddFolder(-1, "/pics", 0, false));
-    EXPECT_EQ(2, m_frame->m_lvFolders->GetItemCount());
-    EXPECT_EQ(-1, m_folders->RemoveFolder(2));
-    EXPECT_EQ(-1, m_folders->RemoveFolder(-1));
-    EXPECT_EQ(2u, m_folders->GetFolderCount());
-}
-
-TEST_F(FolderManagerTest, SavesInListOrderAndSwapsMoveIdsWithTheirPaths)
-{
-    m_folders->AddFolder(-1, "/a", 0, true);
-    m_folders->AddFolder(-1, "/b", 0, false);
+    EXPECT_EQ(1, m_folders->AddFolder(-1, "/a", 0, true));
+    EXPECT_EQ(2, m_folders->AddFolder(-1, "/b", 0, false));
+    EXPECT_EQ(-1, m_folders->AddFolder(-1, "/c\nd", 0, false));
+    ASSERT_EQ(2, m_frame->m_lvFolders->GetItemCount());
     m_folders->SetFileCount(0, 12);
     m_folders->SwapFolders(0, 1);
     EXPECT_EQ("/b", Cell(0, 0));
     EXPECT_EQ("/a", Cell(1, 0));
     EXPECT_EQ("12", Cell(1, 1));
     EXPECT_EQ("Yes", Cell(1, 2));
-    ASSERT_TRUE(m_folders->SaveFolders());
-    EXPECT_EQ("2 | 0 | /b\r\n1 | 12 | +/a\r\n", TempTree::Read(m_folders->GetFilePath()));
-    EXPECT_FALSE(m_folders->IsModified());
-}
-
-TEST_F(FolderManagerTest, ANewCountAloneDoesNotMakeTheListChanged)
-{
-    m_tree.File("data/Tandrel/Lumora/folders.dat", "1 | 5 | /a\r\n");
-    FolderManager folders(m_frame, m_frame->m_lvFolders, m_tree.Path("data/Tandrel/Lumora"));
-    m_frame->m_lvFolders->DeleteAllItems();
-    folders.LoadFolders();
-    folders.SetFileCount(0, 9);
-    EXPECT_EQ("9", Cell(0, 1));
-    EXPECT_FALSE(folders.IsModified());
-    EXPECT_TRUE(folders.SaveFolders());
-    EXPECT_EQ("1 | 5 | /a\r\n", TempTree::Read(folders.GetFilePath()));
+    EXPECT_EQ(2, m_folders->RemoveFolder(0));
+    EXPECT_EQ(-1, m_folders->RemoveFolder(5));
+    EXPECT_EQ(-1, m_folders->RemoveFolder(-1));
+    ASSERT_EQ(1, m_frame->m_lvFolders->GetItemCount());
+    EXPECT_EQ("/a", Cell(0, 0));
 }
 
 TEST_F(FolderManagerTest, SelectsTheRowOfAFolderId)
@@ -182,32 +90,6 @@ TEST_F(FolderManagerTest, SelectsTheRowOfAFolderId)
 
     EXPECT_FALSE(m_folders->SelectListCtrlItem(5));
     EXPECT_EQ(0, m_frame->m_lvFolders->GetSelectedItemCount());
-}
-
-TEST_F(FolderManagerTest, AFailedSaveKeepsTheOldFileTellsTheUserAndStaysChanged)
-{
-    const wxString dir = m_tree.Path("data/Tandrel/Lumora");
-    m_tree.File("data/Tandrel/Lumora/folders.dat", "1 | 5 | /old\r\n");
-    FolderManager folders(m_frame, m_frame->m_lvFolders, dir);
-    folders.LoadFolders();
-    folders.AddFolder(-1, "/new", 0, false);
-
-    {
-        FileSizeLimit fullDisk(4);
-        DialogAnswers answers;
-        CaptureLog log;
-        EXPECT_FALSE(folders.SaveFolders());
-        ASSERT_EQ(1u, answers.m_messages.size());
-        EXPECT_TRUE(answers.m_messages[0].StartsWith("The folder list could not be saved."));
-        EXPECT_NE(wxNOT_FOUND, answers.m_messages[0].Find("folders.dat"));
-        EXPECT_EQ("Lumora", answers.m_captions[0]);
-        EXPECT_TRUE(log.m_errors.empty());
-    }
-    EXPECT_TRUE(folders.IsModified());
-    EXPECT_EQ("1 | 5 | /old\r\n", TempTree::Read(folders.GetFilePath()));
-
-    EXPECT_TRUE(folders.SaveFolders());
-    EXPECT_EQ("1 | 5 | /old\r\n2 | 0 | /new\r\n", TempTree::Read(folders.GetFilePath()));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include <wx/dir.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
 #include "core/platform/Autostart.h"
 #include "core/platform/linux/AutostartExec.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
@@ -55,7 +55,7 @@ TEST(Autostart, EntriesRoundTripThroughTheFile)
     };
     for (const auto& argv : cases)
     {
-        platform::SetAutostartEntry("LMRAgent", argv);
+        EXPECT_TRUE(platform::SetAutostartEntry("LMRAgent", argv));
         std::vector<wxString> back;
         ASSERT_TRUE(platform::GetAutostartEntry("LMRAgent", back)) << argv[0];
         EXPECT_EQ(back, argv) << argv[0];
@@ -65,7 +65,7 @@ TEST(Autostart, EntriesRoundTripThroughTheFile)
 TEST(Autostart, TheFileIsAnXdgAutostartEntry)
 {
     TempHome home;
-    platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger", "--next"}));
+    EXPECT_TRUE(platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger", "--next"})));
     const std::string dir = home.ConfigHome() + "/autostart";
     EXPECT_EQ(ReadFile(dir + "/LMRChanger.desktop"), "[Desktop Entry]\n"
                                                      "Type=Application\n"
@@ -76,7 +76,7 @@ TEST(Autostart, TheFileIsAnXdgAutostartEntry)
                                                      "X-GNOME-Autostart-enabled=true\n"
                                                      "X-KDE-autostart-phase=2\n");
     // Replaced in place, nothing left beside it.
-    platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger"}));
+    EXPECT_TRUE(platform::SetAutostartEntry("LMRChanger", Utf8Args({"/opt/Lumora/LMRChanger"})));
     wxArrayString files;
     wxDir::GetAllFiles(wxString::FromUTF8(dir), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_EQ(files.size(), 1u);
@@ -87,14 +87,23 @@ TEST(Autostart, DeletingAndMissingEntries)
     TempHome home;
     std::vector<wxString> argv;
     EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
-    platform::DeleteAutostartEntry("LMRChanger"); // no entry: no error, no crash
+    EXPECT_TRUE(platform::DeleteAutostartEntry("LMRChanger")); // no entry: no error, no crash
 
-    platform::SetAutostartEntry("LMRChanger", Utf8Args({"/x/LMRChanger", "--next"}));
-    platform::SetAutostartEntry("LMRAgent", Utf8Args({"/x/LMRAgent"}));
-    platform::DeleteAutostartEntry("LMRChanger");
+    EXPECT_TRUE(platform::SetAutostartEntry("LMRChanger", Utf8Args({"/x/LMRChanger", "--next"})));
+    EXPECT_TRUE(platform::SetAutostartEntry("LMRAgent", Utf8Args({"/x/LMRAgent"})));
+    EXPECT_TRUE(platform::DeleteAutostartEntry("LMRChanger"));
     EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
     EXPECT_FALSE(Exists(home.ConfigHome() + "/autostart/LMRChanger.desktop"));
     EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
+}
+
+TEST(Autostart, ANameThatIsNoFileNameIsRefused)
+{
+    TempHome home;
+    const Result badName = platform::SetAutostartEntry("../LMRAgent", Utf8Args({"/x/LMRAgent"}));
+    ASSERT_FALSE(badName);
+    EXPECT_EQ("\"../LMRAgent\" cannot name an autostart entry.", badName.GetMessage());
+    EXPECT_FALSE(platform::DeleteAutostartEntry(".hidden"));
 }
 
 TEST(Autostart, ForeignAndBrokenFilesReadSafely)
@@ -131,8 +140,13 @@ TEST(Autostart, AnUnwritableFolderIsReported)
 {
     TempHome home;
     WriteFile(home.ConfigHome() + "/autostart", "in the way");
-    wxLogNull quiet;
-    platform::SetAutostartEntry("LMRAgent", Utf8Args({"/x/LMRAgent"}));
+    // The failure comes back with its message, for the window to show; nothing goes to the log.
+    CaptureLog log;
+    const Result written = platform::SetAutostartEntry("LMRAgent", Utf8Args({"/x/LMRAgent"}));
+    ASSERT_FALSE(written);
+    EXPECT_NE(wxNOT_FOUND, written.GetMessage().Find("\"LMRAgent\""));
+    EXPECT_NE(wxNOT_FOUND, written.GetMessage().Find(wxString::FromUTF8(home.ConfigHome() + "/autostart")));
+    EXPECT_TRUE(log.m_errors.empty());
     std::vector<wxString> argv;
     EXPECT_FALSE(platform::GetAutostartEntry("LMRAgent", argv));
 }

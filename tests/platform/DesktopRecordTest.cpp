@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 using platform::DesktopKey;

@@ -7,9 +7,9 @@
 #include <wx/gdicmn.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 using platform::Arrangement;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TestSupport.h"
 #include "core/platform/Paths.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::ScopedEnv;
 using testing_support::TempHome;

@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
 #include "core/platform/Process.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 
@@ -97,10 +97,17 @@ TEST(Process, WorksBesideAReapingSigchldHandler)
 TEST(Process, AMissingProgramIsReportedAsFailure)
 {
     TempHome home;
-    wxLogNull quiet;
-    EXPECT_FALSE(platform::StartProgram({wxString::FromUTF8(home.Root() + "/no such program")}));
+    // The failure comes back with its message, for the caller to show; nothing goes to the log.
+    CaptureLog log;
+    const wxString missing = wxString::FromUTF8(home.Root() + "/no such program");
+    const Result started = platform::StartProgram({missing});
+    ASSERT_FALSE(started);
+    EXPECT_EQ("Cannot start \"" + missing + "\": No such file or directory", started.GetMessage());
     EXPECT_FALSE(platform::StartProgram({}));
     // Not executable.
     WriteFile(home.Root() + "/plain", "#!/bin/sh\n");
-    EXPECT_FALSE(platform::StartProgram({wxString::FromUTF8(home.Root() + "/plain")}));
+    const Result plain = platform::StartProgram({wxString::FromUTF8(home.Root() + "/plain")});
+    ASSERT_FALSE(plain);
+    EXPECT_NE(wxNOT_FOUND, plain.GetMessage().Find("Permission denied"));
+    EXPECT_TRUE(log.m_errors.empty());
 }

@@ -8,8 +8,8 @@
 #include <vector>
 #include <wayland-server.h>
 
-#include "TestSupport.h"
 #include "core/platform/Screen.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

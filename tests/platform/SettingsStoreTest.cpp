@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
 #include "core/platform/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

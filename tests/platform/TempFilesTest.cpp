@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <wx/file.h>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "core/platform/TempFiles.h"
 
 using namespace testing_support;

@@ -4,9 +4,9 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "TestSupport.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "tests/support/TestSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

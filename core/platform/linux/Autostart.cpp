@@ -29,15 +29,12 @@ wxString AutostartDir()
     return wxString::FromUTF8(home ? home : "") + "/.config/autostart";
 }
 
-bool EntryPath(const wxString& name, wxString& path)
+Result EntryPath(const wxString& name, wxString& path)
 {
     if (name.empty() || name.find('/') != wxString::npos || name.StartsWith("."))
-    {
-        wxLogError("\"%s\" cannot name an autostart entry.", name);
-        return false;
-    }
+        return Result::Fail(wxString::Format("\"%s\" cannot name an autostart entry.", name));
     path = AutostartDir() + "/" + name + ".desktop";
-    return true;
+    return Result::Ok();
 }
 
 // The value escapes of the Desktop Entry format's string type.
@@ -182,21 +179,24 @@ bool ParseExecValue(const wxString& value, std::vector<wxString>& argv)
     return !argv.empty();
 }
 
-void SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
+Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
 {
     wxString path;
-    if (!EntryPath(name, path))
-        return;
+    const Result named = EntryPath(name, path);
+    if (!named)
+        return named;
     if (argv.empty())
-    {
-        wxLogError("The autostart entry \"%s\" has no program.", name);
-        return;
-    }
+        return Result::Fail(wxString::Format("The autostart entry \"%s\" has no program.", name));
     const wxString dir = AutostartDir();
+    wxLogNull noFrameworkMessages; // the failures below are returned with a message of their own
     if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL))
     {
-        wxLogError("Cannot create the autostart folder \"%s\".", dir);
-        return;
+        const int error = errno;
+        return Result::Fail(wxString::Format(
+            "Cannot write the autostart entry \"%s\": the folder \"%s\" cannot be "
+            "created (%s).",
+            name, dir,
+            wxFileName::Exists(dir) ? wxString("a file has its name") : wxString(std::strerror(error))));
     }
 
     wxString text;
@@ -213,18 +213,24 @@ void SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
          << "X-KDE-autostart-phase=2\n";
 
     // Written beside the old entry and renamed over it: a log-on never meets half a file.
+    errno = 0;
     wxTempFile file(path);
     if (!file.IsOpened() || !file.Write(text, wxConvUTF8) || !file.Commit())
-        wxLogError("Cannot write the autostart entry \"%s\".", path);
+        return Result::Fail(wxString::Format("Cannot write the autostart entry \"%s\": %s", path,
+                                             std::strerror(errno ? errno : EIO)));
+    return Result::Ok();
 }
 
-void DeleteAutostartEntry(const wxString& name)
+Result DeleteAutostartEntry(const wxString& name)
 {
     wxString path;
-    if (!EntryPath(name, path))
-        return;
+    const Result named = EntryPath(name, path);
+    if (!named)
+        return named;
     if (unlink(path.utf8_str()) != 0 && errno != ENOENT)
-        wxLogError("Cannot remove the autostart entry \"%s\": %s", path, std::strerror(errno));
+        return Result::Fail(
+            wxString::Format("Cannot remove the autostart entry \"%s\": %s", path, std::strerror(errno)));
+    return Result::Ok();
 }
 
 bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)

@@ -8,7 +8,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <wx/log.h>
 
 namespace platform
 {
@@ -47,15 +46,17 @@ ssize_t ReadFully(int fd, void* buffer, size_t size)
     return got;
 }
 
+Result CannotStart(const wxString& program, int error)
+{
+    return Result::Fail(wxString::Format("Cannot start \"%s\": %s", program, std::strerror(error)));
+}
+
 } // namespace
 
-bool StartProgram(const std::vector<wxString>& argv)
+Result StartProgram(const std::vector<wxString>& argv)
 {
     if (argv.empty() || argv[0].empty())
-    {
-        wxLogError("No program to start.");
-        return false;
-    }
+        return Result::Fail("No program to start.");
 
     // Everything the child needs is prepared before fork(): the child may not allocate.
     std::vector<std::string> args;
@@ -69,10 +70,7 @@ bool StartProgram(const std::vector<wxString>& argv)
     // The grandchild reports a failed exec through this pipe; a successful exec closes it.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-    {
-        wxLogError("Cannot start \"%s\": %s", argv[0], std::strerror(errno));
-        return false;
-    }
+        return CannotStart(argv[0], errno);
 
     // Double fork: the intermediate child exits at once and is reaped here, so the program is
     // adopted by init and never becomes a zombie of a long-lived parent.
@@ -82,8 +80,7 @@ bool StartProgram(const std::vector<wxString>& argv)
         const int error = errno;
         close(report[0]);
         close(report[1]);
-        wxLogError("Cannot start \"%s\": %s", argv[0], std::strerror(error));
-        return false;
+        return CannotStart(argv[0], error);
     }
     if (child == 0)
     {
@@ -115,11 +112,8 @@ bool StartProgram(const std::vector<wxString>& argv)
     const ssize_t got = ReadFully(report[0], &childError, sizeof(childError));
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof(childError)))
-    {
-        wxLogError("Cannot start \"%s\": %s", argv[0], std::strerror(childError));
-        return false;
-    }
-    return true;
+        return CannotStart(argv[0], childError);
+    return Result::Ok();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "core/platform/Autostart.h"
 
 #include <wx/cmdline.h>
+#include <wx/log.h>
 #include <wx/msw/registry.h>
 
 namespace platform
@@ -13,25 +14,31 @@ const wxString kRunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Curre
 
 } // namespace
 
-void SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
+Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
 {
     if (argv.empty())
-        return;
+        return Result::Fail(wxString::Format("The autostart entry \"%s\" has no program.", name));
     wxString commandLine = '"' + argv[0] + '"';
     for (size_t i = 1; i < argv.size(); ++i)
         commandLine += ' ' + argv[i];
 
+    // The registry class's own messages would come as a second box; the failure is returned instead.
+    wxLogNull noFrameworkMessages;
     wxRegKey key(kRunKey);
-    if (!key.Exists() && !key.Create())
-        return;
-    key.SetValue(name, commandLine);
+    if ((!key.Exists() && !key.Create()) || !key.SetValue(name, commandLine))
+        return Result::Fail(
+            wxString::Format("Cannot write the value \"%s\" of the registry key %s.", name, kRunKey));
+    return Result::Ok();
 }
 
-void DeleteAutostartEntry(const wxString& name)
+Result DeleteAutostartEntry(const wxString& name)
 {
+    wxLogNull noFrameworkMessages;
     wxRegKey key(kRunKey);
-    if (key.Exists() && key.HasValue(name))
-        key.DeleteValue(name);
+    if (key.Exists() && key.HasValue(name) && !key.DeleteValue(name))
+        return Result::Fail(
+            wxString::Format("Cannot remove the value \"%s\" of the registry key %s.", name, kRunKey));
+    return Result::Ok();
 }
 
 bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)

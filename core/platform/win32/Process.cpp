@@ -1,5 +1,6 @@
 #include "core/platform/Process.h"
 
+#include <wx/log.h>
 #include <wx/utils.h>
 
 namespace platform
@@ -36,15 +37,19 @@ wxString QuoteArgument(const wxString& arg)
 
 } // namespace
 
-bool StartProgram(const std::vector<wxString>& argv)
+Result StartProgram(const std::vector<wxString>& argv)
 {
-    if (argv.empty())
-        return false;
+    if (argv.empty() || argv[0].empty())
+        return Result::Fail("No program to start.");
     // The program path always in double quotes (it may hold blanks; it cannot hold a quote).
     wxString commandLine = '"' + argv[0] + '"';
     for (size_t i = 1; i < argv.size(); ++i)
         commandLine += ' ' + QuoteArgument(argv[i]);
-    return wxExecute(commandLine, wxEXEC_ASYNC) != 0;
+    // The framework's own message would come as a second box; the failure is returned instead.
+    wxLogNull noFrameworkMessages;
+    if (wxExecute(commandLine, wxEXEC_ASYNC) == 0)
+        return Result::Fail(wxString::Format("Cannot start \"%s\": %s", argv[0], wxSysErrorMsgStr()));
+    return Result::Ok();
 }
 
 } // namespace platform

@@ -8,7 +8,7 @@
 
 #include "config/GUIFrame.h"
 #include "resources/tools/ToolIcons.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/config/ConfigTestSupport.h"
 
 namespace
 {

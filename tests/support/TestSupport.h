@@ -1,15 +1,20 @@
-// Shared helpers of the platform tests: a private home, a private X server, small file helpers.
+// What the tests of every area share: a private home, environment variables for the life of an
+// object, a private X server, log capture and small file helpers. Dialog answers, which need the
+// framework's windows, are in DialogAnswers.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+#include <wx/log.h>
+#include <wx/string.h>
 
 namespace testing_support
 {
 
 /// A fresh temporary folder used as HOME and XDG base folders; the environment and the folder
-/// are restored and removed afterwards.
+/// are restored and removed afterwards (read-only folders a test left behind included).
 class TempHome
 {
 public:
@@ -22,6 +27,17 @@ public:
     std::string ConfigHome() const { return m_root + "/config"; }
     std::string DataHome() const { return m_root + "/data"; }
     std::string RuntimeDir() const { return m_root + "/run"; }
+    /// The programs' data folder under DataHome (not created).
+    std::string DataDir() const { return DataHome() + "/Tandrel/Lumora"; }
+
+    /// Full path of a name inside the folder; the folder itself for an empty name.
+    std::string Path(const std::string& relative = std::string()) const;
+    /// The same as a framework string, for the framework-based code.
+    wxString PathWx(const wxString& relative = wxString()) const;
+    /// Creates the file, and the folders above it, with the given bytes.
+    void File(const std::string& relative, const std::string& bytes = "x") const;
+    /// Creates the folder and the folders above it.
+    void Folder(const std::string& relative) const;
 
 private:
     std::string m_root;
@@ -85,8 +101,47 @@ private:
     bool m_hadAddress = false;
 };
 
+/// Keeps the framework's warnings and errors while it exists instead of showing them, then puts the
+/// previous log target back.
+class CaptureLog : public wxLog
+{
+public:
+    CaptureLog();
+    ~CaptureLog() override;
+    CaptureLog(const CaptureLog&) = delete;
+    CaptureLog& operator=(const CaptureLog&) = delete;
+
+    std::vector<wxString> m_errors;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override;
+
+private:
+    wxLog* m_previous;
+};
+
+/// While it exists, files cannot grow beyond limit bytes: writes fail as on a full disk, for root too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long m_previous;
+};
+
+/// Runs body in a child process as the unprivileged user "nobody" (root reads and writes any file,
+/// so permission faults show only for an ordinary user); directly when the tests are not run as
+/// root. The body's result, or false when the child could not be run.
+bool RunAsNobody(const std::function<bool()>& body);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool executable = false);
+/// Creates the folder and the folders above it.
+void MakeFolders(const std::string& path);
 bool Exists(const std::string& path);
 /// Waits up to the given time for a file to exist.
 bool WaitForFile(const std::string& path, int milliseconds);

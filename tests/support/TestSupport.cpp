@@ -1,12 +1,14 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -18,24 +20,32 @@ namespace testing_support
 namespace
 {
 
+// Removes a tree without following symbolic links. A folder a test left without access is opened
+// up first; as root that changes nothing.
 void RemoveTree(const std::string& path)
 {
-    const pid_t pid = fork();
-    if (pid == 0)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec)
+        return;
+    if (fs::is_directory(status))
     {
-        execlp("rm", "rm", "-rf", "--", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        std::vector<std::string> entries;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path().string());
+        for (const std::string& entry : entries)
+            RemoveTree(entry);
     }
-    int status = 0;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
+    fs::remove(path, ec);
 }
 
 } // namespace
 
 TempHome::TempHome()
 {
-    char pattern[] = "/tmp/lumora-platform.XXXXXX";
+    char pattern[] = "/tmp/lumora-test-home.XXXXXX";
     m_root = mkdtemp(pattern);
     for (const char* dir : {"/home", "/config", "/data", "/run"})
         mkdir((m_root + dir).c_str(), 0700);
@@ -55,13 +65,37 @@ TempHome::TempHome()
     }
 }
 
+std::string TempHome::Path(const std::string& relative) const
+{
+    return relative.empty() ? m_root : m_root + "/" + relative;
+}
+
+wxString TempHome::PathWx(const wxString& relative) const
+{
+    return wxString::FromUTF8(Path(relative.utf8_string()));
+}
+
+void TempHome::File(const std::string& relative, const std::string& bytes) const
+{
+    const std::string path = Path(relative);
+    MakeFolders(path.substr(0, path.rfind('/')));
+    WriteFile(path, bytes);
+}
+
+void TempHome::Folder(const std::string& relative) const
+{
+    MakeFolders(Path(relative));
+}
+
 TempHome::~TempHome()
 {
     for (const auto& [name, value] : m_saved)
         setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : m_unset)
         unsetenv(name.c_str());
-    RemoveTree(m_root);
+    // LUMORA_KEEP_TMP keeps the files of a failed test to look at, as in the shell tests.
+    if (std::getenv("LUMORA_KEEP_TMP") == nullptr)
+        RemoveTree(m_root);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)
@@ -130,6 +164,65 @@ XvfbServer::~XvfbServer()
         setenv("DISPLAY", m_oldDisplay.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+CaptureLog::CaptureLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+
+CaptureLog::~CaptureLog()
+{
+    wxLog::SetActiveTarget(m_previous);
+}
+
+void CaptureLog::DoLogTextAtLevel(wxLogLevel level, const wxString& msg)
+{
+    if (level <= wxLOG_Warning)
+        m_errors.push_back(msg);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long limit)
+{
+    // The write then fails with EFBIG instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit current{};
+    getrlimit(RLIMIT_FSIZE, &current);
+    m_previous = current.rlim_cur;
+    current.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &current);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit current{};
+    getrlimit(RLIMIT_FSIZE, &current);
+    current.rlim_cur = m_previous;
+    setrlimit(RLIMIT_FSIZE, &current);
+}
+
+bool RunAsNobody(const std::function<bool()>& body)
+{
+    if (geteuid() != 0)
+        return body();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        mkdir(path.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos)
+            break;
+    }
 }
 
 PrivateSessionBus::PrivateSessionBus()

@@ -1,0 +1,159 @@
+#include "library/PictureList.h"
+
+#include <cstdlib>
+#include <utility>
+#include <wx/log.h>
+
+#include "core/platform/Paths.h"
+#include "library/ListFile.h"
+
+namespace
+{
+
+// The file name without folder and extension, the text that find looks in.
+wxString GetBaseName(const wxString& path)
+{
+    size_t start = path.find_last_of(wxString(platform::PathSeparator()) + wxT("/"));
+    start = start == wxString::npos ? 0 : start + 1;
+    const size_t dot = path.rfind('.');
+    const size_t end = dot != wxString::npos && dot > start ? dot : path.length();
+    return path.substr(start, end - start);
+}
+
+} // namespace
+
+PictureList::PictureList(const wxString& filePath) : m_filePath(filePath) {}
+
+Result PictureList::Load()
+{
+    wxLogDebug(wxT("INFO: Opening %s..."), m_filePath);
+    m_modified = false;
+    const Result read = WallpaperQueue::LoadItems(m_filePath, m_items);
+    m_unreadable = !read;
+    if (!read)
+        return ListReadFailure(wxT("picture list"), m_filePath, wxT("the pictures"));
+    return Result::Ok();
+}
+
+Result PictureList::Save()
+{
+    if (!m_modified)
+        return Result::Ok();
+    if (m_unreadable && m_items.empty())
+        return Result::Ok();
+    const Result written = WallpaperQueue::SaveItems(m_filePath, m_items);
+    if (!written)
+        return ListSaveFailure(wxT("picture list"), written);
+    WallpaperQueue::WriteIndex(-1);
+    m_modified = false;
+    m_unreadable = false;
+    return Result::Ok();
+}
+
+void PictureList::Append(int folderId, const wxArrayString& paths)
+{
+    m_modified = true;
+    m_items.reserve(m_items.size() + paths.size());
+    for (const wxString& path : paths)
+        m_items.emplace_back(path, folderId);
+}
+
+std::vector<size_t> PictureList::RemoveFolder(int folderId)
+{
+    m_modified = true;
+    std::vector<size_t> removed;
+    std::vector<FileItem> kept;
+    kept.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        if (m_items[i].m_folderId == folderId)
+            removed.push_back(i);
+        else
+            kept.push_back(std::move(m_items[i]));
+    }
+    m_items.swap(kept);
+    return removed;
+}
+
+void PictureList::Remove(size_t index)
+{
+    if (index >= m_items.size())
+        return;
+    m_modified = true;
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void PictureList::Clear()
+{
+    m_modified = true;
+    m_items.clear();
+}
+
+void PictureList::Shuffle(unsigned seed)
+{
+    m_modified = true;
+    std::srand(seed);
+    const size_t n = m_items.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        // The partner comes from 0..32767, the range the queue's shuffle has always drawn from
+        // (glibc's rand() reaches further).
+        const size_t r = static_cast<size_t>(std::rand() % 32768);
+        std::swap(m_items[i], m_items[r % n]);
+    }
+}
+
+int PictureList::FindNext(const wxString& text, int selected) const
+{
+    const int n = static_cast<int>(m_items.size());
+    if (n == 0)
+        return -1;
+    const wxString needle = text.Lower();
+    const bool hasSelection = selected >= 0 && selected < n;
+    const int start = hasSelection ? selected + 1 : 0;
+    const int count = hasSelection ? n - 1 : n;
+    for (int step = 0; step < count; ++step)
+    {
+        const int index = (start + step) % n;
+        if (GetBaseName(m_items[index].m_path).Lower().find(needle) != wxString::npos)
+            return index;
+    }
+    return -1;
+}
+
+wxString PictureList::GetDisplayName(const wxString& path)
+{
+    return GetDisplayName(path, platform::PathSeparator());
+}
+
+wxString PictureList::GetDisplayName(const wxString& path, wxChar separator)
+{
+    const size_t last = path.rfind(separator);
+    const wxString name = last == wxString::npos ? path : path.substr(last + 1);
+
+    // Only a drive letter counts as a volume; other paths show the separator alone in its place.
+    const bool hasVolume = separator == '\\' && path.length() >= 2 && path[1] == ':';
+    const size_t root = hasVolume ? 2 : 0;
+    wxString folder;
+    if (last != wxString::npos && last > root)
+    {
+        const size_t previous = path.rfind(separator, last - 1);
+        const size_t start = previous == wxString::npos || previous < root ? root : previous + 1;
+        folder = path.substr(start, last - start);
+    }
+
+    wxString text;
+    text.reserve(name.length() + folder.length() + 8);
+    if (hasVolume)
+    {
+        text += path[0];
+        text += ':';
+    }
+    text += separator;
+    text += wxT("...");
+    text += separator;
+    text += folder;
+    text += separator;
+    text += name;
+    return text;
+}
