@@ -26,8 +26,8 @@ AboutBox::AboutBox(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     m_lblAppName = new wxStaticText(m_pnlAbout, wxID_ANY, "{APP_NAME}");
     m_lblAppName->Wrap(-1);
-    m_lblAppName->SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
-                                 "Verdana"));
+    m_lblAppName->SetFont(
+        wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Verdana"));
     aboutSizer->Add(m_lblAppName, 0, wxEXPAND | wxALL, 5);
 
     m_lblVersion = new wxStaticText(m_pnlAbout, wxID_ANY, "{VERSION}");
@@ -38,8 +38,8 @@ AboutBox::AboutBox(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     m_lblDescription = new wxStaticText(m_pnlAbout, wxID_ANY, "{APP_DESCRIPTION}");
     m_lblDescription->Wrap(-1);
-    m_lblDescription->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT,
-                                     wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
+    m_lblDescription->SetFont(wxFont(wxNORMAL_FONT->GetPointSize(), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                                     wxFONTWEIGHT_BOLD, false, wxEmptyString));
     aboutSizer->Add(m_lblDescription, 0, wxEXPAND | wxALL, 5);
 
     aboutSizer->Add(0, 10, 0, wxEXPAND, 5);

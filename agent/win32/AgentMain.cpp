@@ -110,7 +110,8 @@ private:
         DWORD type = 0;
         DWORD value = 0;
         DWORD size = sizeof value;
-        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
             type != REG_DWORD || size != sizeof value)
             return std::nullopt;
         return value;

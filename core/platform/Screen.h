@@ -16,8 +16,8 @@ wxSize GetScreenSize();
 /// One monitor of the desktop.
 struct Monitor
 {
-    wxString m_name;  ///< the display server's name for it ("DP-1", "HDMI-A-1"); may be empty
-    wxRect m_area;    ///< in physical pixels, in the coordinates of the whole desktop
+    wxString m_name; ///< the display server's name for it ("DP-1", "HDMI-A-1"); may be empty
+    wxRect m_area;   ///< in physical pixels, in the coordinates of the whole desktop
     bool m_primary = false;
 };
 

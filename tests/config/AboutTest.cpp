@@ -10,8 +10,7 @@ TEST(FormatVersion, SplitsAtTheLastFullStop)
     EXPECT_EQ("Version 7 (7)", FormatVersion("7"));
 }
 
-template <>
-class wxExpectModal<About> : public wxExpectDismissableModal<About>
+template <> class wxExpectModal<About> : public wxExpectDismissableModal<About>
 {
 public:
     explicit wxExpectModal(int id) : wxExpectDismissableModal<About>(id) {}
@@ -42,8 +41,9 @@ TEST_F(ConfigTest, AboutBoxShowsTheProgramsTextsAndLinks)
     EXPECT_EQ(wxString("mailto:") + About::kEmail, about.m_hlEmail->GetURL());
     EXPECT_EQ(about.m_hlWebsite->GetLabel(), about.m_hlWebsite->GetURL());
     // Every text fits the column that was fitted to the placeholders.
-    for (wxWindow* text : {static_cast<wxWindow*>(about.m_lblDescription),
-                           static_cast<wxWindow*>(about.m_hlWebsite), static_cast<wxWindow*>(about.m_hlEmail)})
+    for (wxWindow* text :
+         {static_cast<wxWindow*>(about.m_lblDescription), static_cast<wxWindow*>(about.m_hlWebsite),
+          static_cast<wxWindow*>(about.m_hlEmail)})
         EXPECT_LE(text->GetBestSize().x, text->GetParent()->GetClientSize().x - 10);
 
     // The menu item and the tool share one id; it opens the box modally.

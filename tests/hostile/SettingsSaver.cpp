@@ -41,6 +41,7 @@ int main(int argc, char** argv)
         }
     } while (!wxFileExists(stopFile));
     std::printf("Interval=%d\nBackground=%s\nHQResampling=%d\nsaves=%d\n", last.GetInterval(),
-                static_cast<const char*>(last.GetBackground().utf8_str()), last.GetHQResampling() ? 1 : 0, saves);
+                static_cast<const char*>(last.GetBackground().utf8_str()), last.GetHQResampling() ? 1 : 0,
+                saves);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <unistd.h>
 #include <wx/file.h>
 
-#include "tests/support/TestSupport.h"
 #include "core/platform/TempFiles.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 

@@ -22,8 +22,9 @@ BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM data)
     auto* monitors = reinterpret_cast<std::vector<Monitor>*>(data);
     Monitor monitor;
     monitor.m_name = info.szDevice;
-    monitor.m_area = wxRect(info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
-                            info.rcMonitor.bottom - info.rcMonitor.top);
+    monitor.m_area =
+        wxRect(info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+               info.rcMonitor.bottom - info.rcMonitor.top);
     monitor.m_primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
     if (monitor.m_primary)
         monitors->insert(monitors->begin(), monitor);
