@@ -1,17 +1,25 @@
 #include "changer/ChangerCommand.h"
 
+#include <wx/log.h>
 #include <wx/string.h>
 
-const char* ChangerCommandName(int command)
+const char* ChangerCommandName(ChangerCommand command)
 {
-    if (command == kChangerRefresh)
+    switch (command)
+    {
+    case ChangerCommand::Previous:
+        return "Previous Wallpaper";
+    case ChangerCommand::Refresh:
         return "Refresh Wallpaper";
-    return command == kChangerPrevious ? "Previous Wallpaper" : "Next Wallpaper";
+    case ChangerCommand::Next:
+        break;
+    }
+    return "Next Wallpaper";
 }
 
-bool DecideChangerCommand(int argc, char** argv, int& command, const char*& argument)
+bool DecideChangerCommand(int argc, char** argv, ChangerCommand& command, const char*& argument)
 {
-    command = kChangerNext;
+    command = ChangerCommand::Next;
     argument = nullptr;
     if (argc <= 1)
         return true;
@@ -20,12 +28,26 @@ bool DecideChangerCommand(int argc, char** argv, int& command, const char*& argu
     argument = argv[1];
     const wxString text = wxString::FromUTF8(argument);
     if (text.IsSameAs("--next", false))
-        command = kChangerNext;
+        command = ChangerCommand::Next;
     else if (text.IsSameAs("--previous", false))
-        command = kChangerPrevious;
+        command = ChangerCommand::Previous;
     else if (text.IsSameAs("--refresh", false))
-        command = kChangerRefresh;
+        command = ChangerCommand::Refresh;
     else
         return false;
     return true;
+}
+
+void StartChangerLog(ChangerCommand command, const char* argument)
+{
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+#ifdef NDEBUG
+    wxLog::SetLogLevel(wxLOG_Info);
+#endif
+    if (argument)
+    {
+        const wxString text = wxString::FromUTF8(argument);
+        wxLogDebug("INFO: Commandline #1 = %s", text);
+        wxLogDebug("INFO: %s = %s", text, ChangerCommandName(command));
+    }
 }

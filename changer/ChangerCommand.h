@@ -5,16 +5,24 @@
 inline constexpr int kChangerStatusFailed = 1;
 inline constexpr int kChangerStatusBadArguments = 2;
 
-/// The requested step: 1 previous, 2 next; or 3, the current wallpaper shown again for the present
-/// monitors without a step (what the tray agent asks for when they change).
-inline constexpr int kChangerPrevious = 1;
-inline constexpr int kChangerNext = 2;
-inline constexpr int kChangerRefresh = 3;
+/// The requested run. Previous and Next keep the application's stored numbers (1 and 2); Refresh
+/// shows the current wallpaper again for the present monitors without a step (what the tray agent
+/// asks for when they change).
+enum class ChangerCommand
+{
+    Previous = 1,
+    Next = 2,
+    Refresh = 3
+};
 
 /// Decides the command from the arguments after the program name: none means next; one must be
 /// "--next", "--previous" or "--refresh" in any letter case. False for anything else. argument is
 /// the one given, or null.
-bool DecideChangerCommand(int argc, char** argv, int& command, const char*& argument);
+bool DecideChangerCommand(int argc, char** argv, ChangerCommand& command, const char*& argument);
 
 /// "Next Wallpaper", "Previous Wallpaper" or "Refresh Wallpaper", for the trace line.
-const char* ChangerCommandName(int command);
+const char* ChangerCommandName(ChangerCommand command);
+
+/// Sends the framework's log to standard error (no window may ever appear; a starter or a terminal
+/// sees it there), keeps trace lines to development builds, and traces the command.
+void StartChangerLog(ChangerCommand command, const char* argument);

@@ -3,17 +3,14 @@
 // starting the GUI toolkit, with its display connection and OpenGL probe, cost more time and memory
 // than the whole change of a small picture.
 #include <cstdio>
-#include <vector>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include "changer/ChangerCommand.h"
+#include "changer/ChangerRun.h"
 #include "changer/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
-#include "core/WallpaperChange.h"
-#include "core/platform/Notification.h"
-#include "core/platform/Screen.h"
 
 namespace
 {
@@ -29,7 +26,7 @@ void LogAssertFailure(const wxString& file, int line, const wxString& func, cons
 
 int main(int argc, char** argv)
 {
-    int command = kChangerNext;
+    ChangerCommand command = ChangerCommand::Next;
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
@@ -42,34 +39,8 @@ int main(int argc, char** argv)
         return kChangerStatusFailed;
     }
     wxSetAssertHandler(LogAssertFailure);
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-#ifdef NDEBUG
-    // The trace lines are for development builds only.
-    wxLog::SetLogLevel(wxLOG_Info);
-#endif
-    if (argument)
-    {
-        const wxString text = wxString::FromUTF8(argument);
-        wxLogDebug("INFO: Commandline #1 = %s", text);
-        wxLogDebug("INFO: %s = %s", text, ChangerCommandName(command));
-    }
-
+    StartChangerLog(command, argument);
     SetAppIdentity();
     wxInitAllImageHandlers();
-    wxString screenError;
-    const std::vector<platform::Monitor> monitors = platform::GetMonitors(screenError);
-    std::vector<wxSize> monitorSizes;
-    for (const platform::Monitor& monitor : monitors)
-        monitorSizes.push_back(monitor.m_area.GetSize());
-    const ChangeOutcome outcome =
-        command == kChangerRefresh
-            ? RefreshWallpaper(GetDataDir(), monitorSizes)
-            : ChangeWallpaper(command == kChangerPrevious ? StepDirection::Previous : StepDirection::Next,
-                              GetDataDir(), monitorSizes);
-    if (outcome.IsFailure())
-    {
-        wxLogError("%s", outcome.GetMessage());
-        platform::NotifyFailure(outcome.GetMessage());
-    }
-    return ExitStatusFor(outcome);
+    return RunChangerCommand(command, GetDataDir());
 }

@@ -15,7 +15,7 @@ wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 namespace
 {
 
-int g_command = kChangerNext;
+ChangerCommand g_command = ChangerCommand::Next;
 const char* g_argument = nullptr;
 bool g_started = false;
 int g_exitStatus = kChangerStatusFailed;
@@ -25,31 +25,14 @@ int g_exitStatus = kChangerStatusFailed;
 bool WallpaperChangerApp::OnInit()
 {
     g_started = true;
-    // No window may ever appear: errors go to stderr, where a starter or a terminal sees them.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-#ifdef NDEBUG
-    // The trace lines are for development builds only.
-    wxLog::SetLogLevel(wxLOG_Info);
-#endif
-
-    if (g_argument)
-    {
-        const wxString argument = wxString::FromUTF8(g_argument);
-        wxLogDebug("INFO: Commandline #1 = %s", argument);
-        wxLogDebug("INFO: %s = %s", argument, ChangerCommandName(g_command));
-    }
-    m_command = g_command;
+    StartChangerLog(g_command, g_argument);
+    m_command = static_cast<int>(g_command);
 
     SetAppIdentity();
     m_dataDir = GetDataDir();
     WallpaperChangerFrame* frame = new WallpaperChangerFrame(nullptr, wxID_ANY, "WallpaperChanger");
     frame->Show(false);
-    if (m_outcome.IsFailure())
-    {
-        wxLogError("%s", m_outcome.GetMessage());
-        platform::NotifyFailure(m_outcome.GetMessage());
-    }
-    g_exitStatus = ExitStatusFor(m_outcome);
+    g_exitStatus = m_status;
     // Returning false ends the program at once, without an event loop; the frame goes with it.
     return false;
 }

@@ -4,8 +4,6 @@
 #include <wx/app.h>
 #include <wx/string.h>
 
-#include "core/WallpaperChange.h"
-
 class WallpaperChangerApp : public wxApp
 {
 public:
@@ -14,10 +12,10 @@ public:
                          const wxChar* msg) override;
 
     wxString m_dataDir;
-    /// The command as the command line gave it: 1 previous, 2 next, 3 refresh (ChangerCommand.h).
+    /// The command as the command line gave it: 1 previous, 2 next, 3 refresh (ChangerCommand).
     int m_command = 2;
-    /// What the frame's change came to.
-    ChangeOutcome m_outcome = ChangeOutcome::NothingToDo();
+    /// The exit status of the frame's change: 0 changed or nothing to do, 1 failed.
+    int m_status = 1;
 };
 
 wxDECLARE_APP(WallpaperChangerApp);

@@ -10,6 +10,9 @@
 #include "core/platform/Desktop.h"
 #include "core/platform/Screen.h"
 
+// From GIO, which only the implementation files include.
+typedef struct _GDBusConnection GDBusConnection;
+
 namespace platform
 {
 
@@ -105,5 +108,9 @@ Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output = nu
 /// Waits until the well-known name is on the session bus (owned, or startable by the bus) or the
 /// time is up. Fails with the reason when the bus cannot be reached or the name did not come.
 Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit);
+
+/// The session bus, which the caller releases with g_object_unref; null, with the reason in
+/// failure, when it cannot be reached.
+GDBusConnection* ConnectSessionBus(Result& failure);
 
 } // namespace platform

@@ -90,17 +90,25 @@ bool IsActivatable(GDBusConnection* bus, const char* name)
 
 } // namespace
 
-Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
+GDBusConnection* ConnectSessionBus(Result& failure)
 {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus)
     {
-        const Result failed = Result::Fail(
+        failure = Result::Fail(
             wxString::Format("the session bus cannot be reached: %s", wxString::FromUTF8(error->message)));
         g_error_free(error);
-        return failed;
     }
+    return bus;
+}
+
+Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
+{
+    Result unreachable = Result::Ok();
+    GDBusConnection* bus = ConnectSessionBus(unreachable);
+    if (!bus)
+        return unreachable;
     const wxScopedCharBuffer busName = name.utf8_str();
     // A name the bus starts on demand is as good as one that is running.
     if (HasOwner(bus, busName) || IsActivatable(bus, busName))

@@ -86,16 +86,12 @@ wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, 
 
 Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    Result unreachable = Result::Ok();
+    GDBusConnection* bus = ConnectSessionBus(unreachable);
     if (!bus)
-    {
-        const Result failed = Result::Fail(
-            wxString::Format("the session bus cannot be reached: %s", wxString::FromUTF8(error->message)));
-        g_error_free(error);
-        return failed;
-    }
+        return unreachable;
     const wxString script = BuildPlasmaScript(bitmapPath, arrangement, colour);
+    GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
         g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), G_VARIANT_TYPE("(s)"),
