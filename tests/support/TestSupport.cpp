@@ -115,55 +115,74 @@ ScopedEnv::~ScopedEnv()
         unsetenv(m_name.c_str());
 }
 
-XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>& extraArguments)
+namespace
+{
+
+// Starts a server that says where it listens in one line on a pipe (Xvfb its display number,
+// dbus-daemon its address). arguments() builds its argument vector, given the pipe's descriptor.
+// Returns the line, empty when the server did not start.
+std::string
+StartAnnouncingServer(const std::function<std::vector<std::string>(const std::string&)>& arguments,
+                      pid_t& pid)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return;
-    m_pid = fork();
-    if (m_pid == 0)
+        return std::string();
+    pid = fork();
+    if (pid == 0)
     {
         close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
+        const std::vector<std::string> vector = arguments(std::to_string(fds[1]));
+        std::vector<const char*> argv;
+        for (const std::string& argument : vector)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str()};
-        args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
-        for (const std::string& argument : extraArguments)
-            args.push_back(argument.c_str());
-        args.push_back(nullptr);
-        execvp("Xvfb", const_cast<char* const*>(args.data()));
+        execvp(argv[0], const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);
-    std::string number;
+    std::string line;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+        line += c;
     close(fds[0]);
+    return line;
+}
+
+void StopServer(pid_t pid)
+{
+    if (pid > 0)
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+} // namespace
+
+XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>& extraArguments)
+{
+    const std::string number = StartAnnouncingServer(
+        [&](const std::string& fd)
+        {
+            std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                             screen, "-nolisten",  "tcp", "-noreset"};
+            args.insert(args.end(), extraArguments.begin(), extraArguments.end());
+            return args;
+        },
+        m_pid);
     if (number.empty())
         return;
     m_display = ":" + number;
-    if (const char* old = std::getenv("DISPLAY"))
-    {
-        m_hadDisplay = true;
-        m_oldDisplay = old;
-    }
-    setenv("DISPLAY", m_display.c_str(), 1);
+    m_environment.emplace("DISPLAY", m_display);
 }
 
 XvfbServer::~XvfbServer()
 {
-    if (m_pid > 0)
-    {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    if (m_hadDisplay)
-        setenv("DISPLAY", m_oldDisplay.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
+    StopServer(m_pid);
 }
 
 CaptureLog::CaptureLog() : m_previous(wxLog::SetActiveTarget(this)) {}
@@ -227,45 +246,20 @@ void MakeFolders(const std::string& path)
 
 PrivateSessionBus::PrivateSessionBus()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return;
-    m_pid = fork();
-    if (m_pid == 0)
-    {
-        close(fds[0]);
-        const std::string config = std::string("--config-file=") + LUMORA_TEST_BUS_CONFIG;
-        const std::string fd = "--print-address=" + std::to_string(fds[1]);
-        execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--nofork", fd.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        m_address += c;
-    close(fds[0]);
-    if (m_address.empty())
-        return;
-    if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-    {
-        m_hadAddress = true;
-        m_oldAddress = old;
-    }
-    setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+    m_address = StartAnnouncingServer(
+        [](const std::string& fd) -> std::vector<std::string>
+        {
+            return {"dbus-daemon", std::string("--config-file=") + LUMORA_TEST_BUS_CONFIG, "--nofork",
+                    "--print-address=" + fd};
+        },
+        m_pid);
+    if (!m_address.empty())
+        m_environment.emplace("DBUS_SESSION_BUS_ADDRESS", m_address);
 }
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    if (m_pid > 0)
-    {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    if (m_hadAddress)
-        setenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress.c_str(), 1);
-    else
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    StopServer(m_pid);
 }
 
 std::string ReadFile(const std::string& path)

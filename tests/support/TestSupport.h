@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -77,8 +78,7 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_display;
-    std::string m_oldDisplay;
-    bool m_hadDisplay = false;
+    std::optional<ScopedEnv> m_environment;
 };
 
 /// A private session bus on which nothing is started on demand, with DBUS_SESSION_BUS_ADDRESS
@@ -97,8 +97,7 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_address;
-    std::string m_oldAddress;
-    bool m_hadAddress = false;
+    std::optional<ScopedEnv> m_environment;
 };
 
 /// Keeps the framework's warnings and errors while it exists instead of showing them, then puts the
