@@ -570,13 +570,32 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     }
     ComposeScreen(image.Get(), source, arrangement, colour, PixelFormat(visual), monitors, fitter);
 
+    // The pixmap belongs to a connection of its own that is closed at once with its resources kept:
+    // the next setter frees it by killing that client (XKillClient), which must never hit the
+    // connection of a changer that is still at work, as it would when several changers overlap.
+    Pixmap pixmap = None;
+    {
+        XConnection owner;
+        if (!owner.Get())
+            return Result::Fail(NoDisplayMessage());
+        pixmap = XCreatePixmap(owner.Get(), root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                               static_cast<unsigned>(depth));
+        XSetCloseDownMode(owner.Get(), RetainPermanent);
+    }
+
     XErrorTrap trap(display);
+    image.PutInto(pixmap);
+    if (trap.Errors() > 0)
+    {
+        XKillClient(display, pixmap);
+        XSync(display, False);
+        return Result::Fail("the X server refused the wallpaper's pixels");
+    }
     const Atom rootAtom = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom esetrootAtom = XInternAtom(display, "ESETROOT_PMAP_ID", False);
-    const Pixmap pixmap = XCreatePixmap(display, root, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), static_cast<unsigned>(depth));
-    image.PutInto(pixmap);
-
+    // Read, free and publish as one step, so that two changers never both free the same pixmap
+    // or leave one of theirs behind unnamed.
+    XGrabServer(display);
     // The previous setter kept its pixmap alive after it ended; when both atoms name it, it was
     // left for the next setter to free, so this does not leak a screen-sized pixmap per change.
     const Pixmap previousRoot = ReadPixmapAtom(display, root, rootAtom);
@@ -592,8 +611,8 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     // Seen directly when no compositor or desktop window draws the background.
     XSetWindowBackgroundPixmap(display, root, pixmap);
     XClearWindow(display, root);
-    // The pixmap must outlive this connection, which closes when the changer ends.
-    XSetCloseDownMode(display, RetainPermanent);
+    XUngrabServer(display);
+    XSync(display, False);
     if (trap.Errors() > 0)
         return Result::Fail("the X server refused part of setting the wallpaper");
     return Result::Ok();
