@@ -93,7 +93,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, Appearance appearan
     : m_bus(static_cast<GDBusConnection*>(g_object_ref(bus))), m_appearance(std::move(appearance)),
       m_handlers(std::move(handlers)), m_cancellable(g_cancellable_new())
 {
-    // The well-known name form of the specification, which every watcher accepts.
+    // The well-known name form that the StatusNotifierItem protocol defines, which every watcher accepts.
     m_busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     BuildMenu();
     static const GDBusInterfaceVTable vtable = {
