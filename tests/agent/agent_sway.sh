@@ -66,11 +66,7 @@ check "the item registers with waybar" wait_for 10 sni_find LMRAgent
 check "its icon shows in the bar" wait_for 10 icon_on_screen "${BAR[@]}"
 read -r X Y < <(icon_on_screen "${BAR[@]}")
 
-click_at "$X" "$Y" 1
-check "left click starts the configuration program" wait_for 10 eval '[ "$(lumora_starts)" = 1 ]'
-click_at "$X" "$Y" 2
-check "middle click starts the changer with --next" wait_for 10 eval '[ "$(changer_calls --next)" = 1 ]'
-check "... and nothing else" test "$(lumora_starts),$(changer_runs)" = 1,1
+check_first_clicks "$X" "$Y"
 
 click_at "$X" "$Y" 3
 check "right click opens the menu with its four items" wait_for 5 menu_shown

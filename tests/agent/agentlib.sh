@@ -199,6 +199,16 @@ popup_open() {
 lumora_starts() { grep -c "^Lumora" "$T/lumora.log" 2>/dev/null || true; }
 changer_calls() { changer_args | grep -cx -- "$1" || true; }
 
+# check_first_clicks X Y: on a host-drawn icon at X,Y that nothing has clicked yet, a left click
+# starts the configuration program and a middle click the changer with --next, and nothing else.
+check_first_clicks() {
+  click_at "$1" "$2" 1
+  check "left click starts the configuration program" wait_for 10 eval '[ "$(lumora_starts)" = 1 ]'
+  click_at "$1" "$2" 2
+  check "middle click starts the changer with --next" wait_for 10 eval '[ "$(changer_calls --next)" = 1 ]'
+  check "... and nothing else" test "$(lumora_starts),$(changer_runs)" = 1,1
+}
+
 # menu_items X Y W H: "X Y" of each line of text of a white popup menu inside that part of the screen,
 # top to bottom: the middle of the menu's white box and of the line. For hosts whose menus take no
 # keys from the test's keyboard.
