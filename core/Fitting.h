@@ -4,13 +4,9 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/PixelLimits.h"
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
-
-/// Largest picture that is decoded at all, and largest wallpaper that is made: any real photograph
-/// and any real screen are far below it, while a file that declares more (a damaged header or a
-/// decompression bomb) would need gigabytes of memory.
-inline constexpr long long kMaxPicturePixels = 250LL * 1000 * 1000;
 
 /// The style to use for the picture on a screen of the given size.
 WallpaperStyle GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screenSize,

@@ -15,7 +15,7 @@ show() {
   queue "$1"
   local rc=0
   run_changer --next || rc=$?
-  check "$(basename "$1") style $2 quality $3: status 0 (got $rc)" test $rc -eq 0
+  check "$(basename "$1") style $2 quality $3: status 0 (got $rc: $(cat "$T/changer.err"))" test $rc -eq 0
 }
 
 # The whole screen in the colour: corners, edges and middle.
