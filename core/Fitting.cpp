@@ -345,13 +345,13 @@ template <typename Work> Result Guarded(const wxSize& box, Work work)
         return Result::Fail(
             wxString::Format("There is not enough memory to fit the picture to %d x %d pixels.",
                              box.GetWidth(), box.GetHeight()),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     }
     catch (const std::logic_error&)
     {
         return Result::Fail(wxString::Format("The picture could not be fitted to %d x %d pixels.",
                                              box.GetWidth(), box.GetHeight()),
-                            FailureKind::Picture);
+                            FailureKind::PictureUnusable);
     }
 }
 
@@ -435,14 +435,14 @@ Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperS
             wxString::Format("A picture of %d x %d pixels cannot be fitted to %d x %d pixels.",
                              trueSize.GetWidth(), trueSize.GetHeight(), screenSize.GetWidth(),
                              screenSize.GetHeight()),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     const wxSize fitted = GetFittedSize(trueSize, screenSize, style);
     if (static_cast<long long>(fitted.GetWidth()) * fitted.GetHeight() > kMaxPicturePixels)
         return Result::Fail(wxString::Format("The wallpaper would be %d x %d pixels, more than the %lld "
                                              "million pixels a wallpaper may have.",
                                              fitted.GetWidth(), fitted.GetHeight(),
                                              kMaxPicturePixels / 1000000),
-                            FailureKind::Picture);
+                            FailureKind::PictureUnusable);
     return Result::Ok();
 }
 
@@ -460,7 +460,7 @@ Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, in
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
-        return Result::Fail("There is no picture to fit.", FailureKind::Picture);
+        return Result::Fail("There is no picture to fit.", FailureKind::PictureUnusable);
     const Result usable = CheckFitting(trueSize, box, WallpaperStyle::Scale);
     if (!usable)
         return usable;
@@ -497,7 +497,7 @@ Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
-        return Result::Fail("There is no picture to fit.", FailureKind::Picture);
+        return Result::Fail("There is no picture to fit.", FailureKind::PictureUnusable);
     const Result usable = CheckFitting(trueSize, box, WallpaperStyle::Cover);
     if (!usable)
         return usable;
@@ -542,7 +542,7 @@ Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
     if (!fitted)
         return fitted;
     if (!wxRect(result.GetSize()).Contains(area))
-        return Result::Fail("The picture could not be fitted to the screen.", FailureKind::Picture);
+        return Result::Fail("The picture could not be fitted to the screen.", FailureKind::PictureUnusable);
     picture = result;
     return Result::Ok();
 }

@@ -516,7 +516,7 @@ Result Unreadable(const wxString& path)
     return Result::Fail(wxString::Format("The picture \"%s\" could not be read: the file is damaged or is "
                                          "not a BMP, PNG, JPEG or GIF picture.",
                                          path),
-                        FailureKind::Picture);
+                        FailureKind::PictureUnusable);
 }
 
 } // namespace
@@ -600,7 +600,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     {
         return Result::Fail(path.empty() ? wxString("The queue entry names no picture file that exists.")
                                          : wxString::Format("The picture \"%s\" does not exist.", path),
-                            FailureKind::Picture);
+                            FailureKind::PictureUnusable);
     }
     const long long pixels = static_cast<long long>(header.m_size.GetWidth()) * header.m_size.GetHeight();
     if (pixels > kMaxPicturePixels)
@@ -610,7 +610,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
                              "the %lld million pixels a wallpaper picture may have.",
                              path, header.m_size.GetWidth(), header.m_size.GetHeight(),
                              kMaxPicturePixels / 1000000),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     }
     bool ok = false;
     try
@@ -683,7 +683,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
         picture.Destroy();
         return Result::Fail(
             wxString::Format("The picture \"%s\" is too large to decode in the memory available.", path),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     }
     if (!ok)
     {

@@ -9,11 +9,11 @@
 /// each kind once an hour, however much the messages differ (each one names its file).
 enum class FailureKind
 {
-    Other,     ///< none of those below
-    Picture,   ///< a picture is missing or cannot be read or used
-    Desktop,   ///< the desktop refused the wallpaper or its colour
-    NoDesktop, ///< there is no display, or no desktop service to take a wallpaper
-    Storage    ///< the settings, the queue, the bitmap or the desktop record cannot be read or stored
+    Other,           ///< none of those below
+    PictureUnusable, ///< a picture is missing or cannot be read or used
+    Desktop,         ///< the desktop refused the wallpaper or its colour
+    NoDesktop,       ///< there is no display, or no desktop service to take a wallpaper
+    Storage          ///< the settings, the queue, the bitmap or the desktop record cannot be read or stored
 };
 
 class [[nodiscard]] Result

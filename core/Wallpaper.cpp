@@ -90,14 +90,14 @@ Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& pa
         return Result::Fail(wxString::Format("The wallpaper bitmap \"%s\" was not written: the fitted "
                                              "picture does not hold the part to write.",
                                              path),
-                            FailureKind::Picture);
+                            FailureKind::PictureUnusable);
     // The file header counts the file's size in 32 bits.
     if (kBmpHeaderSize + static_cast<unsigned long long>(BmpRowSize(area.width)) * area.height > UINT32_MAX)
         return Result::Fail(
             wxString::Format(
                 "The wallpaper bitmap \"%s\" was not written: %d x %d pixels are too many for a bitmap file.",
                 path, area.width, area.height),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     // The bitmap is derived data: the next change writes it again from the queue's picture, so it
     // is not flushed to the disk before it replaces the old one (see FileKind).
     AtomicFile file(path, FileKind::DerivedData);
@@ -136,7 +136,7 @@ Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& 
         if (!picture.IsOk())
             return Result::Fail(
                 wxString::Format("There is no picture to write as the wallpaper bitmap \"%s\".", bitmapPath),
-                FailureKind::Picture);
+                FailureKind::PictureUnusable);
         const Result usable = CheckFitting(trueSize, screenSize, style);
         if (!usable)
             return usable;
@@ -162,7 +162,7 @@ Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& 
     {
         return Result::Fail(
             wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     }
 }
 

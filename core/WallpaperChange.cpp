@@ -144,7 +144,7 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
             wxString::Format(
                 "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
                 position, queuePath),
-            FailureKind::Picture);
+            FailureKind::PictureUnusable);
     return ShowPicture(settings, dataDir, path, monitorSizes);
 }
 

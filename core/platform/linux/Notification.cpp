@@ -25,7 +25,7 @@ const char* KindName(FailureKind kind)
 {
     switch (kind)
     {
-    case FailureKind::Picture:
+    case FailureKind::PictureUnusable:
         return "picture";
     case FailureKind::Desktop:
         return "desktop";

@@ -298,7 +298,10 @@ void PutPicture(PixelWriter& out, const Source& picture, const wxPoint& origin, 
 wxImage ToImage(const Source& source)
 {
     wxImage image(source.width, source.height, false);
-    unsigned char* rgb = image.GetData();
+    // Without the memory the image is empty, which the caller reports.
+    unsigned char* rgb = image.IsOk() ? image.GetData() : nullptr;
+    if (!rgb)
+        return wxImage();
     for (int y = 0; y < source.height; ++y)
     {
         const unsigned char* p = source.Row(y);
