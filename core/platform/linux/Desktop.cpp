@@ -297,17 +297,15 @@ Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitt
         return Result::Fail(NoDesktopBackendMessage());
     if (backend == "x11")
     {
-        wxString error;
         // Without a monitor list the whole root window stands for one monitor.
-        const std::vector<Monitor> monitors = GetMonitors(error);
+        const std::vector<Monitor> monitors = GetMonitors().m_monitors;
         return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
                      "wallpaper");
     }
     if (backend == "sway")
     {
         // swaybg loads the file anew each time, so the system's own path is enough.
-        wxString error;
-        const std::vector<Monitor> monitors = GetMonitors(error);
+        const std::vector<Monitor> monitors = GetMonitors().m_monitors;
         return Named(SetSwayWallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
                      "wallpaper");
     }
