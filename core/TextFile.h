@@ -19,6 +19,11 @@ using TextLineHandler = std::function<void(const wxString& line)>;
 /// it have been handed on, so a caller that must not act on part of a file keeps them aside.
 bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
+/// All lines of a file that may be absent: an absent file gives no lines and no failure; one that
+/// exists but cannot be read (or only in part) gives none and fails with the reason alone
+/// ("Permission denied", "a folder has its name"), for a message that names the file.
+Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines);
+
 /// Why an existing file could not be read ("Permission denied", "a folder has its name"), for a
 /// message after ForEachTextLine or ReadTextLines failed on it.
 wxString GetReadFailureText(const wxString& path);
