@@ -150,6 +150,11 @@ void RemoveSetting(const char* key);
 /// The value's text; nullopt when absent.
 std::optional<wxString> StoredSetting(const char* key);
 
+/// The main of a test program whose tests need the framework's windows: without a display when the
+/// tests are only listed; otherwise on a private X server of its own, with the toolkit started, the
+/// application's names set and the image handlers in place. afterStart runs before the tests.
+int RunWindowTests(int argc, char** argv, const std::function<void()>& afterStart = {});
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool executable = false);
 /// Creates the folder and the folders above it.

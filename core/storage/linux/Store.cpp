@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -41,8 +41,8 @@ wxString GroupOf(Place place)
 
 wxString Describe(Place place, const wxString& path)
 {
-    return wxString::Format(place == Place::Settings ? "The settings file \"%s\"" : "The desktop record \"%s\"",
-                            path);
+    return wxString::Format(
+        place == Place::Settings ? "The settings file \"%s\"" : "The desktop record \"%s\"", path);
 }
 
 enum class FileState
@@ -171,19 +171,20 @@ Result Change(Place place, const ValuesChanger& change)
     {
         wxLogNull noFrameworkMessages;
         if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
-            return Result::Fail(wxString::Format("%s was not changed: its folder cannot be created.",
-                                                 Describe(place, path)));
+            return Result::Fail(
+                wxString::Format("%s was not changed: its folder cannot be created.", Describe(place, path)));
     }
     FileLock lock(path + ".lock");
     if (!lock.IsHeld())
-        return Result::Fail(wxString::Format("%s was not changed: %s", Describe(place, path), lock.GetError()));
+        return Result::Fail(
+            wxString::Format("%s was not changed: %s", Describe(place, path), lock.GetError()));
 
     std::string bytes;
     const FileState state = ReadWholeFile(path, bytes);
     if (state == FileState::Unreadable)
-        return Result::Fail(wxString::Format(
-            "%s was not changed: it cannot be read (%s), so the values in it are not known.",
-            Describe(place, path), ReasonText(errno)));
+        return Result::Fail(
+            wxString::Format("%s was not changed: it cannot be read (%s), so the values in it are not known.",
+                             Describe(place, path), ReasonText(errno)));
     const std::unique_ptr<wxFileConfig> config = Parse(bytes);
     config->SetPath(GroupOf(place));
     FileValues values(*config, state == FileState::Read);
@@ -193,8 +194,8 @@ Result Change(Place place, const ValuesChanger& change)
 
     wxMemoryOutputStream out;
     if (!config->Save(out))
-        return Result::Fail(wxString::Format("%s was not changed: its new text could not be made.",
-                                             Describe(place, path)));
+        return Result::Fail(
+            wxString::Format("%s was not changed: its new text could not be made.", Describe(place, path)));
     std::string text(out.GetLength(), '\0');
     if (!text.empty())
         out.CopyTo(&text[0], text.size());

@@ -68,11 +68,13 @@ public:
 
     void WriteText(const char* key, const wxString& value) override
     {
-        Note(m_settings ? m_settings->Write(key, value) : OpenForWriting() && m_key.SetValue(key, value), key);
+        Note(m_settings ? m_settings->Write(key, value) : OpenForWriting() && m_key.SetValue(key, value),
+             key);
     }
     void WriteNumber(const char* key, long value) override
     {
-        Note(m_settings ? m_settings->Write(key, value) : OpenForWriting() && m_key.SetValue(key, value), key);
+        Note(m_settings ? m_settings->Write(key, value) : OpenForWriting() && m_key.SetValue(key, value),
+             key);
     }
     void WriteBool(const char* key, bool value) override
     {
@@ -105,7 +107,8 @@ private:
     void Note(bool done, const char* key)
     {
         if (!done && m_failure.empty())
-            m_failure = wxString::Format("The value \"%s\" of %s could not be written.", key, Describe(m_place));
+            m_failure =
+                wxString::Format("The value \"%s\" of %s could not be written.", key, Describe(m_place));
     }
 
     Place m_place;
