@@ -318,9 +318,10 @@ wxString ReasonText(int error)
 
 } // namespace
 
-bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
+Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
 {
-    return ReadLinesOf(path, onLine) == 0;
+    const int error = ReadLinesOf(path, onLine);
+    return error ? Result::Fail(ReasonText(error)) : Result::Ok();
 }
 
 Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines)
@@ -334,19 +335,6 @@ Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines
         return Result::Fail(ReasonText(error));
     lines.swap(read);
     return Result::Ok();
-}
-
-wxString GetReadFailureText(const wxString& path)
-{
-    if (wxDirExists(path))
-        return ReasonText(EISDIR);
-    wxLogNull noFrameworkMessages;
-    errno = 0;
-    wxFile probe;
-    if (!probe.Open(path, wxFile::read))
-        return SystemErrorText(errno ? errno : EIO);
-    // It opens now, so reading it failed part-way: an I/O error.
-    return SystemErrorText(EIO);
 }
 
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)

@@ -63,20 +63,20 @@ Result LoadItems(const wxString& filePath, std::vector<FileItem>& items)
     const wxULongLong size = wxFileName::GetSize(filePath);
     if (size != wxInvalidSize && size < 1u << 30)
         items.reserve(static_cast<size_t>(size.GetValue() / 32));
-    const bool read = ForEachTextLine(filePath,
-                                      [&items](const wxString& line)
-                                      {
-                                          const size_t bar = line.find('|');
-                                          if (bar == wxString::npos)
-                                              return;
-                                          items.emplace_back(SkipLeadingSpace(line, bar + 1),
-                                                             ParseLeadingInt(line.substr(0, bar)));
-                                      });
+    const Result read = ForEachTextLine(filePath,
+                                        [&items](const wxString& line)
+                                        {
+                                            const size_t bar = line.find('|');
+                                            if (bar == wxString::npos)
+                                                return;
+                                            items.emplace_back(SkipLeadingSpace(line, bar + 1),
+                                                               ParseLeadingInt(line.substr(0, bar)));
+                                        });
     // Part of a list is no list: the caller treats the file as unreadable.
     if (read)
         return Result::Ok();
     items.clear();
-    return Result::Fail(GetReadFailureText(filePath));
+    return read;
 }
 
 Result ReadLines(const wxString& filePath, std::vector<wxString>& lines)

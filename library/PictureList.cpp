@@ -31,7 +31,7 @@ Result PictureList::Load()
     const Result read = WallpaperQueue::LoadItems(m_filePath, m_items);
     m_unreadable = !read;
     if (!read)
-        return ListReadFailure(wxT("picture list"), m_filePath, wxT("the pictures"));
+        return ListReadFailure(wxT("picture list"), m_filePath, read.GetMessage(), wxT("the pictures"));
     return Result::Ok();
 }
 
