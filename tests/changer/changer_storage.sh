@@ -21,7 +21,7 @@ took=$(( $(date +%s) - start ))
 kill -CONT "$holder" $(pgrep -P "$holder") 2>/dev/null || true
 kill "$holder" $(pgrep -P "$holder") 2>/dev/null || true
 check "held lock: status 1 (rc=$rc)" test $rc -eq 1
-check "held lock: one wait of about ten seconds (took ${took}s)" test $took -ge 9 -a $took -lt 18
+check "held lock: one wait of about ten seconds, not two (took ${took}s)" test $took -ge 9 -a $took -lt 20
 check "held lock: the message says why" grep -q "queue position cannot be stored.*held the lock file" "$T/err"
 unchanged "held lock" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP"
 
