@@ -40,7 +40,6 @@ bool DecideChangerCommand(int argc, char** argv, ChangerCommand& command, const 
 
 void StartChangerLog(ChangerCommand command, const char* argument)
 {
-    delete wxLog::SetActiveTarget(new wxLogStderr);
 #ifdef NDEBUG
     wxLog::SetLogLevel(wxLOG_Info);
 #endif

@@ -23,6 +23,6 @@ bool DecideChangerCommand(int argc, char** argv, ChangerCommand& command, const 
 /// "Next Wallpaper", "Previous Wallpaper" or "Refresh Wallpaper", for the trace line.
 const char* ChangerCommandName(ChangerCommand command);
 
-/// Sends the framework's log to standard error (no window may ever appear; a starter or a terminal
-/// sees it there), keeps trace lines to development builds, and traces the command.
+/// Keeps trace lines to development builds and traces the command. Where the log goes is the shell's
+/// choice: standard error for the Linux console programs, the framework's message box on Windows.
 void StartChangerLog(ChangerCommand command, const char* argument);

@@ -17,9 +17,11 @@ wxString ColourText(const wxColour& colour)
 }
 } // namespace
 
-void WallpaperConfigFrame::LoadPreferences()
+Result WallpaperConfigFrame::LoadPreferences()
 {
-    m_settings.Load();
+    // Settings that cannot be read show as the defaults; saving them later fails in the same way
+    // rather than replacing what the person stored.
+    const Result loaded = m_settings.Load();
 
     m_toolBar->ToggleTool(idToolPreferences, m_settings.GetShowPreferences());
     ShowPreferencesPanel(m_settings.GetShowPreferences());
@@ -48,9 +50,10 @@ void WallpaperConfigFrame::LoadPreferences()
     m_choResizeMethod->SetSelection(m_settings.GetHQResampling() ? 0 : 1);
     m_chkTileSmallPictures->SetValue(m_settings.GetTileSmallPictures());
     m_chkSmartCover->SetValue(m_settings.GetSmartCover());
+    return loaded;
 }
 
-void WallpaperConfigFrame::SavePreferences()
+Result WallpaperConfigFrame::SavePreferences()
 {
     m_settings.SetShowPreferences(m_toolBar->GetToolState(idToolPreferences));
     m_settings.SetChangeOnStartup(m_chkOnStartUp->GetValue());
@@ -64,7 +67,7 @@ void WallpaperConfigFrame::SavePreferences()
     m_settings.SetHQResampling(m_choResizeMethod->GetSelection() == 0);
     m_settings.SetTileSmallPictures(m_chkTileSmallPictures->GetValue());
     m_settings.SetSmartCover(m_chkSmartCover->GetValue());
-    m_settings.Save();
+    return m_settings.Save();
 }
 
 void WallpaperConfigFrame::ShowPreferencesPanel(bool show)

@@ -15,6 +15,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
 #include "core/platform/Screen.h"
+#include "core/storage/StoredKeys.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "library/Preview.h"
@@ -46,12 +47,12 @@ WallpaperConfigFrame::WallpaperConfigFrame(wxWindow* parent, const wxString& dat
     InitControls();
     UpdateCurrentWallpaper();
     UpdateScreenResolution();
-    LoadPreferences();
+    const Result preferences = LoadPreferences();
 
     const Result folders = m_folderManager->LoadFolders();
     const Result pictures = m_fileManager->LoadWallpapers();
     // Once the window is up, so that the message stands over it.
-    CallAfter([this, folders, pictures] { ShowFailures({folders, pictures}); });
+    CallAfter([this, preferences, folders, pictures] { ShowFailures({preferences, folders, pictures}); });
 
     Bind(wxEVT_TIMER, &WallpaperConfigFrame::OnTimer, this);
     m_timer = std::make_unique<wxTimer>(this);
@@ -114,7 +115,7 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
     if (!platform::DesktopKeyExists(platform::DesktopKey::Desktop))
         return;
     wxString path;
-    platform::GetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", path);
+    platform::GetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper, path);
     wxLogDebug("Current Wallpaper = %s", path);
     if (path.empty() || !wxFileExists(path))
         return;
@@ -155,13 +156,13 @@ void WallpaperConfigFrame::UpdateScreenResolution()
 
 bool WallpaperConfigFrame::SaveAll()
 {
-    SavePreferences();
+    const Result preferences = SavePreferences();
     const Result folders = m_folderManager->SaveFolders();
     const Result queue = m_fileManager->SaveWallpapers();
     const Result changerEntry = SetChangerAutostart(m_settings.GetChangeOnStartup());
     const Result agentEntry = SetAgentAutostart(true);
     const Result agent = platform::StartProgram({m_agentPath});
-    ShowFailures({folders, queue, changerEntry, agentEntry, agent});
+    ShowFailures({preferences, folders, queue, changerEntry, agentEntry, agent});
     return queue.IsOk();
 }
 
@@ -313,7 +314,12 @@ void WallpaperConfigFrame::OnBtnSetWallpaper(wxCommandEvent&)
     if (!SaveAll())
         return;
     // The changer steps one forward from here, onto the selected line.
-    m_fileManager->WriteWallpaperIndex(line - 1);
+    const Result position = m_fileManager->WriteWallpaperIndex(line - 1);
+    if (!position)
+    {
+        ShowFailures({position});
+        return;
+    }
     StartChanger("--next");
 }
 

@@ -25,8 +25,8 @@ protected:
     /// when the queue file could not be written; the person has been told what was not saved.
     bool SaveAll();
 
-    void LoadPreferences();
-    void SavePreferences();
+    Result LoadPreferences();
+    Result SavePreferences();
     void ShowPreferencesPanel(bool show);
     Result SetChangerAutostart(bool on);
     Result SetAgentAutostart(bool on);

@@ -1,76 +1,71 @@
 #include "core/Settings.h"
 
-#include <climits>
-#include <wx/app.h>
 #include <wx/log.h>
 
-#include "core/AppIdentity.h"
-#include "core/platform/SettingsStore.h"
+#include "core/storage/Store.h"
+#include "core/storage/StoredKeys.h"
 
-namespace
-{
-
-// The framework's int reader asserts on values beyond int; a hand-edited file must not do that.
-void ReadInt(wxConfigBase& store, const wxString& key, int& value)
-{
-    long stored = 0;
-    if (store.Read(key, &stored) && stored >= INT_MIN && stored <= INT_MAX)
-        value = static_cast<int>(stored);
-}
-
-} // namespace
-
-// The names live in the console base class; a program without a GUI application object has one too.
 Settings::Settings()
-    : m_appName(wxAppConsole::GetInstance() ? wxAppConsole::GetInstance()->GetAppName() : wxString(kAppName)),
-      m_vendorName(wxAppConsole::GetInstance() ? wxAppConsole::GetInstance()->GetVendorName()
-                                               : wxString(kVendorName)),
-      m_modified(true), m_showPreferences(true), m_changeOnStartup(true), m_changeAtInterval(true),
+    : m_modified(true), m_showPreferences(true), m_changeOnStartup(true), m_changeAtInterval(true),
       m_interval(5), m_wallpaperStyle(wsCover), m_autoBackground(false), m_background("#000000"),
       m_hqResampling(true), m_tileSmallPictures(true), m_smallPicturesMass(25), m_smartCover(true),
       m_smartCoverTolerance(0.3)
 {
 }
 
-void Settings::Load()
+Result Settings::Load()
 {
+    using namespace stored_key;
     wxLogDebug("CALL: Settings::Load()");
-    {
-        std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(m_appName, m_vendorName);
-        store->Read("ShowPreferences", &m_showPreferences);
-        store->Read("ChangeOnStartup", &m_changeOnStartup);
-        store->Read("ChangeAtInterval", &m_changeAtInterval);
-        ReadInt(*store, "Interval", m_interval);
-        ReadInt(*store, "WallpaperStyle", m_wallpaperStyle);
-        store->Read("AutoBackground", &m_autoBackground);
-        store->Read("Background", &m_background);
-        store->Read("HQResampling", &m_hqResampling);
-        store->Read("TileSmallPictures", &m_tileSmallPictures);
-        ReadInt(*store, "SmallPicturesMass", m_smallPicturesMass);
-        store->Read("SmartCover", &m_smartCover);
-    }
+    Settings loaded(*this);
+    const Result read = storage::Read(storage::Place::Settings,
+                                      [&loaded](const storage::StoredValues& values)
+                                      {
+                                          values.ReadBool(kShowPreferences, loaded.m_showPreferences);
+                                          values.ReadBool(kChangeOnStartup, loaded.m_changeOnStartup);
+                                          values.ReadBool(kChangeAtInterval, loaded.m_changeAtInterval);
+                                          values.ReadInt(kInterval, loaded.m_interval);
+                                          values.ReadInt(kWallpaperStyle, loaded.m_wallpaperStyle);
+                                          values.ReadBool(kAutoBackground, loaded.m_autoBackground);
+                                          values.ReadText(kBackground, loaded.m_background);
+                                          values.ReadBool(kHQResampling, loaded.m_hqResampling);
+                                          values.ReadBool(kTileSmallPictures, loaded.m_tileSmallPictures);
+                                          values.ReadInt(kSmallPicturesMass, loaded.m_smallPicturesMass);
+                                          values.ReadBool(kSmartCover, loaded.m_smartCover);
+                                      });
+    if (!read)
+        return read;
+    *this = loaded;
     m_modified = false;
+    return Result::Ok();
 }
 
-void Settings::Save()
+Result Settings::Save()
 {
+    using namespace stored_key;
     wxLogDebug("CALL: Settings::Save()");
     // An unchanged record leaves the store alone: not even opened, so nothing can be rewritten.
     if (!m_modified)
-        return;
-    std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(m_appName, m_vendorName);
-    store->Write("ChangeOnStartup", m_changeOnStartup);
-    store->Write("ShowPreferences", m_showPreferences);
-    store->Write("ChangeAtInterval", m_changeAtInterval);
-    store->Write("Interval", m_interval);
-    store->Write("WallpaperStyle", m_wallpaperStyle);
-    store->Write("AutoBackground", m_autoBackground);
-    store->Write("Background", m_background);
-    store->Write("HQResampling", m_hqResampling);
-    store->Write("TileSmallPictures", m_tileSmallPictures);
-    store->Write("SmallPicturesMass", m_smallPicturesMass);
-    store->Write("SmartCover", m_smartCover);
-    m_modified = false;
+        return Result::Ok();
+    const Result written = storage::Change(storage::Place::Settings,
+                                           [this](storage::StoredValues& values)
+                                           {
+                                               values.WriteBool(kChangeOnStartup, m_changeOnStartup);
+                                               values.WriteBool(kShowPreferences, m_showPreferences);
+                                               values.WriteBool(kChangeAtInterval, m_changeAtInterval);
+                                               values.WriteNumber(kInterval, m_interval);
+                                               values.WriteNumber(kWallpaperStyle, m_wallpaperStyle);
+                                               values.WriteBool(kAutoBackground, m_autoBackground);
+                                               values.WriteText(kBackground, m_background);
+                                               values.WriteBool(kHQResampling, m_hqResampling);
+                                               values.WriteBool(kTileSmallPictures, m_tileSmallPictures);
+                                               values.WriteNumber(kSmallPicturesMass, m_smallPicturesMass);
+                                               values.WriteBool(kSmartCover, m_smartCover);
+                                               return Result::Ok();
+                                           });
+    if (written)
+        m_modified = false;
+    return written;
 }
 
 void Settings::SetShowPreferences(bool value)

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 /// Wallpaper style codes as stored under "WallpaperStyle".
 enum WallpaperStyleCode
 {
@@ -20,8 +22,12 @@ class Settings
 public:
     Settings();
 
-    void Load();
-    void Save();
+    /// Fills the record from the store; values that are absent keep what the record held. A store
+    /// that does not exist yet is no failure; one that cannot be read is, and the record is unchanged.
+    Result Load();
+    /// Writes every value when the record changed, as one change of the store. On failure the record
+    /// stays marked as changed, so that the next Save tries again.
+    Result Save();
 
     void SetShowPreferences(bool value);
     void SetChangeOnStartup(bool value);
@@ -50,8 +56,6 @@ public:
     double GetSmartCoverTolerance() const { return m_smartCoverTolerance; }
 
 private:
-    wxString m_appName;
-    wxString m_vendorName;
     bool m_modified;
     bool m_showPreferences;
     bool m_changeOnStartup;

@@ -257,14 +257,20 @@ int ParseLeadingInt(const wxString& text)
     return static_cast<int>(value);
 }
 
-bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
+namespace
+{
+
+// 0 when every line was handed on, else why not: ENOENT for an absent file, EISDIR for a folder, or
+// the error of the failed open or read.
+int ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
 {
     if (!wxFileName::FileExists(path))
-        return false;
+        return wxFileName::DirExists(path) ? EISDIR : ENOENT;
     wxLogNull noFrameworkMessages;
+    errno = 0;
     wxFile file;
     if (!file.Open(path, wxFile::read))
-        return false;
+        return errno ? errno : EIO;
 
     // The file is read a piece at a time; the first piece holds the byte-order mark, if any.
     std::vector<unsigned char> piece(65536);
@@ -274,7 +280,7 @@ bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
     {
         const ssize_t got = file.Read(piece.data() + filled, piece.size() - filled);
         if (got == wxInvalidOffset)
-            return false;
+            return errno ? errno : EIO;
         atEnd = got == 0;
         filled += static_cast<size_t>(got);
     }
@@ -283,11 +289,11 @@ bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
         if (!atEnd)
         {
             if (!ReadRest(file, piece, filled))
-                return false;
+                return errno ? errno : EIO;
             filled = piece.size();
         }
         DecodeWideLines(piece.data(), filled, onLine);
-        return true;
+        return 0;
     }
 
     const size_t mark = StartsWith(piece.data(), filled, kUtf8Mark) ? sizeof kUtf8Mark : 0;
@@ -297,25 +303,38 @@ bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
     {
         const ssize_t got = file.Read(piece.data(), piece.size());
         if (got == wxInvalidOffset)
-            return false;
+            return errno ? errno : EIO;
         atEnd = got == 0;
         splitter.Feed(reinterpret_cast<const char*>(piece.data()), static_cast<size_t>(got));
     }
     splitter.Finish();
-    return true;
+    return 0;
 }
 
-wxString GetReadFailureText(const wxString& path)
+wxString ReasonText(int error)
 {
-    if (wxDirExists(path))
-        return "a folder has its name";
-    wxLogNull noFrameworkMessages;
-    errno = 0;
-    wxFile probe;
-    if (!probe.Open(path, wxFile::read))
-        return SystemErrorText(errno ? errno : EIO);
-    // It opens now, so reading it failed part-way: an I/O error.
-    return SystemErrorText(EIO);
+    return error == EISDIR ? wxString("a folder has its name") : SystemErrorText(error);
+}
+
+} // namespace
+
+Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
+{
+    const int error = ReadLinesOf(path, onLine);
+    return error ? Result::Fail(ReasonText(error)) : Result::Ok();
+}
+
+Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines)
+{
+    lines.clear();
+    std::vector<wxString> read;
+    const int error = ReadLinesOf(path, [&read](const wxString& line) { read.push_back(line); });
+    if (error == ENOENT && !wxFileName::Exists(path))
+        return Result::Ok();
+    if (error)
+        return Result::Fail(ReasonText(error));
+    lines.swap(read);
+    return Result::Ok();
 }
 
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
@@ -403,6 +422,14 @@ Result AtomicFile::Commit()
         m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_path, m_kind == FileKind::UserData);
         if (!m_error)
             m_tempPath.clear();
+    }
+    // A failed replacement leaves nothing beside the target, whether or not the object lives on.
+    if (m_error && !m_tempPath.empty())
+    {
+        wxLogNull noFrameworkMessages;
+        m_file.Close();
+        wxRemoveFile(m_tempPath);
+        m_tempPath.clear();
     }
     if (m_error)
         return Result::Fail(

@@ -14,14 +14,16 @@ bool ReadTextLines(const wxString& path, std::vector<wxString>& lines);
 
 using TextLineHandler = std::function<void(const wxString& line)>;
 
-/// Hands each line to onLine in turn, as ReadTextLines reads them, without keeping them all. False
-/// when the file does not exist or cannot be read; after a read error in mid-file the lines before
-/// it have been handed on, so a caller that must not act on part of a file keeps them aside.
-bool ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
+/// Hands each line to onLine in turn, as ReadTextLines reads them, without keeping them all. Fails,
+/// with the reason alone ("Permission denied", "a folder has its name"), when the file does not exist
+/// or cannot be read; after a read error in mid-file the lines before it have been handed on, so a
+/// caller that must not act on part of a file keeps them aside.
+Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
-/// Why an existing file could not be read ("Permission denied", "a folder has its name"), for a
-/// message after ForEachTextLine or ReadTextLines failed on it.
-wxString GetReadFailureText(const wxString& path);
+/// All lines of a file that may be absent: an absent file gives no lines and no failure; one that
+/// exists but cannot be read (or only in part) gives none and fails with the reason alone
+/// ("Permission denied", "a folder has its name"), for a message that names the file.
+Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines);
 
 /// Writes the lines, each ended by CR LF, as UTF-8 without a byte-order mark, to a temporary file
 /// beside the target that is then renamed over it. On failure the old file is intact.

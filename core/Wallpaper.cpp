@@ -12,6 +12,7 @@
 #include "core/TextFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Screen.h"
+#include "core/storage/StoredKeys.h"
 
 namespace
 {
@@ -196,21 +197,19 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
             failureKind = result.GetKind();
         }
     };
-    const auto record = [&note](platform::DesktopKey key, const wxString& name, const wxString& text)
-    {
-        if (!platform::SetDesktopValue(key, name, text))
-            note(Result::Fail(wxString::Format("Cannot record the desktop value \"%s\".", name),
-                              FailureKind::Storage));
-    };
+    const auto record = [&note](platform::DesktopKey key, const char* name, const wxString& text)
+    { note(platform::SetDesktopValue(key, name, text).As(FailureKind::Storage)); };
     const wxColour colour = ParseBackgroundColour(background);
     note(platform::SetDesktopColour(colour).As(FailureKind::Desktop));
-    record(platform::DesktopKey::Colors, "Background", GetColourText(colour));
-    record(platform::DesktopKey::Desktop, "WallpaperStyle", style == WallpaperStyle::Stretch ? "2" : "0");
-    record(platform::DesktopKey::Desktop, "TileWallpaper", style == WallpaperStyle::Tile ? "1" : "0");
+    record(platform::DesktopKey::Colors, stored_key::kBackground, GetColourText(colour));
+    record(platform::DesktopKey::Desktop, stored_key::kWallpaperStyle,
+           style == WallpaperStyle::Stretch ? "2" : "0");
+    record(platform::DesktopKey::Desktop, stored_key::kTileWallpaper,
+           style == WallpaperStyle::Tile ? "1" : "0");
     const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter);
     // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
     if (!shown)
         return shown.As(FailureKind::Desktop);
-    record(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
+    record(platform::DesktopKey::Desktop, stored_key::kWallpaper, bitmapPath);
     return failure.empty() ? Result::Ok() : Result::Fail(failure, failureKind);
 }

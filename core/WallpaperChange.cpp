@@ -117,12 +117,19 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
                               const std::vector<wxSize>& monitorSizes)
 {
     Settings settings;
-    settings.Load();
+    const Result loaded = settings.Load();
+    if (!loaded)
+        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.", FailureKind::Storage);
     const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
+    // Read once: the step and the picture come from the same lines.
+    std::vector<wxString> queue;
+    const Result read = WallpaperQueue::ReadLines(queuePath, queue);
+    if (!read)
+        return ChangeOutcome::Failed(read.GetMessage() + " The wallpaper was not changed.", FailureKind::Storage);
 
     // An empty queue is no failure, whatever the desktop; and a desktop that cannot take a wallpaper
     // must not use up a queue position.
-    if (WallpaperQueue::CountLines(queuePath) == 0)
+    if (queue.empty())
         return ChangeOutcome::NothingToDo();
     if (!HasDisplay(monitorSizes))
         return ChangeOutcome::Failed("The wallpaper was not changed: there is no display to show it on.",
@@ -132,10 +139,15 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     if (!ready)
         return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
 
-    const int position = WallpaperQueue::StepIndex(queuePath, direction);
-    if (position == -1)
-        return ChangeOutcome::NothingToDo();
-    const wxString path = WallpaperQueue::ReadFileName(queuePath, position);
+    // The position is stored before the desktop changes: a change whose position cannot be kept
+    // would bring the same picture back at every run, so it does not happen at all.
+    int position = -1;
+    const Result stepped = WallpaperQueue::StepIndex(queue.size(), direction, position);
+    if (!stepped)
+        return ChangeOutcome::Failed("The wallpaper was not changed: the queue position cannot be stored. " +
+                                         stepped.GetMessage(),
+                                     FailureKind::Storage);
+    const wxString path = WallpaperQueue::PicturePathAt(queue, position);
 
     // The position has moved on already; a picture that cannot be used ends the run and leaves the
     // desktop and the bitmap as they are, so the next run moves past it.
@@ -151,13 +163,29 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
 ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize>& monitorSizes)
 {
     Settings settings;
-    settings.Load();
+    const Result loaded = settings.Load();
+    if (!loaded)
+        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not shown again.",
+                                     FailureKind::Storage);
     const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
     const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
-    const int position = WallpaperQueue::CurrentPosition(queuePath);
-    const wxString path = position >= 0 ? WallpaperQueue::ReadFileName(queuePath, position) : wxString();
+    // A queue or position that cannot be read leaves the bitmap shown now to draw again, and is still
+    // a failure to tell.
+    wxString failure;
+    FailureKind failureKind = FailureKind::Other;
+    std::vector<wxString> queue;
+    int position = -1;
+    Result read = WallpaperQueue::ReadLines(queuePath, queue);
+    if (read)
+        read = WallpaperQueue::CurrentPosition(queue.size(), position);
+    if (!read)
+    {
+        failure = read.GetMessage();
+        failureKind = FailureKind::Storage;
+    }
+    const wxString path = WallpaperQueue::PicturePathAt(queue, position);
     if (path.empty() && !wxFileExists(bitmapPath))
-        return ChangeOutcome::NothingToDo();
+        return failure.empty() ? ChangeOutcome::NothingToDo() : ChangeOutcome::Failed(failure, failureKind);
     if (!HasDisplay(monitorSizes))
         return ChangeOutcome::Failed("The wallpaper was not shown again: there is no display to show it on.",
                                      FailureKind::NoDesktop);
@@ -165,8 +193,6 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     if (!ready)
         return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
 
-    wxString failure;
-    FailureKind failureKind = FailureKind::Other;
     if (!path.empty())
     {
         const ChangeOutcome shown = ShowPicture(settings, dataDir, path, monitorSizes);

@@ -1,30 +1,31 @@
 #include "core/WallpaperQueue.h"
 
 #include <climits>
-#include <memory>
 #include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "core/AppIdentity.h"
 #include "core/TextFile.h"
-#include "core/platform/SettingsStore.h"
+#include "core/storage/Store.h"
+#include "core/storage/StoredKeys.h"
 
 namespace
 {
 
-std::unique_ptr<wxConfigBase> OpenStore()
+// A value the store cannot read as a number counts as absent, and reads as 0.
+long ReadStoredIndex(const storage::StoredValues& values)
 {
-    return platform::OpenSettingsStore(kAppName, kVendorName);
-}
-
-long long ReadStoredIndex()
-{
-    // A value the store cannot read as a number counts as absent.
     long stored = 0;
-    if (!OpenStore()->Read("WallpaperIndex", &stored))
+    if (!values.ReadNumber(stored_key::kWallpaperIndex, stored))
         return 0;
     return stored;
+}
+
+Result QueueReadFailure(const wxString& filePath, const Result& read)
+{
+    return Result::Fail(
+        wxString::Format("The wallpaper queue \"%s\" cannot be read: %s.", filePath, read.GetMessage()));
 }
 
 } // namespace
@@ -62,106 +63,120 @@ Result LoadItems(const wxString& filePath, std::vector<FileItem>& items)
     const wxULongLong size = wxFileName::GetSize(filePath);
     if (size != wxInvalidSize && size < 1u << 30)
         items.reserve(static_cast<size_t>(size.GetValue() / 32));
-    const bool read = ForEachTextLine(filePath,
-                                      [&items](const wxString& line)
-                                      {
-                                          const size_t bar = line.find('|');
-                                          if (bar == wxString::npos)
-                                              return;
-                                          items.emplace_back(SkipLeadingSpace(line, bar + 1),
-                                                             ParseLeadingInt(line.substr(0, bar)));
-                                      });
+    const Result read = ForEachTextLine(filePath,
+                                        [&items](const wxString& line)
+                                        {
+                                            const size_t bar = line.find('|');
+                                            if (bar == wxString::npos)
+                                                return;
+                                            items.emplace_back(SkipLeadingSpace(line, bar + 1),
+                                                               ParseLeadingInt(line.substr(0, bar)));
+                                        });
     // Part of a list is no list: the caller treats the file as unreadable.
     if (read)
         return Result::Ok();
     items.clear();
-    return Result::Fail(GetReadFailureText(filePath));
+    return read;
 }
 
-int ReadIndex()
+Result ReadLines(const wxString& filePath, std::vector<wxString>& lines)
 {
-    const long long value = ReadStoredIndex();
-    if (value < INT_MIN)
-        return INT_MIN;
-    if (value > INT_MAX)
-        return INT_MAX;
-    return static_cast<int>(value);
-}
-
-void WriteIndex(int index)
-{
-    OpenStore()->Write("WallpaperIndex", index);
-}
-
-int CountLines(const wxString& filePath)
-{
-    std::vector<wxString> lines;
-    if (!ReadTextLines(filePath, lines))
-        return 0;
-    return lines.size() > INT_MAX ? INT_MAX : static_cast<int>(lines.size());
-}
-
-int StepIndex(const wxString& filePath, StepDirection direction)
-{
-    if (!wxFileName::FileExists(filePath))
-    {
-        wxLogDebug("WARNING: wallpaper-list doesnot exist!");
-        return -1;
-    }
-    const int count = CountLines(filePath);
-    if (count == 0)
-    {
+    const Result read = ReadTextLinesIfPresent(filePath, lines);
+    if (!read)
+        return QueueReadFailure(filePath, read);
+    if (lines.empty())
         wxLogDebug("WARNING: wallpaper-list is empty!");
-        return -1;
-    }
-    // Read, step and write back as one: two changers started together must step twice, not both
-    // land on the same picture. Taken only when a position will be written: a run without a queue
-    // leaves no trace.
-    platform::SettingsStoreLock lock;
-    // 64-bit arithmetic: a stored value at the edge of int must wrap like any other, not overflow.
-    long long index = ReadStoredIndex();
-    wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
-    if (direction == StepDirection::Previous)
-    {
-        wxLogDebug("INFO: Command = Previous Wallpaper");
-        --index;
-    }
-    else
-    {
-        wxLogDebug("INFO: Command = Next Wallpaper");
-        ++index;
-    }
-    if (index < 0)
-        index = count - 1;
-    index %= count;
-    const int position = static_cast<int>(index);
-    WriteIndex(position);
-    wxLogDebug("INFO: current wallpaper index = %d", position);
-    return position;
+    return Result::Ok();
 }
 
-int CurrentPosition(const wxString& filePath)
+bool IsKnownEmpty(const wxString& filePath)
+{
+    if (!wxFileName::Exists(filePath))
+        return true;
+    // A file longer than any byte-order mark has a line.
+    const wxULongLong size = wxFileName::GetSize(filePath);
+    if (size == wxInvalidSize || size > 4)
+        return false;
+    std::vector<wxString> lines;
+    return ReadTextLinesIfPresent(filePath, lines) && lines.empty();
+}
+
+Result ReadIndex(int& index)
+{
+    long stored = 0;
+    const Result read = storage::Read(storage::Place::Settings, [&stored](const storage::StoredValues& values)
+                                      { stored = ReadStoredIndex(values); });
+    if (!read)
+        return read;
+    index = stored < INT_MIN ? INT_MIN : stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
+    return Result::Ok();
+}
+
+Result WriteIndex(int index)
+{
+    return storage::Change(storage::Place::Settings,
+                           [index](storage::StoredValues& values)
+                           {
+                               values.WriteNumber(stored_key::kWallpaperIndex, index);
+                               return Result::Ok();
+                           });
+}
+
+Result StepIndex(size_t count, StepDirection direction, int& position)
+{
+    // A queue has at most INT_MAX reachable lines: the position is a 32-bit value.
+    const long long lines = count > INT_MAX ? INT_MAX : static_cast<long long>(count);
+    if (lines == 0)
+        return Result::Fail("The wallpaper queue is empty.");
+    int stepped = -1;
+    const Result stored = storage::Change(storage::Place::Settings,
+                                          [lines, direction, &stepped](storage::StoredValues& values)
+                                          {
+                                              // 64-bit arithmetic: a stored value at the edge of int must
+                                              // wrap like any other, not overflow.
+                                              long long index = ReadStoredIndex(values);
+                                              wxLogDebug("INFO: wallpaper index (registry) = %lld", index);
+                                              if (direction == StepDirection::Previous)
+                                              {
+                                                  wxLogDebug("INFO: Command = Previous Wallpaper");
+                                                  --index;
+                                              }
+                                              else
+                                              {
+                                                  wxLogDebug("INFO: Command = Next Wallpaper");
+                                                  ++index;
+                                              }
+                                              if (index < 0)
+                                                  index = lines - 1;
+                                              index %= lines;
+                                              stepped = static_cast<int>(index);
+                                              values.WriteNumber(stored_key::kWallpaperIndex, stepped);
+                                              return Result::Ok();
+                                          });
+    if (!stored)
+        return stored;
+    position = stepped;
+    wxLogDebug("INFO: current wallpaper index = %d", position);
+    return Result::Ok();
+}
+
+Result CurrentPosition(size_t count, int& position)
 {
     long stored = -1;
-    if (!OpenStore()->Read("WallpaperIndex", &stored) || stored < 0)
-        return -1;
-    const int count = CountLines(filePath);
-    return stored < count ? static_cast<int>(stored) : -1;
+    const Result read = storage::Read(storage::Place::Settings,
+                                      [&stored](const storage::StoredValues& values)
+                                      {
+                                          if (!values.ReadNumber(stored_key::kWallpaperIndex, stored))
+                                              stored = -1;
+                                      });
+    if (!read)
+        return read;
+    position = stored >= 0 && static_cast<unsigned long>(stored) < count ? static_cast<int>(stored) : -1;
+    return Result::Ok();
 }
 
-wxString ReadFileName(const wxString& filePath, int position)
+wxString PicturePathAt(const std::vector<wxString>& lines, int position)
 {
-    std::vector<wxString> lines;
-    if (!ReadTextLines(filePath, lines))
-    {
-        wxLogDebug("WARNING: wallpaper-list doesnot exist!");
-        return wxString();
-    }
-    if (lines.empty())
-    {
-        wxLogDebug("WARNING: wallpaper-list is empty!");
-        return wxString();
-    }
     if (position < 0 || static_cast<size_t>(position) >= lines.size())
         return wxString();
     const wxString& line = lines[position];

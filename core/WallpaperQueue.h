@@ -47,19 +47,30 @@ Result SaveItems(const wxString& filePath, const std::vector<FileItem>& items);
 /// exists but cannot be read (or only in part) fails with the reason and gives no records.
 Result LoadItems(const wxString& filePath, std::vector<FileItem>& items);
 
-int ReadIndex();
-void WriteIndex(int index);
-int CountLines(const wxString& filePath);
+/// All lines of the queue file, read once for a change. An absent file is an empty queue; one that
+/// exists but cannot be read fails with a message that names it and the reason, and gives no lines.
+Result ReadLines(const wxString& filePath, std::vector<wxString>& lines);
 
-/// Steps "WallpaperIndex" with wrap-around and stores it; -1 (and nothing stored) for an empty queue.
-int StepIndex(const wxString& filePath, StepDirection direction);
+/// True only when a change would certainly find nothing to do: no queue file, or a readable one
+/// without a line. Reads no file longer than a byte-order mark, so it stays cheap for a large queue.
+bool IsKnownEmpty(const wxString& filePath);
+
+/// The stored position; 0 when absent (or not a number), clamped to int.
+Result ReadIndex(int& index);
+Result WriteIndex(int index);
+
+/// Steps "WallpaperIndex" over a queue of `count` lines (more than none) with wrap-around and stores
+/// it, as one change of the store: two changers started together step twice. On failure nothing is
+/// stored and the position is not to be used.
+Result StepIndex(size_t count, StepDirection direction, int& position);
 
 /// The position of the picture shown now, for drawing it again: the stored position when it names
-/// a line of the queue, else -1 (no queue, or no change since the queue was last written). Reads
+/// a line of a queue of `count` lines, else -1 (no change since the queue was last written). Reads
 /// only; the position stays as it is.
-int CurrentPosition(const wxString& filePath);
+Result CurrentPosition(size_t count, int& position);
 
-/// The picture path on that line, or an empty string (no file, no "|", picture missing).
-wxString ReadFileName(const wxString& filePath, int position);
+/// The picture path on that line of the queue, or an empty string (no such line, no "|", picture
+/// missing).
+wxString PicturePathAt(const std::vector<wxString>& lines, int position);
 
 } // namespace WallpaperQueue

@@ -1,5 +1,5 @@
 // The queue file as both programs read it: the configuration program's record loader and the
-// changer's line count and line lookup, on the same bytes.
+// changer's lines and line lookup, on the same bytes.
 #include "core/WallpaperQueue.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -10,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<FileItem> items;
     (void)WallpaperQueue::LoadItems(path, items);
-    const int lines = WallpaperQueue::CountLines(path);
+    std::vector<wxString> queue;
+    if (!WallpaperQueue::ReadLines(path, queue))
+        __builtin_trap();
+    const int lines = static_cast<int>(queue.size());
     // Every record comes from a line, and no line gives more than one record.
     if (static_cast<int>(items.size()) > lines)
         __builtin_trap();
@@ -19,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     if (lines > 0)
     {
-        WallpaperQueue::ReadFileName(path, 0);
-        WallpaperQueue::ReadFileName(path, lines / 2);
-        WallpaperQueue::ReadFileName(path, lines - 1);
+        WallpaperQueue::PicturePathAt(queue, 0);
+        WallpaperQueue::PicturePathAt(queue, lines / 2);
+        WallpaperQueue::PicturePathAt(queue, lines - 1);
     }
     return 0;
 }

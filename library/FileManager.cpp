@@ -53,9 +53,9 @@ Result FileManager::SaveWallpapers()
     return m_list.Save();
 }
 
-void FileManager::WriteWallpaperIndex(int index)
+Result FileManager::WriteWallpaperIndex(int index)
 {
-    WallpaperQueue::WriteIndex(index);
+    return WallpaperQueue::WriteIndex(index);
 }
 
 int FileManager::AddFolderFiles(const wxString& path, int folderId, bool includeSubfolders)

@@ -36,7 +36,7 @@ public:
 
     /// Writes wallpapers.dat when the list changed and resets "WallpaperIndex".
     Result SaveWallpapers();
-    void WriteWallpaperIndex(int index);
+    Result WriteWallpaperIndex(int index);
 
     /// Searches the folder and appends its pictures; returns how many were found.
     int AddFolderFiles(const wxString& path, int folderId, bool includeSubfolders);

@@ -45,11 +45,12 @@ Result FolderList::Load()
     if (!wxFileName::Exists(m_filePath))
         return Result::Ok();
     std::vector<wxString> lines;
-    if (!ReadTextLines(m_filePath, lines))
+    const Result read = ReadTextLinesIfPresent(m_filePath, lines);
+    if (!read)
     {
         m_modified = false;
         m_unreadable = true;
-        return ListReadFailure(wxT("folder list"), m_filePath, wxT("the folders"));
+        return ListReadFailure(wxT("folder list"), m_filePath, read.GetMessage(), wxT("the folders"));
     }
     for (const wxString& line : lines)
     {

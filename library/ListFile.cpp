@@ -2,11 +2,12 @@
 
 #include "core/TextFile.h"
 
-Result ListReadFailure(const wxString& what, const wxString& path, const wxString& changes)
+Result ListReadFailure(const wxString& what, const wxString& path, const wxString& reason,
+                       const wxString& changes)
 {
     return Result::Fail(wxString::Format("The %s %s could not be read (%s). It is left as it is and is only "
                                          "replaced if you change %s.",
-                                         what, path, GetReadFailureText(path), changes));
+                                         what, path, reason, changes));
 }
 
 Result ListSaveFailure(const wxString& what, const Result& write)

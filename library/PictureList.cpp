@@ -31,7 +31,7 @@ Result PictureList::Load()
     const Result read = WallpaperQueue::LoadItems(m_filePath, m_items);
     m_unreadable = !read;
     if (!read)
-        return ListReadFailure(wxT("picture list"), m_filePath, wxT("the pictures"));
+        return ListReadFailure(wxT("picture list"), m_filePath, read.GetMessage(), wxT("the pictures"));
     return Result::Ok();
 }
 
@@ -44,10 +44,10 @@ Result PictureList::Save()
     const Result written = WallpaperQueue::SaveItems(m_filePath, m_items);
     if (!written)
         return ListSaveFailure(wxT("picture list"), written);
-    WallpaperQueue::WriteIndex(-1);
     m_modified = false;
     m_unreadable = false;
-    return Result::Ok();
+    // The list is stored; a position that could not be reset is a failure of its own to tell.
+    return WallpaperQueue::WriteIndex(-1);
 }
 
 void PictureList::Append(int folderId, const wxArrayString& paths)

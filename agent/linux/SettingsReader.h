@@ -9,7 +9,8 @@
 namespace agent
 {
 
-/// Reads "ChangeAtInterval" and "Interval" from the settings file; nullopt when there is no file.
+/// Reads "ChangeAtInterval" and "Interval" from the settings file; nullopt when there is no file or
+/// it cannot be read.
 /// A value that is missing or not a 32-bit number is left out; a malformed file reports nothing.
 std::optional<IntervalSettings> ReadSettingsFile();
 

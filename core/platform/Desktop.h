@@ -12,25 +12,10 @@
 #include <wx/string.h>
 
 #include "core/Result.h"
+#include "core/storage/DesktopRecord.h"
 
 namespace platform
 {
-
-enum class DesktopKey
-{
-    Desktop, ///< Control Panel\Desktop
-    Colors   ///< Control Panel\Colors
-};
-
-/// Opens (creating when missing) the key and sets a named string value. False when it failed.
-bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text);
-
-/// Reads a named string value, with environment references expanded. False when the key or the
-/// value does not exist.
-bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text);
-
-/// True when the key exists at all.
-bool DesktopKeyExists(DesktopKey key);
 
 /// Makes sure that the session's desktop can take a wallpaper now. Fails, with the supported desktops
 /// and how to choose one, when there is none for this session; waits a bounded time for the

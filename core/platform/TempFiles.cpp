@@ -15,7 +15,13 @@ namespace
 
 const char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLength = 6;
+const char kTempMarker[] = ".lumora-";
 const char kTempSuffix[] = ".tmp";
+
+wxString TempNamePrefix(const wxString& targetName)
+{
+    return "." + targetName + kTempMarker;
+}
 
 bool IsNameChar(wxUniChar c)
 {
@@ -38,7 +44,8 @@ wxString MakeTempFileName(const wxString& target)
         return std::mt19937(seed);
     }();
     std::uniform_int_distribution<size_t> pick(0, sizeof kNameChars - 2);
-    wxString name = target + ".";
+    const wxFileName targetName(target);
+    wxString name = wxFileName(targetName.GetPath(), TempNamePrefix(targetName.GetFullName())).GetFullPath();
     for (size_t i = 0; i < kRandomLength; ++i)
         name += kNameChars[pick(generator)];
     return name + kTempSuffix;
@@ -46,10 +53,11 @@ wxString MakeTempFileName(const wxString& target)
 
 bool IsTempFileNameOf(const wxString& fileName, const wxString& targetName)
 {
-    const size_t prefix = targetName.length() + 1;
+    const wxString start = TempNamePrefix(targetName);
+    const size_t prefix = start.length();
     const size_t suffix = sizeof kTempSuffix - 1;
     if (targetName.empty() || fileName.length() != prefix + kRandomLength + suffix ||
-        !fileName.StartsWith(targetName + ".") || !fileName.EndsWith(kTempSuffix))
+        !fileName.StartsWith(start) || !fileName.EndsWith(kTempSuffix))
         return false;
     for (size_t i = prefix; i < prefix + kRandomLength; ++i)
     {
@@ -67,10 +75,11 @@ void RemoveAbandonedTempFiles(const wxString& target)
     wxDir dir(folder.empty() ? wxString(".") : folder);
     if (!dir.IsOpened())
         return;
-    // Only names that begin with the target's name can qualify: the listing filters by that.
+    // Only names with the marker can qualify: the listing filters by that.
     wxString name;
-    for (bool more = dir.GetFirst(&name, targetName.GetFullName() + ".*", wxDIR_FILES | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name))
+    for (bool more =
+             dir.GetFirst(&name, TempNamePrefix(targetName.GetFullName()) + "*", wxDIR_FILES | wxDIR_HIDDEN);
+         more; more = dir.GetNext(&name))
     {
         if (IsTempFileNameOf(name, targetName.GetFullName()))
             RemoveTempFileIfAbandoned(wxFileName(folder, name).GetFullPath());

@@ -1,6 +1,7 @@
 // Temporary files that replace a file: the new version is written beside the file and renamed over
 // it. A writer that is killed leaves its temporary file behind; the next writer of the same file
-// removes it, and only files with the writers' own names that nobody is writing any more.
+// removes it, and only files with the writers' own marked names that nobody is writing any more: a
+// person's own "Lumora.conf.backup.tmp" beside the data files is never taken for one.
 #pragma once
 
 #include <wx/file.h>
@@ -9,8 +10,8 @@
 namespace platform
 {
 
-/// A new name for a temporary file of `target`: the target's path, a dot, six random letters or
-/// digits and ".tmp" ("wallpapers.dat.x3Fq9Z.tmp").
+/// A new name for a temporary file of `target`, in the target's folder: a dot, the target's name,
+/// ".lumora-", six random letters or digits and ".tmp" (".wallpapers.dat.lumora-x3Fq9Z.tmp").
 wxString MakeTempFileName(const wxString& target);
 
 /// True when `fileName` (a name without folder) is a temporary file name that MakeTempFileName makes

@@ -1,4 +1,5 @@
 // The change as a function, in process: its three outcomes, and what each leaves behind.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/image.h>
@@ -7,7 +8,8 @@
 #include "core/WallpaperChange.h"
 #include "core/WallpaperQueue.h"
 #include "core/platform/Desktop.h"
-#include "core/platform/SettingsStore.h"
+#include "core/storage/Store.h"
+#include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         m_dataDir = wxString::FromUTF8(m_home.DataHome()) + "/Tandrel/Lumora";
-        ASSERT_EQ(system(("mkdir -p '" + std::string(m_dataDir.utf8_str()) + "'").c_str()), 0);
+        std::filesystem::create_directories(std::string(m_dataDir.utf8_str()));
         m_queuePath = WallpaperQueue::GetFilePath(m_dataDir);
     }
 
@@ -47,6 +49,16 @@ protected:
     }
 
     wxString BitmapPath() const { return m_dataDir + "/LMRWallpaper.bmp"; }
+
+    static int Position()
+    {
+        int index = -12345;
+        const Result read = WallpaperQueue::ReadIndex(index);
+        EXPECT_TRUE(read) << read.GetMessage();
+        return index;
+    }
+
+    static void SetPosition(int index) { ASSERT_TRUE(WallpaperQueue::WriteIndex(index)); }
 
     static wxString Recorded(const char* name)
     {
@@ -70,12 +82,9 @@ TEST_F(ChangeWallpaperTest, StepsTheQueueAndShowsThePictureThere)
     const wxString small = Picture("small.png", 100, 50), exact = Picture("exact.png", 320, 240),
                    wide = Picture("wide.png", 640, 240);
     Queue({small, exact, wide});
-    WallpaperQueue::WriteIndex(2);
-    {
-        auto store = platform::OpenSettingsStore(kAppName, kVendorName);
-        store->Write("WallpaperStyle", 3L); // Scale
-        store->Write("TileSmallPictures", false);
-    }
+    SetPosition(2);
+    StoreSetting(stored_key::kWallpaperStyle, 3L); // Scale
+    StoreSetting(stored_key::kTileSmallPictures, 0L);
 
     // From the last entry forward wraps to the first; back from the first wraps to the last.
     const struct
@@ -94,10 +103,10 @@ TEST_F(ChangeWallpaperTest, StepsTheQueueAndShowsThePictureThere)
         ASSERT_EQ(outcome.GetKind(), ChangeOutcome::Kind::Changed) << outcome.GetMessage();
         EXPECT_EQ(ExitStatusFor(outcome), 0);
         EXPECT_EQ(outcome.GetPicturePath(), step.picture);
-        EXPECT_EQ(WallpaperQueue::ReadIndex(), step.position);
+        EXPECT_EQ(Position(), step.position);
         wxImage bitmap(BitmapPath(), wxBITMAP_TYPE_BMP);
         EXPECT_EQ(bitmap.GetSize(), step.bitmap) << step.picture;
-        EXPECT_EQ(Recorded("Wallpaper"), BitmapPath());
+        EXPECT_EQ(Recorded(stored_key::kWallpaper), BitmapPath());
     }
 }
 
@@ -113,14 +122,14 @@ TEST_F(ChangeWallpaperTest, AnEmptyOrMissingQueueIsNothingToDoAndTouchesNothing)
         EXPECT_EQ(outcome.GetKind(), ChangeOutcome::Kind::NothingToDo) << outcome.GetMessage();
         EXPECT_EQ(ExitStatusFor(outcome), 0);
         EXPECT_FALSE(Exists(std::string(BitmapPath().utf8_str())));
-        EXPECT_FALSE(platform::OpenSettingsStore(kAppName, kVendorName)->HasEntry("WallpaperIndex"));
+        EXPECT_FALSE(StoredSetting(stored_key::kWallpaperIndex).has_value());
     }
 }
 
 TEST_F(ChangeWallpaperTest, NoDesktopOrNoDisplayFailsBeforeTheQueueMoves)
 {
     Queue({Picture("a.png", 100, 100)});
-    WallpaperQueue::WriteIndex(-1);
+    SetPosition(-1);
     {
         ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "none");
         const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
@@ -138,7 +147,7 @@ TEST_F(ChangeWallpaperTest, NoDesktopOrNoDisplayFailsBeforeTheQueueMoves)
         EXPECT_TRUE(outcome.GetMessage().Contains("no display")) << outcome.GetMessage();
         EXPECT_EQ(outcome.GetFailureKind(), FailureKind::NoDesktop);
     }
-    EXPECT_EQ(WallpaperQueue::ReadIndex(), -1);
+    EXPECT_EQ(Position(), -1);
     EXPECT_FALSE(Exists(std::string(BitmapPath().utf8_str())));
 }
 
@@ -150,7 +159,8 @@ TEST_F(ChangeWallpaperTest, ARefusedWallpaperIsAFailureAndIsNotRecorded)
     WriteFile(bin + "/swaymsg", "#!/bin/sh\necho 'Error: output * bg: file not found' >&2\nexit 1\n", true);
     ScopedEnv path("PATH", bin + ":" + std::getenv("PATH"));
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "sway");
-    platform::SetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", "/earlier/wallpaper.bmp");
+    ASSERT_TRUE(platform::SetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper,
+                                          "/earlier/wallpaper.bmp"));
     Queue({Picture("a.png", 100, 100)});
 
     const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
@@ -159,7 +169,7 @@ TEST_F(ChangeWallpaperTest, ARefusedWallpaperIsAFailureAndIsNotRecorded)
     EXPECT_EQ(outcome.GetFailureKind(), FailureKind::Desktop);
     EXPECT_EQ(outcome.GetMessage(),
               "sway did not take the wallpaper: \"swaymsg\" failed: Error: output * bg: file not found");
-    EXPECT_EQ(Recorded("Wallpaper"), "/earlier/wallpaper.bmp");
+    EXPECT_EQ(Recorded(stored_key::kWallpaper), "/earlier/wallpaper.bmp");
 }
 
 TEST_F(ChangeWallpaperTest, AnUnusablePictureFailsAndTheNextChangeMovesPastIt)
@@ -171,7 +181,7 @@ TEST_F(ChangeWallpaperTest, AnUnusablePictureFailsAndTheNextChangeMovesPastIt)
     const wxString good = Picture("good.png", 100, 100);
     Queue({wxString::FromUTF8(m_home.Root() + "/broken.png"), wxString::FromUTF8(m_home.Root() + "/gone.png"),
            good});
-    WallpaperQueue::WriteIndex(-1);
+    SetPosition(-1);
 
     for (const char* problem : {"could not be read", "names no picture file"})
     {
@@ -185,4 +195,67 @@ TEST_F(ChangeWallpaperTest, AnUnusablePictureFailsAndTheNextChangeMovesPastIt)
     const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
     EXPECT_EQ(outcome.GetKind(), ChangeOutcome::Kind::Changed) << outcome.GetMessage();
     EXPECT_EQ(outcome.GetPicturePath(), good);
+}
+
+// The position is stored before the desktop changes: a change whose position cannot be kept would
+// bring the same picture back at every run, so nothing changes at all.
+TEST_F(ChangeWallpaperTest, APositionThatCannotBeStoredChangesNothing)
+{
+    XvfbServer server("320x240x24");
+    ASSERT_TRUE(server.IsRunning());
+    ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "x11");
+    Queue({Picture("a.png", 100, 100), Picture("b.png", 100, 100)});
+    SetPosition(0);
+    ASSERT_TRUE(
+        platform::SetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper, "/earlier.bmp"));
+    // A folder where the settings' lock file belongs: the lock cannot be taken, at once.
+    const std::string lock =
+        std::string(storage::PlaceFilePath(storage::Place::Settings).utf8_str()) + ".lock";
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(std::filesystem::create_directory(lock));
+
+    const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
+    ASSERT_TRUE(outcome.IsFailure());
+    EXPECT_EQ(ExitStatusFor(outcome), 1);
+    EXPECT_TRUE(outcome.GetMessage().StartsWith(
+        "The wallpaper was not changed: the queue position cannot be stored."))
+        << outcome.GetMessage();
+    EXPECT_TRUE(outcome.GetMessage().Contains("Lumora.conf.lock")) << outcome.GetMessage();
+    EXPECT_FALSE(Exists(std::string(BitmapPath().utf8_str())));
+    EXPECT_EQ(Recorded(stored_key::kWallpaper), "/earlier.bmp");
+    std::filesystem::remove(lock);
+    EXPECT_EQ(Position(), 0);
+}
+
+// Absent is nothing to do; unreadable is a failure that names the file, for the queue and the settings.
+TEST_F(ChangeWallpaperTest, AnUnreadableQueueOrSettingsFileFailsNamingIt)
+{
+    ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "none");
+    const struct
+    {
+        std::string folderInPlaceOf;
+        const char* named;
+    } cases[] = {
+        {std::string(m_queuePath.utf8_str()), "wallpapers.dat\" cannot be read: a folder has its name."},
+        {std::string(storage::PlaceFilePath(storage::Place::Settings).utf8_str()),
+         "Lumora.conf\" cannot be read: a folder has its name."}};
+    Queue({Picture("a.png", 100, 100)});
+    for (const auto& c : cases)
+    {
+        const std::string aside = c.folderInPlaceOf + ".aside";
+        if (Exists(c.folderInPlaceOf))
+            std::filesystem::rename(c.folderInPlaceOf, aside);
+        std::filesystem::create_directories(c.folderInPlaceOf);
+        for (bool refresh : {false, true})
+        {
+            const ChangeOutcome outcome = refresh ? RefreshWallpaper(m_dataDir, {kScreen})
+                                                  : ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
+            ASSERT_TRUE(outcome.IsFailure()) << c.named;
+            EXPECT_TRUE(outcome.GetMessage().Contains(c.named)) << outcome.GetMessage();
+        }
+        std::filesystem::remove(c.folderInPlaceOf);
+        if (Exists(aside))
+            std::filesystem::rename(aside, c.folderInPlaceOf);
+    }
+    EXPECT_FALSE(Exists(std::string(BitmapPath().utf8_str())));
 }

@@ -93,6 +93,16 @@ check "Refresh without a current entry: the bitmap is kept" cmp -s "$BITMAP" "$T
 expect_pixels "Refresh without a current entry: the bitmap centred on each monitor" \
   "10 10 LIME" "1910 1070 BLUE" "1930 10 LIME" "3190 710 LIME" "3210 730 BLUE" "10 1300 ORANGE"
 
+# An emptied queue is no reason to leave the old layout on screen: after a monitor change the shown
+# bitmap is drawn again for the new monitors (only a step may end early on an empty queue).
+: >"$QUEUE"
+monitors "*A 2560x1440+0+0" "B 1920x1080+2560+0"
+set +e; "$CHANGER" --refresh; rc=$?; set -e
+check "Refresh with an emptied queue: status 0" test $rc -eq 0
+check "Refresh with an emptied queue: the bitmap is kept" cmp -s "$BITMAP" "$T/shown.bmp"
+expect_pixels "Refresh with an emptied queue: the bitmap centred on each new monitor" \
+  "330 190 LIME" "2230 1250 BLUE" "2570 10 LIME" "4150 1070 BLUE" "2570 1300 ORANGE"
+
 # Every monitor is fitted from the picture itself: a monitor larger than the primary one shows the
 # one-pixel stripes of a picture of its own size, not an enlarged copy of the primary's averaged grey.
 set_index -1

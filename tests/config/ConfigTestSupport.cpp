@@ -10,7 +10,6 @@
 #include <wx/utils.h>
 
 #include "core/AppIdentity.h"
-#include "core/platform/SettingsStore.h"
 
 void Pump(int milliseconds)
 {
@@ -86,25 +85,30 @@ void ConfigTest::CloseWindow()
     Pump();
 }
 
-void ConfigTest::StoreValue(const wxString& key, const wxString& value)
+void ConfigTest::StoreValue(const char* key, const wxString& value)
 {
-    platform::OpenSettingsStore(kAppName, kVendorName)->Write(key, value);
+    testing_support::StoreSetting(key, value);
 }
 
-void ConfigTest::StoreValue(const wxString& key, long value)
+void ConfigTest::StoreValue(const char* key, long value)
 {
-    platform::OpenSettingsStore(kAppName, kVendorName)->Write(key, value);
+    testing_support::StoreSetting(key, value);
 }
 
-bool ConfigTest::ReadStored(const wxString& key, wxString& value)
+bool ConfigTest::ReadStored(const char* key, wxString& value)
 {
-    return platform::OpenSettingsStore(kAppName, kVendorName)->Read(key, &value);
+    const std::optional<wxString> stored = testing_support::StoredSetting(key);
+    if (stored)
+        value = *stored;
+    return stored.has_value();
 }
 
-long ConfigTest::ReadStoredLong(const wxString& key)
+long ConfigTest::ReadStoredLong(const char* key)
 {
     long value = -12345;
-    platform::OpenSettingsStore(kAppName, kVendorName)->Read(key, &value);
+    const std::optional<wxString> stored = testing_support::StoredSetting(key);
+    if (stored)
+        stored->ToLong(&value);
     return value;
 }
 

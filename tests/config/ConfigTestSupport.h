@@ -10,6 +10,7 @@
 #include <wx/testing.h>
 
 #include "config/WallpaperConfigFrame.h"
+#include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 /// Test failures from wxTEST_DIALOG become GoogleTest failures instead of assertion boxes.
@@ -113,10 +114,10 @@ protected:
     /// Closes the window through its close request, as the user would.
     void CloseWindow();
 
-    void StoreValue(const wxString& key, const wxString& value);
-    void StoreValue(const wxString& key, long value);
-    bool ReadStored(const wxString& key, wxString& value);
-    long ReadStoredLong(const wxString& key);
+    void StoreValue(const char* key, const wxString& value);
+    void StoreValue(const char* key, long value);
+    bool ReadStored(const char* key, wxString& value);
+    long ReadStoredLong(const char* key);
 
     /// Lines the stand-in programs wrote, after waiting up to five seconds for count of them.
     std::vector<wxString> StandinLines(size_t count);

@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, SetAsWallpaperSavesAndStartsTheChangerOnTheSelectedLine)
     frame->Click(frame->m_btnSetWallpaper);
     Pump(300);
     wxString unsaved;
-    EXPECT_FALSE(ReadStored("ShowPreferences", unsaved)) << "nothing is saved without a selection";
+    EXPECT_FALSE(ReadStored(stored_key::kShowPreferences, unsaved)) << "nothing is saved without a selection";
     EXPECT_TRUE(StandinLines(0).empty()) << "nothing is started without a selection";
 
     const struct
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, SetAsWallpaperSavesAndStartsTheChangerOnTheSelectedLine)
         frame->m_lbxFiles->SetSelection(c.line);
         frame->Click(frame->m_btnSetWallpaper);
         started += 2;
-        EXPECT_EQ(c.index, ReadStoredLong("WallpaperIndex"));
+        EXPECT_EQ(c.index, ReadStoredLong(stored_key::kWallpaperIndex));
         const std::vector<wxString> lines = StandinLines(started);
         ASSERT_EQ(started, lines.size());
         // The agent comes from the save, the changer after it; both start asynchronously.
@@ -315,11 +315,11 @@ TEST_F(MainWindowTest, SetAsWallpaperSavesAndStartsTheChangerOnTheSelectedLine)
 TEST_F(MainWindowTest, StepButtonsSaveTheChangedQueueFirst)
 {
     MakeLibrary();
-    StoreValue("WallpaperIndex", 3L);
+    StoreValue(stored_key::kWallpaperIndex, 3L);
     ProbeFrame* frame = OpenWindow();
     frame->ClickTool(GUIFrame::idToolShuffle);
     frame->Click(frame->m_btnNext);
-    EXPECT_EQ(-1, ReadStoredLong("WallpaperIndex"));
+    EXPECT_EQ(-1, ReadStoredLong(stored_key::kWallpaperIndex));
     std::vector<wxString> lines = StandinLines(2);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ((std::vector<wxString>{"LMRAgent", "LMRChanger --next"}), lines);
@@ -329,7 +329,7 @@ TEST_F(MainWindowTest, ThumbnailFollowsTheWallpaperFileReplacedUnderTheSameName)
 {
     const wxString wallpaper = m_root + "/LMRWallpaper.png";
     SavePicture(wallpaper, wxColour(200, 0, 0));
-    platform::SetDesktopValue(platform::DesktopKey::Desktop, "Wallpaper", wallpaper);
+    ASSERT_TRUE(platform::SetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper, wallpaper));
     ProbeFrame* frame = OpenWindow();
     ASSERT_TRUE(frame->m_bmpCurrentWallpaper->GetBitmap().IsOk());
     EXPECT_EQ(wxColour(200, 0, 0), CentrePixel(frame->m_bmpCurrentWallpaper));

@@ -36,10 +36,12 @@ TEST_F(ConfigTest, FirstStartShowsEveryDefaultAndClosingStoresThem)
     {
         const char* key;
         const char* text;
-    } stored[] = {{"ShowPreferences", "1"},    {"ChangeOnStartup", "1"}, {"ChangeAtInterval", "1"},
-                  {"Interval", "5"},           {"WallpaperStyle", "4"},  {"AutoBackground", "0"},
-                  {"Background", "#000000"},   {"HQResampling", "1"},    {"TileSmallPictures", "1"},
-                  {"SmallPicturesMass", "25"}, {"SmartCover", "1"}};
+    } stored[] = {{stored_key::kShowPreferences, "1"},   {stored_key::kChangeOnStartup, "1"},
+                  {stored_key::kChangeAtInterval, "1"},  {stored_key::kInterval, "5"},
+                  {stored_key::kWallpaperStyle, "4"},    {stored_key::kAutoBackground, "0"},
+                  {stored_key::kBackground, "#000000"},  {stored_key::kHQResampling, "1"},
+                  {stored_key::kTileSmallPictures, "1"}, {stored_key::kSmallPicturesMass, "25"},
+                  {stored_key::kSmartCover, "1"}};
     for (const auto& value : stored)
     {
         wxString text;
@@ -67,21 +69,21 @@ TEST_F(ConfigTest, StoredValuesOutsideTheListsAreReplacedAtTheNextSave)
         const char* key;
         long stored;
         long saved;
-    } cases[] = {{"Interval", 7, 1},
-                 {"Interval", 15, 15},
-                 {"WallpaperStyle", -1, 4},
-                 {"WallpaperStyle", 9, 4},
-                 {"WallpaperStyle", 1, 1}};
+    } cases[] = {{stored_key::kInterval, 7, 1},
+                 {stored_key::kInterval, 15, 15},
+                 {stored_key::kWallpaperStyle, -1, 4},
+                 {stored_key::kWallpaperStyle, 9, 4},
+                 {stored_key::kWallpaperStyle, 1, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(wxString::Format("%s %ld", c.key, c.stored).ToStdString());
         StoreValue(c.key, c.stored);
         ProbeFrame* frame = OpenWindow();
-        if (wxString(c.key) == "Interval")
+        if (wxString(c.key) == stored_key::kInterval)
             EXPECT_EQ(wxString::Format("%ld", c.saved), frame->m_choInterval->GetStringSelection());
         else
             EXPECT_EQ(c.saved, frame->m_choStyle->GetSelection());
-        frame->SavePreferences();
+        ASSERT_TRUE(frame->SavePreferences());
         EXPECT_EQ(c.saved, ReadStoredLong(c.key));
         DiscardWindow();
     }
@@ -89,20 +91,20 @@ TEST_F(ConfigTest, StoredValuesOutsideTheListsAreReplacedAtTheNextSave)
 
 TEST_F(ConfigTest, LowerCaseBackgroundIsShownAndSavedInUpperCase)
 {
-    StoreValue("Background", wxString("#ff8000"));
+    StoreValue(stored_key::kBackground, wxString("#ff8000"));
     ProbeFrame* frame = OpenWindow();
     EXPECT_EQ(wxColour(255, 128, 0), frame->m_clrBackground->GetColour());
     EXPECT_EQ("#FF8000", frame->m_choBackground->GetString(0));
     EXPECT_EQ(0, frame->m_choBackground->GetSelection());
-    frame->SavePreferences();
+    ASSERT_TRUE(frame->SavePreferences());
     wxString text;
-    ReadStored("Background", text);
+    ReadStored(stored_key::kBackground, text);
     EXPECT_EQ("#FF8000", text);
 }
 
 TEST_F(ConfigTest, UnreadableBackgroundShowsBlack)
 {
-    StoreValue("Background", wxString("not a colour"));
+    StoreValue(stored_key::kBackground, wxString("not a colour"));
     ProbeFrame* frame = OpenWindow();
     EXPECT_EQ(*wxBLACK, frame->m_clrBackground->GetColour());
     EXPECT_EQ("#000000", frame->m_choBackground->GetString(0));
@@ -110,13 +112,13 @@ TEST_F(ConfigTest, UnreadableBackgroundShowsBlack)
 
 TEST_F(ConfigTest, AutomaticBackgroundHidesThePickerUntilTheSolidColourIsChosen)
 {
-    StoreValue("AutoBackground", 1L);
+    StoreValue(stored_key::kAutoBackground, 1L);
     ProbeFrame* frame = OpenWindow();
     EXPECT_FALSE(frame->m_clrBackground->IsShown());
     EXPECT_EQ(wxNOT_FOUND, frame->m_choBackground->GetSelection());
 
-    frame->SavePreferences();
-    EXPECT_EQ(0, ReadStoredLong("AutoBackground"));
+    ASSERT_TRUE(frame->SavePreferences());
+    EXPECT_EQ(0, ReadStoredLong(stored_key::kAutoBackground));
 
     frame->m_choBackground->SetSelection(0);
     wxCommandEvent choose(wxEVT_CHOICE, frame->m_choBackground->GetId());
@@ -137,9 +139,9 @@ TEST_F(ConfigTest, PickingAColourSelectsItsText)
     frame->m_clrBackground->ProcessWindowEvent(picked);
     EXPECT_EQ("#123456", frame->m_choBackground->GetString(0));
     EXPECT_EQ(0, frame->m_choBackground->GetSelection());
-    frame->SavePreferences();
+    ASSERT_TRUE(frame->SavePreferences());
     wxString text;
-    ReadStored("Background", text);
+    ReadStored(stored_key::kBackground, text);
     EXPECT_EQ("#123456", text);
 }
 
@@ -154,7 +156,7 @@ TEST_F(ConfigTest, UncheckingOnStartUpRemovesOnlyTheChangersEntry)
     CloseWindow();
     EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
     EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
-    EXPECT_EQ(0, ReadStoredLong("ChangeOnStartup"));
+    EXPECT_EQ(0, ReadStoredLong(stored_key::kChangeOnStartup));
 }
 
 // Both entries fail; the person learns of it in one box, and the rest of the save still happens.
@@ -171,7 +173,7 @@ TEST_F(ConfigTest, LogOnEntriesThatCannotBeWrittenAreShownInOneBox)
                                     "\n\nCannot write the autostart entry \"LMRAgent\": the folder \"" +
                                     autostart + "\"" + reason,
                                 wxID_OK));
-    EXPECT_EQ(45, ReadStoredLong("Interval"));
+    EXPECT_EQ(45, ReadStoredLong(stored_key::kInterval));
     EXPECT_EQ(1u, StandinLines(1).size()) << "the agent is started all the same";
     EXPECT_TRUE(m_log->m_errors.empty());
 }
@@ -204,12 +206,12 @@ TEST_F(ConfigTest, ChangedControlsReachTheStoreAtTheNextSave)
     frame->m_chkTileSmallPictures->SetValue(false);
     frame->m_chkSmartCover->SetValue(false);
     wxString unsaved;
-    EXPECT_FALSE(ReadStored("Interval", unsaved)) << "controls reach the store only when saved";
+    EXPECT_FALSE(ReadStored(stored_key::kInterval, unsaved)) << "controls reach the store only when saved";
     frame->SaveAll();
-    EXPECT_EQ(0, ReadStoredLong("ChangeAtInterval"));
-    EXPECT_EQ(45, ReadStoredLong("Interval"));
-    EXPECT_EQ(1, ReadStoredLong("WallpaperStyle"));
-    EXPECT_EQ(0, ReadStoredLong("HQResampling"));
-    EXPECT_EQ(0, ReadStoredLong("TileSmallPictures"));
-    EXPECT_EQ(0, ReadStoredLong("SmartCover"));
+    EXPECT_EQ(0, ReadStoredLong(stored_key::kChangeAtInterval));
+    EXPECT_EQ(45, ReadStoredLong(stored_key::kInterval));
+    EXPECT_EQ(1, ReadStoredLong(stored_key::kWallpaperStyle));
+    EXPECT_EQ(0, ReadStoredLong(stored_key::kHQResampling));
+    EXPECT_EQ(0, ReadStoredLong(stored_key::kTileSmallPictures));
+    EXPECT_EQ(0, ReadStoredLong(stored_key::kSmartCover));
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
-#include <wx/fileconf.h>
+#include <sys/stat.h>
 
 #include "core/AppIdentity.h"
 #include "core/Settings.h"
-#include "core/platform/SettingsStore.h"
+#include "core/storage/Store.h"
+#include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
+using namespace stored_key;
 
 namespace
 {
@@ -46,6 +48,11 @@ void ExpectDefaults(const Settings& s)
     EXPECT_DOUBLE_EQ(s.GetSmartCoverTolerance(), 0.3);
 }
 
+std::string SettingsPath()
+{
+    return storage::PlaceFilePath(storage::Place::Settings).ToStdString();
+}
+
 } // namespace
 
 TEST(Settings, DefaultsAndLoadWithoutStore)
@@ -54,35 +61,29 @@ TEST(Settings, DefaultsAndLoadWithoutStore)
     Settings s;
     EXPECT_TRUE(s.IsModified());
     ExpectDefaults(s);
-    s.Load();
+    ASSERT_TRUE(s.Load());
     EXPECT_FALSE(s.IsModified());
     ExpectDefaults(s);
-    EXPECT_FALSE(wxFileExists(platform::GetSettingsFilePath())) << "loading must not create the store";
+    EXPECT_FALSE(Exists(SettingsPath())) << "loading must not create the store";
 }
 
 TEST(Settings, LoadTakesOnlyWhatIsStored)
 {
     TempHome dir;
-    {
-        std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
-        store->Write("Interval", 15);
-    }
+    StoreSetting(kInterval, 15L);
     Settings s;
-    s.Load();
+    ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.GetInterval(), 15);
     s.SetInterval(5);
     ExpectDefaults(s);
 
-    {
-        std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
-        store->Write("WallpaperStyle", 7);
-        store->Write("Background", "#FF8000");
-        store->Write("SmartCover", false);
-        // A hand-edited value beyond int must be ignored, not assert.
-        store->Write("SmallPicturesMass", "99999999999");
-        store->Write("HQResampling", "junk");
-    }
-    s.Load();
+    StoreSetting(kWallpaperStyle, 7L);
+    StoreSetting(kBackground, "#FF8000");
+    StoreSetting(kSmartCover, 0L);
+    // A hand-edited value beyond int must be ignored, not assert.
+    StoreSetting(kSmallPicturesMass, "99999999999");
+    StoreSetting(kHQResampling, "junk");
+    ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.GetWallpaperStyle(), 7);
     EXPECT_EQ(s.GetBackground(), "#FF8000");
     EXPECT_FALSE(s.GetSmartCover());
@@ -93,24 +94,21 @@ TEST(Settings, LoadTakesOnlyWhatIsStored)
 TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
 {
     TempHome dir;
-    const std::string path = platform::GetSettingsFilePath().ToStdString();
+    const std::string path = SettingsPath();
     Settings s;
-    s.Save(); // never loaded: still marked changed, so every default is written
-    const std::vector<std::string> order = {"ChangeOnStartup",   "ShowPreferences", "ChangeAtInterval",
-                                            "Interval",          "WallpaperStyle",  "AutoBackground",
-                                            "Background",        "HQResampling",    "TileSmallPictures",
-                                            "SmallPicturesMass", "SmartCover"};
+    ASSERT_TRUE(s.Save()); // never loaded: still marked changed, so every default is written
+    const std::vector<std::string> order = {kChangeOnStartup,   kShowPreferences, kChangeAtInterval,
+                                            kInterval,          kWallpaperStyle,  kAutoBackground,
+                                            kBackground,        kHQResampling,    kTileSmallPictures,
+                                            kSmallPicturesMass, kSmartCover};
     EXPECT_EQ(StoredKeys(ReadFile(path)), order);
     EXPECT_FALSE(s.IsModified());
 
     // Unchanged record: nothing is written, even a value changed behind its back stays.
-    {
-        std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
-        store->Write("Interval", 42);
-    }
-    s.Save();
+    StoreSetting(kInterval, 42L);
+    ASSERT_TRUE(s.Save());
     Settings fresh;
-    fresh.Load();
+    ASSERT_TRUE(fresh.Load());
     EXPECT_EQ(fresh.GetInterval(), 42);
 
     // A setter with the value already held still marks the record changed.
@@ -120,8 +118,8 @@ TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
     s.SetAutoBackground(true);
     s.SetSmallPicturesMass(40);
     s.SetWallpaperStyle(wsTile);
-    s.Save();
-    fresh.Load();
+    ASSERT_TRUE(s.Save());
+    ASSERT_TRUE(fresh.Load());
     EXPECT_EQ(fresh.GetInterval(), 5);
     EXPECT_EQ(fresh.GetBackground(), "#0A0B0C");
     EXPECT_TRUE(fresh.GetAutoBackground());
@@ -134,9 +132,33 @@ TEST(Settings, AnUnchangedRecordLeavesTheStoreUnopened)
 {
     TempHome dir;
     Settings s;
-    s.Load();
-    s.Save();
-    EXPECT_FALSE(wxFileExists(platform::GetSettingsFilePath())) << "saving nothing must not create the store";
+    ASSERT_TRUE(s.Load());
+    ASSERT_TRUE(s.Save());
+    EXPECT_FALSE(Exists(SettingsPath())) << "saving nothing must not create the store";
+}
+
+// A settings file that exists but cannot be read holds the person's choices: it is neither read as
+// the defaults nor replaced by them.
+TEST(Settings, AnUnreadableStoreFailsAndStaysAsItWas)
+{
+    TempHome dir;
+    const std::string path = SettingsPath();
+    MakeFolders(dir.ConfigHome() + "/Tandrel/Lumora");
+    WriteFile(path, "Interval=15\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0));
+    EXPECT_TRUE(RunAsNobody(
+        []
+        {
+            Settings s;
+            s.SetInterval(30);
+            const Result loaded = s.Load();
+            const Result saved = s.Save();
+            return !loaded &&
+                   loaded.GetMessage().Contains("Lumora.conf\" cannot be read: Permission denied") &&
+                   s.GetInterval() == 30 && s.IsModified() && !saved && s.IsModified();
+        }));
+    ASSERT_EQ(0, chmod(path.c_str(), 0600));
+    EXPECT_EQ(ReadFile(path), "Interval=15\n");
 }
 
 TEST(Settings, DataFolderPath)

@@ -6,7 +6,7 @@
 
 #include "core/AppIdentity.h"
 #include "core/WallpaperQueue.h"
-#include "core/platform/SettingsStore.h"
+#include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -24,24 +24,26 @@ struct ParseCase
 // Sets or removes the stored position directly in the settings store.
 void StoreIndex(const wxString* text)
 {
-    std::unique_ptr<wxConfigBase> store = platform::OpenSettingsStore(kAppName, kVendorName);
     if (text)
-        store->Write("WallpaperIndex", *text);
+        StoreSetting(stored_key::kWallpaperIndex, *text);
     else
-        store->DeleteEntry("WallpaperIndex");
+        RemoveSetting(stored_key::kWallpaperIndex);
 }
 
-bool HasStoredIndex()
+int StoredIndex()
 {
-    return platform::OpenSettingsStore(kAppName, kVendorName)->HasEntry("WallpaperIndex");
+    int index = -12345;
+    const Result read = WallpaperQueue::ReadIndex(index);
+    EXPECT_TRUE(read) << read.GetMessage();
+    return index;
 }
 
-std::string QueueOfLines(int count)
+std::vector<wxString> QueueLines(const wxString& path)
 {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += std::to_string(i) + " | /p/" + std::to_string(i) + ".jpg\r\n";
-    return text;
+    std::vector<wxString> lines;
+    const Result read = WallpaperQueue::ReadLines(path, lines);
+    EXPECT_TRUE(read) << read.GetMessage();
+    return lines;
 }
 
 } // namespace
@@ -81,13 +83,14 @@ TEST(WallpaperQueue, ParsesLinesAsSpecified)
         EXPECT_EQ(items[i].m_folderId, cases[i].folderId) << cases[i].line;
         EXPECT_EQ(items[i].m_path, cases[i].path) << cases[i].line;
     }
-    EXPECT_EQ(WallpaperQueue::CountLines(path), static_cast<int>(lines.size()));
+    EXPECT_EQ(QueueLines(path).size(), lines.size());
     EXPECT_TRUE(WallpaperQueue::LoadItems(dir.Path("absent.dat"), items));
     EXPECT_TRUE(items.empty());
-    EXPECT_EQ(WallpaperQueue::CountLines(dir.Path("absent.dat")), 0);
+    EXPECT_TRUE(QueueLines(dir.Path("absent.dat")).empty());
 }
 
-// A queue that exists but cannot be read is no empty queue: the caller must not replace it.
+// A queue that exists but cannot be read is no empty queue: the window must not replace it, and a
+// change must not take it for nothing to do.
 TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
 {
     TempHome dir;
@@ -97,6 +100,13 @@ TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
     EXPECT_FALSE(folder);
     EXPECT_EQ("a folder has its name", folder.GetMessage());
     EXPECT_TRUE(items.empty());
+    std::vector<wxString> lines = {"left over"};
+    const Result folderLines = WallpaperQueue::ReadLines(dir.PathWx("wallpapers.dat"), lines);
+    EXPECT_FALSE(folderLines);
+    EXPECT_EQ(folderLines.GetMessage(), "The wallpaper queue \"" + dir.PathWx("wallpapers.dat") +
+                                            "\" cannot be read: a folder has its name.");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(WallpaperQueue::IsKnownEmpty(dir.PathWx("wallpapers.dat")));
 
     dir.File("locked.dat", "1 | /p/a.jpg\r\n");
     ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
@@ -106,7 +116,11 @@ TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
         {
             std::vector<FileItem> locked;
             const Result read = WallpaperQueue::LoadItems(dir.PathWx("locked.dat"), locked);
-            return !read && read.GetMessage() == "Permission denied";
+            std::vector<wxString> lockedLines;
+            const Result readLines = WallpaperQueue::ReadLines(dir.PathWx("locked.dat"), lockedLines);
+            return !read && read.GetMessage() == "Permission denied" && !readLines &&
+                   readLines.GetMessage().EndsWith("locked.dat\" cannot be read: Permission denied.") &&
+                   !WallpaperQueue::IsKnownEmpty(dir.PathWx("locked.dat"));
         }));
 }
 
@@ -133,7 +147,8 @@ TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
 
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, {}));
     EXPECT_EQ(ReadFile(path), "");
-    EXPECT_EQ(WallpaperQueue::CountLines(path), 0);
+    EXPECT_TRUE(QueueLines(path).empty());
+    EXPECT_TRUE(WallpaperQueue::IsKnownEmpty(path));
 }
 
 TEST(WallpaperQueue, StepsWithWrapAround)
@@ -157,36 +172,31 @@ TEST(WallpaperQueue, StepsWithWrapAround)
         {5, "junk", Next, 1},   {7, "4", Next, 5},
     };
     TempHome dir;
-    const wxString dataDir = dir.Path("data");
-    const wxString path = WallpaperQueue::GetFilePath(dataDir);
-    mkdir(dataDir.fn_str(), 0755);
     for (const StepCase& c : cases)
     {
-        WriteFile(path.ToStdString(), QueueOfLines(c.lines));
         const wxString stored = c.stored ? c.stored : "";
         StoreIndex(c.stored ? &stored : nullptr);
-        const int got = WallpaperQueue::StepIndex(path, c.direction);
+        int got = -12345;
+        ASSERT_TRUE(WallpaperQueue::StepIndex(static_cast<size_t>(c.lines), c.direction, got));
         EXPECT_EQ(got, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
-        EXPECT_EQ(WallpaperQueue::ReadIndex(), c.expected);
+        EXPECT_EQ(StoredIndex(), c.expected);
     }
 }
 
-TEST(WallpaperQueue, EmptyOrMissingQueueLeavesPositionAlone)
+TEST(WallpaperQueue, AnEmptyQueueIsNeitherSteppedNorStored)
 {
     TempHome dir;
-    const wxString path = dir.Path("wallpapers.dat");
-    StoreIndex(nullptr);
-    EXPECT_EQ(WallpaperQueue::StepIndex(path, StepDirection::Next), -1);
-    EXPECT_FALSE(HasStoredIndex());
-
     const wxString three = "3";
     StoreIndex(&three);
-    WriteFile(path.ToStdString(), "");
-    EXPECT_EQ(WallpaperQueue::StepIndex(path, StepDirection::Previous), -1);
-    EXPECT_EQ(WallpaperQueue::ReadIndex(), 3);
+    int position = 7;
+    EXPECT_FALSE(WallpaperQueue::StepIndex(0, StepDirection::Previous, position));
+    EXPECT_EQ(position, 7);
+    EXPECT_EQ(StoredIndex(), 3);
 
-    WallpaperQueue::WriteIndex(-1);
-    EXPECT_EQ(WallpaperQueue::ReadIndex(), -1);
+    ASSERT_TRUE(WallpaperQueue::WriteIndex(-1));
+    EXPECT_EQ(StoredIndex(), -1);
+    RemoveSetting(stored_key::kWallpaperIndex);
+    EXPECT_EQ(StoredIndex(), 0) << "an absent position reads as 0";
 }
 
 TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
@@ -202,23 +212,17 @@ TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
         {3, "junk", -1}, {0, "0", -1}, {-1, "1", -1}, {3, "2147483647", -1},
     };
     TempHome dir;
-    const wxString path = dir.Path("wallpapers.dat");
     for (const Case& c : cases)
     {
-        remove(path.fn_str());
-        if (c.lines >= 0)
-            WriteFile(path.ToStdString(), QueueOfLines(c.lines));
         const wxString stored = c.stored ? c.stored : "";
         StoreIndex(c.stored ? &stored : nullptr);
-        EXPECT_EQ(WallpaperQueue::CurrentPosition(path), c.expected)
-            << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
-        EXPECT_EQ(HasStoredIndex(), c.stored != nullptr);
-        if (c.stored)
-        {
-            wxString after;
-            platform::OpenSettingsStore(kAppName, kVendorName)->Read("WallpaperIndex", &after);
-            EXPECT_EQ(after, stored);
-        }
+        int position = -12345;
+        ASSERT_TRUE(
+            WallpaperQueue::CurrentPosition(static_cast<size_t>(c.lines < 0 ? 0 : c.lines), position));
+        EXPECT_EQ(position, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(StoredSetting(stored_key::kWallpaperIndex),
+                  c.stored ? std::optional<wxString>(stored) : std::nullopt)
+            << "reading must leave the position as it was";
     }
 }
 
@@ -232,15 +236,16 @@ TEST(WallpaperQueue, ReadsThePicturePathOnALine)
     const std::string path = dir.Path("wallpapers.dat");
     WriteFile(path, "1 | " + picture + "\r\n" + "no bar\r\n" + "2 | " + dir.Path("gone.jpg") + "\r\n" +
                         "3 |\t" + trailing + "\n" + "4 | " + dir.Path() + "\n");
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), picture);
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 1), "");
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 2), "");
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 3), trailing);
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 4), "") << "a folder is not a picture";
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 9), "");
-    EXPECT_EQ(WallpaperQueue::ReadFileName(dir.Path("absent.dat"), 0), "");
-    WriteFile(path, "");
-    EXPECT_EQ(WallpaperQueue::ReadFileName(path, 0), "");
+    const std::vector<wxString> lines = QueueLines(path);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 0), picture);
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 1), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 2), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 3), trailing);
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 4), "") << "a folder is not a picture";
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 9), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, -1), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt({}, 0), "");
 }
 
 TEST(WallpaperQueue, FilePathJoinsTheDataFolder)

@@ -18,5 +18,7 @@ TEST(QueueInjection, PathWithLineBreakIsLeftOutNotSplit)
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].m_path, "/p/one.png");
     EXPECT_EQ(loaded[1].m_path, "/p/two.png");
-    EXPECT_EQ(WallpaperQueue::CountLines(path), 2);
+    std::vector<wxString> lines;
+    ASSERT_TRUE(WallpaperQueue::ReadLines(path, lines));
+    EXPECT_EQ(lines.size(), 2u);
 }

@@ -27,12 +27,18 @@ int main(int argc, char** argv)
     do
     {
         Settings settings;
-        settings.Load();
+        const Result loaded = settings.Load();
         ++saves;
         settings.SetInterval(1 + saves % 60);
         settings.SetBackground(wxString::Format("#%06X", saves * 2654435 % 0x1000000));
         settings.SetHQResampling(saves % 2 == 0);
-        settings.Save();
+        const Result saved = settings.Save();
+        if (!loaded || !saved)
+        {
+            std::fprintf(stderr, "%s\n",
+                         static_cast<const char*>((loaded ? saved : loaded).GetMessage().utf8_str()));
+            return 1;
+        }
         last = settings;
         if (saves == 1)
         {

@@ -15,6 +15,14 @@ using namespace testing_support;
 namespace
 {
 
+int StoredIndex()
+{
+    int index = -12345;
+    const Result read = WallpaperQueue::ReadIndex(index);
+    EXPECT_TRUE(read) << read.GetMessage();
+    return index;
+}
+
 class PictureListTest : public testing::Test
 {
 protected:
@@ -123,11 +131,11 @@ TEST_F(PictureListTest, ShufflingAnEmptyListStillRewritesTheQueueAndResetsThePos
     m_home.File("wallpapers.dat", "");
     PictureList list(FilePath());
     ASSERT_TRUE(list.Load());
-    WallpaperQueue::WriteIndex(4);
+    ASSERT_TRUE(WallpaperQueue::WriteIndex(4));
     list.Shuffle(1);
     EXPECT_TRUE(list.IsModified());
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+    EXPECT_EQ(-1, StoredIndex());
 
     PictureList one = Loaded({{"/p/only.jpg", 1}});
     one.Shuffle(3);
@@ -138,9 +146,9 @@ TEST_F(PictureListTest, ShufflingAnEmptyListStillRewritesTheQueueAndResetsThePos
 TEST_F(PictureListTest, SavesOnlyAChangedListAndThenResetsThePosition)
 {
     PictureList list = Loaded({{"/p/a.jpg", 1}, {"/q/b.jpg", 2}, {"/p/c.jpg", 1}});
-    WallpaperQueue::WriteIndex(0);
+    ASSERT_TRUE(WallpaperQueue::WriteIndex(0));
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(0, WallpaperQueue::ReadIndex());
+    EXPECT_EQ(0, StoredIndex());
 
     EXPECT_EQ((std::vector<size_t>{0, 2}), list.RemoveFolder(1));
     wxArrayString found;
@@ -148,7 +156,7 @@ TEST_F(PictureListTest, SavesOnlyAChangedListAndThenResetsThePosition)
     list.Append(3, found);
     ASSERT_TRUE(list.Save());
     EXPECT_EQ("2 | /q/b.jpg\r\n3 | /r/new.png\r\n", Bytes());
-    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+    EXPECT_EQ(-1, StoredIndex());
     EXPECT_FALSE(list.IsModified());
 }
 
@@ -156,7 +164,7 @@ TEST_F(PictureListTest, AFailedSaveKeepsTheOldQueueAndItsPositionAndStaysChanged
 {
     PictureList list = Loaded({{"/p/a.jpg", 1}, {"/p/b.jpg", 1}});
     const std::string before = Bytes();
-    WallpaperQueue::WriteIndex(1);
+    ASSERT_TRUE(WallpaperQueue::WriteIndex(1));
     list.Remove(0);
     {
         FileSizeLimit fullDisk(4);
@@ -167,10 +175,10 @@ TEST_F(PictureListTest, AFailedSaveKeepsTheOldQueueAndItsPositionAndStaysChanged
     }
     EXPECT_TRUE(list.IsModified());
     EXPECT_EQ(before, Bytes());
-    EXPECT_EQ(1, WallpaperQueue::ReadIndex());
+    EXPECT_EQ(1, StoredIndex());
     ASSERT_TRUE(list.Save());
     EXPECT_EQ("1 | /p/b.jpg\r\n", Bytes());
-    EXPECT_EQ(-1, WallpaperQueue::ReadIndex());
+    EXPECT_EQ(-1, StoredIndex());
 }
 
 // An existing queue that cannot be read is treated as the folder list is: the person is told, and
@@ -186,7 +194,7 @@ TEST_F(PictureListTest, AnUnreadableQueueIsKeptAndNeverReplacedByAnEmptyList)
     EXPECT_NE(wxNOT_FOUND, loaded.GetMessage().Find("a folder has its name"));
     EXPECT_EQ(0u, list.GetCount());
     EXPECT_FALSE(list.IsModified());
-    WallpaperQueue::WriteIndex(3);
+    ASSERT_TRUE(WallpaperQueue::WriteIndex(3));
     // A shuffle of nothing, or removing what was added, still leaves an empty list: not written.
     list.Shuffle(1);
     EXPECT_TRUE(list.Save());
@@ -196,13 +204,16 @@ TEST_F(PictureListTest, AnUnreadableQueueIsKeptAndNeverReplacedByAnEmptyList)
     list.RemoveFolder(1);
     EXPECT_TRUE(list.Save());
     EXPECT_TRUE(wxDirExists(FilePath()));
-    EXPECT_EQ(3, WallpaperQueue::ReadIndex());
+    EXPECT_EQ(3, StoredIndex());
 }
 
 TEST_F(PictureListTest, AQueueTheUserMayNotReadIsKeptUntilTheUserBuildsANewOne)
 {
     m_home.File("wallpapers.dat", "1 | /p/a.jpg\r\n1 | /p/b.jpg\r\n");
     ASSERT_EQ(0, chmod(m_home.Path().c_str(), 0777));
+    // The settings, where the save resets the queue position, are the user's own.
+    MakeFolders(m_home.ConfigHome());
+    ASSERT_EQ(0, chmod(m_home.ConfigHome().c_str(), 0777));
     ASSERT_EQ(0, chmod(m_home.Path("wallpapers.dat").c_str(), 0200));
     EXPECT_TRUE(RunAsNobody(
         [this]

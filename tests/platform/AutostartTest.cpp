@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/log.h>
@@ -110,7 +111,7 @@ TEST(Autostart, ForeignAndBrokenFilesReadSafely)
 {
     TempHome home;
     const std::string dir = home.ConfigHome() + "/autostart";
-    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    std::filesystem::create_directories(dir);
     const struct
     {
         const char* text;

@@ -2,8 +2,8 @@
 #include <wx/log.h>
 
 #include "core/platform/Desktop.h"
-#include "core/platform/SettingsStore.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -14,28 +14,28 @@ TEST(DesktopRecord, KeepsTheFourValuesWithTheirExactTexts)
     TempHome home;
     EXPECT_FALSE(platform::DesktopKeyExists(DesktopKey::Desktop));
     wxString text;
-    EXPECT_FALSE(platform::GetDesktopValue(DesktopKey::Desktop, "Wallpaper", text));
+    EXPECT_FALSE(platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, text));
 
     const wxString path = wxString::FromUTF8("/home/u $HOME/\"Bilder\" ;`x`\\ü/LMRWallpaper.bmp");
-    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Colors, "Background", "255 128 0"));
-    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", "2"));
-    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, "TileWallpaper", "0"));
-    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, "Wallpaper", path));
+    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Colors, stored_key::kBackground, "255 128 0"));
+    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, "2"));
+    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, "0"));
+    EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, path));
 
     EXPECT_TRUE(platform::DesktopKeyExists(DesktopKey::Desktop));
     EXPECT_TRUE(platform::DesktopKeyExists(DesktopKey::Colors));
     const std::pair<DesktopKey, const char*> expected[] = {
         {DesktopKey::Colors, "255 128 0"}, {DesktopKey::Desktop, "2"}, {DesktopKey::Desktop, "0"}};
-    const char* names[] = {"Background", "WallpaperStyle", "TileWallpaper"};
+    const char* names[] = {stored_key::kBackground, stored_key::kWallpaperStyle, stored_key::kTileWallpaper};
     for (size_t i = 0; i < 3; ++i)
     {
         ASSERT_TRUE(platform::GetDesktopValue(expected[i].first, names[i], text));
         EXPECT_EQ(text, expected[i].second);
     }
-    ASSERT_TRUE(platform::GetDesktopValue(DesktopKey::Desktop, "Wallpaper", text));
+    ASSERT_TRUE(platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, text));
     EXPECT_EQ(text, path);
     // Each value in its own group; a value of the other group is not found.
-    EXPECT_FALSE(platform::GetDesktopValue(DesktopKey::Colors, "Wallpaper", text));
+    EXPECT_FALSE(platform::GetDesktopValue(DesktopKey::Colors, stored_key::kWallpaper, text));
 
     const std::string file = ReadFile(home.ConfigHome() + "/Tandrel/Lumora/desktop.conf");
     EXPECT_NE(file.find("[Desktop]"), std::string::npos) << file;
@@ -48,7 +48,7 @@ TEST(DesktopRecord, AnUnwritableRecordReportsFailure)
     TempHome home;
     WriteFile(home.ConfigHome() + "/Tandrel", "in the way");
     wxLogNull quiet;
-    EXPECT_FALSE(platform::SetDesktopValue(DesktopKey::Desktop, "Wallpaper", "/x.bmp"));
+    EXPECT_FALSE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, "/x.bmp"));
 }
 
 TEST(DesktopRecord, ArrangementFollowsTheWindowsValues)
@@ -130,10 +130,7 @@ TEST(DesktopBackendChoice, EnvironmentBeatsSettingBeatsDetection)
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "XFCE");
     unsetenv("LUMORA_DESKTOP_BACKEND");
     EXPECT_EQ(platform::ChooseDesktopBackend(), "xfce");
-    {
-        auto store = platform::OpenSettingsStore("Lumora", "Tandrel");
-        store->Write("DesktopBackend", "Sway");
-    }
+    StoreSetting(stored_key::kDesktopBackend, "Sway");
     EXPECT_EQ(platform::ChooseDesktopBackend(), "sway");
     {
         ScopedEnv forced("LUMORA_DESKTOP_BACKEND", "none");

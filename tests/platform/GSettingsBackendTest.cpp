@@ -1,5 +1,6 @@
 // The GSettings backends against the installed GNOME schema and the stand-in schemas, with the
 // memory backend (set up in main.cpp), reading every value back.
+#include <filesystem>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,7 +88,7 @@ TEST(GSettingsBackend, EachChangeHandsGnomeANewPathToTheSameBitmap)
     TempHome home;
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "gnome");
     const std::string dir = home.DataHome() + "/Tandrel/Lumora";
-    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    std::filesystem::create_directories(dir);
     const std::string bitmap = dir + "/LMRWallpaper.bmp";
 
     std::vector<std::string> shown;

@@ -8,7 +8,9 @@
 
 using namespace testing_support;
 
-TEST(TempFiles, OnlyTheWritersOwnNamesCount)
+// Only names with the writers' marker count: a person's own "<name>.<word>.tmp" beside the data files
+// is never taken for a left-over temporary file.
+TEST(TempFiles, OnlyTheWritersMarkedNamesCount)
 {
     struct Case
     {
@@ -16,25 +18,28 @@ TEST(TempFiles, OnlyTheWritersOwnNamesCount)
         bool isTemp;
     };
     const Case cases[] = {
-        {"wallpapers.dat.x3Fq9Z.tmp", true},
-        {"wallpapers.dat.000000.tmp", true},
+        {".wallpapers.dat.lumora-x3Fq9Z.tmp", true},
+        {".wallpapers.dat.lumora-000000.tmp", true},
         {"wallpapers.dat", false},
         {"wallpapers.dat.backup", false},
-        {"wallpapers.dat.x3Fq9Z", false},
-        {"wallpapers.dat.x3Fq9.tmp", false},
-        {"wallpapers.dat.x3Fq9Zz.tmp", false},
-        {"wallpapers.dat.x3F_9Z.tmp", false},
-        {"wallpapers.dat.x3Fq9Z.tmp.1", false},
-        {"folders.dat.x3Fq9Z.tmp", false},
-        {"Wallpapers.dat.x3Fq9Z.tmp", false},
-        {"wallpapers.datx3Fq9Z.tmp", false},
+        {"wallpapers.dat.x3Fq9Z.tmp", false},
+        {"wallpapers.dat.before.tmp", false},
+        {"wallpapers.dat.lumora-x3Fq9Z.tmp", false},
+        {".wallpapers.dat.lumora-x3Fq9Z", false},
+        {".wallpapers.dat.lumora-x3Fq9.tmp", false},
+        {".wallpapers.dat.lumora-x3Fq9Zz.tmp", false},
+        {".wallpapers.dat.lumora-x3F_9Z.tmp", false},
+        {".wallpapers.dat.lumora-x3Fq9Z.tmp.1", false},
+        {".wallpapers.dat.x3Fq9Z.tmp", false},
+        {".folders.dat.lumora-x3Fq9Z.tmp", false},
+        {".Wallpapers.dat.lumora-x3Fq9Z.tmp", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::IsTempFileNameOf(c.name, "wallpapers.dat"), c.isTemp) << c.name;
     for (int i = 0; i < 20; ++i)
     {
         const wxString made = platform::MakeTempFileName("/some/folder/wallpapers.dat");
-        EXPECT_TRUE(made.StartsWith("/some/folder/wallpapers.dat.")) << made;
+        EXPECT_TRUE(made.StartsWith("/some/folder/.wallpapers.dat.lumora-")) << made;
         EXPECT_TRUE(platform::IsTempFileNameOf(made.AfterLast('/'), "wallpapers.dat")) << made;
     }
 }
@@ -76,7 +81,8 @@ TEST(TempFiles, AbandonedFilesAreRemovedAndLiveOnesKept)
     wxString livePath;
     ASSERT_TRUE(platform::CreateTempFileBeside(target, live, livePath));
     ASSERT_EQ(live.Write("new\n", 4), 4u);
-    const std::string others[] = {"wallpapers.dat.backup", "wallpapers.dat.x3Fq9Z", "folders.dat.x3Fq9Z.tmp"};
+    const std::string others[] = {"wallpapers.dat.backup", "wallpapers.dat.x3Fq9Z.tmp",
+                                  "wallpapers.dat.before.tmp", ".folders.dat.lumora-x3Fq9Z.tmp"};
     for (const std::string& other : others)
         WriteFile(home.Root() + "/" + other, "keep");
 

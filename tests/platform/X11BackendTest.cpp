@@ -6,6 +6,7 @@
 
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 #include <X11/Xatom.h>
@@ -115,9 +116,9 @@ private:
 
 void StoreArrangement(const char* style, const char* tile)
 {
-    platform::SetDesktopValue(DesktopKey::Colors, "Background", "0 128 255");
-    platform::SetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
-    platform::SetDesktopValue(DesktopKey::Desktop, "TileWallpaper", tile);
+    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Colors, stored_key::kBackground, "0 128 255"));
+    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, style));
+    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, tile));
 }
 
 class X11Backend : public testing::Test

@@ -14,6 +14,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "core/storage/Store.h"
+
 namespace testing_support
 {
 
@@ -234,6 +238,17 @@ bool RunAsNobody(const std::function<bool()>& body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool RunInChild(const std::function<bool()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body() ? 0 : 1);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void MakeFolders(const std::string& path)
 {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
@@ -260,6 +275,51 @@ PrivateSessionBus::PrivateSessionBus()
 PrivateSessionBus::~PrivateSessionBus()
 {
     StopServer(m_pid);
+}
+
+namespace
+{
+
+void ChangeSettings(const std::function<void(storage::StoredValues&)>& change)
+{
+    const Result changed = storage::Change(storage::Place::Settings,
+                                           [&change](storage::StoredValues& values)
+                                           {
+                                               change(values);
+                                               return Result::Ok();
+                                           });
+    ASSERT_TRUE(changed) << changed.GetMessage();
+}
+
+} // namespace
+
+void StoreSetting(const char* key, const wxString& text)
+{
+    ChangeSettings([key, &text](storage::StoredValues& values) { values.WriteText(key, text); });
+}
+
+void StoreSetting(const char* key, long value)
+{
+    ChangeSettings([key, value](storage::StoredValues& values) { values.WriteNumber(key, value); });
+}
+
+void RemoveSetting(const char* key)
+{
+    ChangeSettings([key](storage::StoredValues& values) { values.Remove(key); });
+}
+
+std::optional<wxString> StoredSetting(const char* key)
+{
+    std::optional<wxString> value;
+    const Result read = storage::Read(storage::Place::Settings,
+                                      [key, &value](const storage::StoredValues& values)
+                                      {
+                                          wxString text;
+                                          if (values.ReadText(key, text))
+                                              value = text;
+                                      });
+    EXPECT_TRUE(read) << read.GetMessage();
+    return value;
 }
 
 std::string ReadFile(const std::string& path)

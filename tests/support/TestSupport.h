@@ -146,6 +146,24 @@ private:
 /// root. The body's result, or false when the child could not be run.
 bool RunAsNobody(const std::function<bool()>& body);
 
+/// Runs body in a child process, so that what it leaves in the process (a lock wait used up, a
+/// changed working folder) does not reach the other tests. The body's result, or false when the
+/// child could not be run.
+bool RunInChild(const std::function<bool()>& body);
+
+/// A value of the settings store set, removed or read directly, as another program would; the test
+/// fails at once when the store cannot be changed or read.
+void StoreSetting(const char* key, const wxString& text);
+void StoreSetting(const char* key, long value);
+void RemoveSetting(const char* key);
+/// The value's text; nullopt when absent.
+std::optional<wxString> StoredSetting(const char* key);
+
+/// The main of a test program whose tests need the framework's windows: without a display when the
+/// tests are only listed; otherwise on a private X server of its own, with the toolkit started, the
+/// application's names set and the image handlers in place. afterStart runs before the tests.
+int RunWindowTests(int argc, char** argv, const std::function<void()>& afterStart = {});
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool executable = false);
 /// Creates the folder and the folders above it.

@@ -82,12 +82,14 @@ done
 check "bad arguments left the bitmap alone" test "$(md5sum <"$BITMAP")" = "$before_bitmap"
 check "bad arguments left the desktop values alone" test "$(reg_value "$DESKTOP" WallpaperStyle)" = marker
 
-# A queue entry whose picture is gone moves the position on and leaves the wallpaper as it was.
+# A queue entry whose picture is gone moves the position on and leaves the wallpaper as it was. A
+# program without a console tells the person in a message box, and ends when it is closed.
 queue wide.png missing.png
 settings '"WallpaperIndex"=dword:00000000'
 before_bitmap=$(md5sum <"$BITMAP")
-rc=0; wine_run 60 "$CHANGER" --next || rc=$?
-check "a missing picture ends the run, no waiting (rc=$rc)" test "$rc" -ne 124
+changer_with_box 60 "$CHANGER" --next
+check "a missing picture shows its message in a window" grep -q "names no picture file that exists" <<<"$BOX_TEXT"
+check "the program ends when the message is closed, with status 1 (rc=$RC)" test "$RC" -eq 1
 check "a missing picture still counts as shown" test "$(reg_value "$SETTINGS" WallpaperIndex)" = 0x1
 check "a missing picture leaves the bitmap alone" test "$(md5sum <"$BITMAP")" = "$before_bitmap"
 finish

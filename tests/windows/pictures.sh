@@ -29,11 +29,12 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
 wine reg import "$(winpath "$T/settings.reg")" >/dev/null 2>&1
 
 # Exit statuses 0 to 2 are the changer's own; a crash ends it with the exception's status.
-rc=0; wine_run 60 "$CHANGER" --next 2>"$T/changer.err" || rc=$?
-check "the changer ends on the crafted GIF without crashing (rc=$rc)" test "$rc" -le 2
+changer_with_box 60 "$CHANGER" --next
+check "the changer ends on the crafted GIF without crashing (rc=$RC)" test "$RC" -le 2
+check "the crafted GIF is refused in a message" test -n "$BOX_TEXT"
 check "the crafted GIF still counts as shown" test "$(reg_value "$SETTINGS" WallpaperIndex)" = 0x0
 check "no bitmap is made from it" test ! -e "$BITMAP"
-rc=0; wine_run 60 "$CHANGER" --next 2>>"$T/changer.err" || rc=$?
+rc=0; wine_run 60 "$CHANGER" --next || rc=$?
 check "the next GIF in the queue becomes the wallpaper (rc=$rc)" \
   test "$(identify -format '%wx%h' "$BITMAP" 2>/dev/null)" = 200x100
 check "the desktop names the bitmap" test -n "$(reg_value "$DESKTOP" Wallpaper)"

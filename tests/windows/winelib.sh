@@ -43,3 +43,32 @@ wine_run() {
 reg_line() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n'; }
 reg_type() { reg_line "$1" "$2" | awk '{print $2}'; }
 reg_value() { reg_line "$1" "$2" | sed -E 's/^ *[^ ]+ +REG_[A-Z_]+ +//'; }
+
+# changer_with_box SECS EXE ARGS...: runs the GUI changer as a person meets it. A failure shows the
+# framework's message box ("Lumora Error"); its text goes to BOX_TEXT and the box is closed as a
+# person would close it (OK). RC is the exit status (124 when the program did not end in time);
+# BOX_TEXT stays empty when no box showed.
+changer_with_box() {
+  local secs=$1 pid tries
+  shift
+  BOX_TEXT=""
+  RC=0
+  wine "$@" >/dev/null 2>&1 &
+  pid=$!
+  tries=$(( secs * 2 ))
+  while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
+    if wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "Lumora Error" --find >/dev/null 2>&1; then
+      BOX_TEXT=$(wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "Lumora Error" --text 2>/dev/null | tr -d '\r')
+      # WM_COMMAND with IDOK: the box's own button.
+      wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "Lumora Error" 0x0111 1 0 >/dev/null 2>&1 || true
+      break
+    fi
+    sleep 0.5
+    tries=$((tries - 1))
+  done
+  if wait_exit "$pid" 30; then
+    return 0
+  fi
+  kill "$pid" 2>/dev/null || true
+  RC=124
+}

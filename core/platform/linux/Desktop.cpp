@@ -13,25 +13,15 @@
 
 #include "core/platform/Paths.h"
 #include "core/platform/Screen.h"
-#include "core/platform/SettingsStore.h"
-#include "core/platform/linux/ConfigFile.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "core/storage/Store.h"
+#include "core/storage/StoredKeys.h"
 
 namespace platform
 {
 
 namespace
 {
-
-wxString RecordPath()
-{
-    return GetUserConfigDir() + "/desktop.conf";
-}
-
-wxString GroupName(DesktopKey key)
-{
-    return key == DesktopKey::Colors ? "/Colors" : "/Desktop";
-}
 
 wxString EnvValue(const char* name)
 {
@@ -50,32 +40,12 @@ wxColour WallpaperColour()
 {
     wxString text;
     wxColour colour(0, 0, 0);
-    if (GetDesktopValue(DesktopKey::Colors, "Background", text) && !ParseColourText(text, colour))
+    if (GetDesktopValue(DesktopKey::Colors, stored_key::kBackground, text) && !ParseColourText(text, colour))
         colour.Set(0, 0, 0);
     return colour;
 }
 
 } // namespace
-
-bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text)
-{
-    ConfigFile record(RecordPath());
-    record.SetPath(GroupName(key));
-    return record.Write(name, text) && record.Flush();
-}
-
-bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text)
-{
-    ConfigFile record(RecordPath());
-    record.SetPath(GroupName(key));
-    return record.Read(name, &text);
-}
-
-bool DesktopKeyExists(DesktopKey key)
-{
-    ConfigFile record(RecordPath());
-    return record.HasGroup(GroupName(key));
-}
 
 Arrangement ArrangementFromValues(const wxString& wallpaperStyle, const wxString& tileWallpaper)
 {
@@ -233,8 +203,13 @@ wxString ChooseDesktopBackend()
     wxString forced = EnvValue("LUMORA_DESKTOP_BACKEND");
     if (forced.empty())
     {
-        std::unique_ptr<wxConfigBase> settings = OpenSettingsStore("Lumora", "Tandrel");
-        settings->Read("DesktopBackend", &forced);
+        const Result read =
+            storage::Read(storage::Place::Settings, [&forced](const storage::StoredValues& values)
+                          { values.ReadText(stored_key::kDesktopBackend, forced); });
+        // An unreadable settings file leaves the choice to the running desktop; the change reports
+        // the file itself.
+        if (!read)
+            forced.clear();
     }
     forced = forced.Strip(wxString::both).Lower();
     if (!forced.empty())
@@ -287,8 +262,8 @@ Result SetDesktopColour(const wxColour& colour)
 Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter)
 {
     wxString style, tile;
-    GetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
-    GetDesktopValue(DesktopKey::Desktop, "TileWallpaper", tile);
+    GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, style);
+    GetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, tile);
     const Arrangement arrangement = ArrangementFromValues(style, tile);
     const wxColour colour = WallpaperColour();
 

@@ -4,43 +4,9 @@
 
 #include <string>
 #include <wx/log.h>
-#include <wx/msw/registry.h>
 
 namespace platform
 {
-
-namespace
-{
-
-wxString KeyName(DesktopKey key)
-{
-    return key == DesktopKey::Desktop ? "HKEY_CURRENT_USER\\Control Panel\\Desktop"
-                                      : "HKEY_CURRENT_USER\\Control Panel\\Colors";
-}
-
-} // namespace
-
-bool SetDesktopValue(DesktopKey key, const wxString& name, const wxString& text)
-{
-    wxRegKey regKey(KeyName(key));
-    if (!regKey.Exists() && !regKey.Create())
-        return false;
-    return regKey.SetValue(name, text);
-}
-
-bool GetDesktopValue(DesktopKey key, const wxString& name, wxString& text)
-{
-    wxRegKey regKey(KeyName(key));
-    // Both tests first: an absent value is an ordinary answer here, not an error to log.
-    if (!regKey.Exists() || !regKey.HasValue(name))
-        return false;
-    return regKey.QueryValue(name, text, false);
-}
-
-bool DesktopKeyExists(DesktopKey key)
-{
-    return wxRegKey(KeyName(key)).Exists();
-}
 
 Result PrepareDesktop()
 {

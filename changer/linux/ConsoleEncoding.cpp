@@ -1,4 +1,4 @@
-#include "changer/ConsoleEncoding.h"
+#include "changer/linux/ConsoleEncoding.h"
 
 #include <clocale>
 #include <cstdlib>

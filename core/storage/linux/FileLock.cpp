@@ -1,6 +1,7 @@
-#include "core/platform/linux/FileLock.h"
+#include "core/storage/linux/FileLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-namespace platform
+namespace storage
 {
 
 namespace
@@ -22,6 +23,10 @@ namespace
 // Long enough for any real writer (a settings write takes milliseconds), short enough that a stopped
 // process holding the lock does not hang the programs.
 constexpr auto kWaitLimit = std::chrono::seconds(10);
+
+// Set once a wait ran out: the holder is stuck, and waiting for it again would only make the run
+// slower to report the same failure.
+std::atomic<bool> g_waitUsedUp{false};
 
 struct HeldLock
 {
@@ -46,7 +51,8 @@ std::map<wxString, HeldLock>& HeldLocks()
 // 0 when locked, else the error; EOPNOTSUPP or ENOLCK for file systems without locks.
 int LockWithinLimit(int fd)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (g_waitUsedUp ? std::chrono::seconds(0) : kWaitLimit);
     auto pause = std::chrono::milliseconds(1);
     for (;;)
     {
@@ -57,7 +63,10 @@ int LockWithinLimit(int fd)
         if (errno != EWOULDBLOCK)
             return errno;
         if (std::chrono::steady_clock::now() >= deadline)
+        {
+            g_waitUsedUp = true;
             return EWOULDBLOCK;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
@@ -120,4 +129,4 @@ FileLock::~FileLock()
         ProcessMutex().unlock();
 }
 
-} // namespace platform
+} // namespace storage

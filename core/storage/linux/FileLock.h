@@ -1,18 +1,20 @@
 // An exclusive advisory lock (flock) on a lock file, for a read-change-write of a file that several
-// programs share.
+// programs share. A holder that never lets go (a stopped process, a frozen window) is waited for once
+// per process: a run of a program meets at most one wait, not one for each file it changes.
 #pragma once
 
 #include <wx/string.h>
 
-namespace platform
+namespace storage
 {
 
 class FileLock
 {
 public:
     /// Takes the lock on `lockPath` (created, with its folder, when missing), waiting a few seconds at
-    /// most for another holder. Locks on the same path nest inside one process instead of waiting for
-    /// themselves; other threads of the process wait like other processes.
+    /// most for another holder; once such a wait has run out in this process, later locks are only
+    /// tried. Locks on the same path nest inside one process instead of waiting for themselves; other
+    /// threads of the process wait like other processes.
     explicit FileLock(const wxString& lockPath);
     ~FileLock();
     FileLock(const FileLock&) = delete;
@@ -32,4 +34,4 @@ private:
     wxString m_error;
 };
 
-} // namespace platform
+} // namespace storage

@@ -9,7 +9,7 @@
 
 #include "changer/ChangerCommand.h"
 #include "changer/ChangerRun.h"
-#include "changer/ConsoleEncoding.h"
+#include "changer/linux/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
 
 namespace
@@ -39,6 +39,8 @@ int main(int argc, char** argv)
         return kChangerStatusFailed;
     }
     wxSetAssertHandler(LogAssertFailure);
+    // No window may ever appear here; a starter or a terminal sees the log on standard error.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     StartChangerLog(command, argument);
     SetAppIdentity();
     wxInitAllImageHandlers();

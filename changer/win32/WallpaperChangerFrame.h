@@ -8,10 +8,10 @@ class WallpaperChangerFrame : public wxFrame
 public:
     WallpaperChangerFrame(wxFrame* parent, wxWindowID id, const wxString& title);
 
-    wxString m_dataDir;
+    /// The change's exit status: 0 changed or nothing to do, 1 failed.
+    int GetStatus() const { return m_status; }
 
 private:
-    void OnClose(wxCloseEvent& event);
-
-    wxDECLARE_EVENT_TABLE();
+    wxString m_dataDir;
+    int m_status;
 };

@@ -1,37 +1,25 @@
 // LMRChanger where the desktop is not Windows. Many runs change nothing (a bad argument, an empty
 // queue at every interval), and the framework's picture library alone loads about 80 shared
 // libraries (its GUI toolkit's among them: 20 MB and tens of milliseconds before main). So this
-// program, which loads only the framework's base library, decides first; only a run with a picture
-// to show goes on in the change program (lumora-change beside it, or in ../libexec/lumora when
-// installed), which replaces this process with the same arguments.
+// program, which links only the storage library and the framework's base library, decides first;
+// only a run with a picture to show goes on in the change program (lumora-change beside it, or in
+// ../libexec/lumora when installed), which replaces this process with the same arguments.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
-#include <wx/filename.h>
 
 #include "changer/ChangerCommand.h"
-#include "changer/ConsoleEncoding.h"
 #include "changer/Usage.h"
+#include "changer/linux/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
 #include "core/ProgramInfo.h"
 #include "core/WallpaperQueue.h"
 
 namespace
 {
-
-// True only when the change would find nothing to do: no queue file, or one without a line. A file
-// longer than any byte-order mark has a line, so only the smallest ones are read.
-bool QueueIsEmpty()
-{
-    const wxString path = WallpaperQueue::GetFilePath(GetDataDir());
-    if (!wxFileName::FileExists(path))
-        return true;
-    const wxULongLong size = wxFileName::GetSize(path);
-    return size != wxInvalidSize && size <= 4 && WallpaperQueue::CountLines(path) == 0;
-}
 
 std::string OwnDirectory()
 {
@@ -56,7 +44,11 @@ int main(int argc, char** argv)
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
     UseSystemEncodings();
-    if (QueueIsEmpty())
+    // Only a step may end here: a refresh draws the wallpaper shown now again for new monitors, with
+    // or without a queue. A queue that cannot be read goes on too, so that the change program tells
+    // the person.
+    if (command != ChangerCommand::Refresh &&
+        WallpaperQueue::IsKnownEmpty(WallpaperQueue::GetFilePath(GetDataDir())))
         return 0;
 
     const std::string directory = OwnDirectory();

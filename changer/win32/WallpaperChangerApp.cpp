@@ -1,46 +1,47 @@
-#include "changer/WallpaperChangerApp.h"
+#include "changer/win32/WallpaperChangerApp.h"
 
 #include <cstdio>
 #include <wx/log.h>
 
-#include "changer/ChangerCommand.h"
 #include "changer/Usage.h"
-#include "changer/WallpaperChangerFrame.h"
+#include "changer/win32/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
 #include "core/ProgramInfo.h"
 #include "core/platform/Notification.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 
-namespace
-{
-
-ChangerCommand g_command = ChangerCommand::Next;
-const char* g_argument = nullptr;
-bool g_started = false;
-int g_exitStatus = kChangerStatusFailed;
-
-} // namespace
-
 bool WallpaperChangerApp::OnInit()
 {
-    g_started = true;
-    StartChangerLog(g_command, g_argument);
-    m_command = static_cast<int>(g_command);
-
+    // main has refused anything else already, so the command line holds a command here.
+    const char* argument = nullptr;
+    if (!DecideChangerCommand(argc, argv, m_command, argument))
+        return false;
+    // The framework's own log target stays: a program without a console shows its failures in the
+    // framework's message box, which is how the person learns of them.
+    StartChangerLog(m_command, argument);
     SetAppIdentity();
-    m_dataDir = GetDataDir();
+    m_dataDir = ::GetDataDir();
     WallpaperChangerFrame* frame = new WallpaperChangerFrame(nullptr, wxID_ANY, "WallpaperChanger");
     frame->Show(false);
-    g_exitStatus = m_status;
-    // Returning false ends the program at once, without an event loop; the frame goes with it.
-    return false;
+    m_status = frame->GetStatus();
+    frame->Destroy();
+    return true;
+}
+
+int WallpaperChangerApp::OnRun()
+{
+    // No event loop: the change is made. A failure's message box is shown now and the program ends
+    // when the person closes it.
+    wxLog::FlushActive();
+    return m_status;
 }
 
 void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func,
                                           const wxChar* cond, const wxChar* msg)
 {
-    // An internal check must never open a dialog in a program without a window.
+    // An internal check must not offer to debug in a program that people never see; it is a failure
+    // like any other.
     wxLogError("Internal check failed in %s (%s:%d): %s %s", func, file, line, cond, msg ? msg : wxS(""));
 }
 
@@ -51,10 +52,12 @@ int main(int argc, char** argv)
     if (status)
         return *status;
     // Decided before the toolkit starts, so that it does not depend on a display being there.
-    if (!DecideChangerCommand(argc, argv, g_command, g_argument))
+    ChangerCommand command = ChangerCommand::Next;
+    const char* argument = nullptr;
+    if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
-    wxEntry(argc, argv);
-    if (!g_started)
+    const int exitStatus = wxEntry(argc, argv);
+    if (exitStatus < 0)
     {
         // The toolkit could not start, which means there is no display to show a wallpaper on.
         const wxString message = "The wallpaper was not changed: there is no display to show it on.";
@@ -62,5 +65,5 @@ int main(int argc, char** argv)
         platform::NotifyFailure(message, FailureKind::NoDesktop);
         return kChangerStatusFailed;
     }
-    return g_exitStatus;
+    return exitStatus;
 }
