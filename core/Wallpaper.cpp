@@ -111,7 +111,7 @@ Result RenderWallpaper(wxImage& picture, const wxString& bitmapPath, WallpaperSt
 }
 
 Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath,
-                       WallpaperStyle style, bool highQuality, const wxSize& screenSize)
+                       WallpaperStyle style, bool highQuality, const wxSize& screenSize, wxRect* written)
 {
     try
     {
@@ -124,6 +124,8 @@ Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString&
         else if (style == WallpaperStyle::Cover)
             area =
                 CoverImageArea(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
+        if (written)
+            *written = area;
         return WriteBmp24(picture, area, bitmapPath);
     }
     catch (const std::bad_alloc&)
@@ -131,6 +133,19 @@ Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString&
         return Result::Fail(
             wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath));
     }
+}
+
+platform::WallpaperPixels BitmapPixels(const wxImage& picture, const wxRect& area)
+{
+    platform::WallpaperPixels pixels;
+    if (!picture.IsOk() || area.IsEmpty() || !wxRect(picture.GetSize()).Contains(area))
+        return pixels;
+    const size_t stride = static_cast<size_t>(picture.GetWidth()) * 3;
+    pixels.m_rgb = picture.GetData() + static_cast<size_t>(area.y) * stride + static_cast<size_t>(area.x) * 3;
+    pixels.m_stride = stride;
+    pixels.m_width = area.width;
+    pixels.m_height = area.height;
+    return pixels;
 }
 
 wxString GetColourText(const wxColour& colour)
@@ -149,7 +164,7 @@ wxColour ParseBackgroundColour(const wxString& text)
 }
 
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
-                      const platform::MonitorFitter& fitter)
+                      const platform::MonitorFitter& fitter, const platform::WallpaperPixels& pixels)
 {
     // Every step runs, in the desktop's own order, whatever the one before did. The person is told
     // why the wallpaper was refused, or else of the first other step that failed.
@@ -169,7 +184,7 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     record(platform::DesktopKey::Colors, "Background", GetColourText(colour));
     record(platform::DesktopKey::Desktop, "WallpaperStyle", style == WallpaperStyle::Stretch ? "2" : "0");
     record(platform::DesktopKey::Desktop, "TileWallpaper", style == WallpaperStyle::Tile ? "1" : "0");
-    const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter);
+    const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter, pixels);
     // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
     if (!shown)
         return shown;

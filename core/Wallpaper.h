@@ -19,9 +19,14 @@ Result RenderWallpaper(wxImage& picture, const wxString& bitmapPath, WallpaperSt
                        const wxSize& screenSize);
 
 /// As above for a picture that may have been decoded smaller than it is: the fitting geometry, and so
-/// the bitmap's size, come from its true size.
+/// the bitmap's size, come from its true size. The bitmap is the part of the fitted picture given in
+/// written, which the desktop can then take from memory (see BitmapPixels).
 Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath,
-                       WallpaperStyle style, bool highQuality, const wxSize& screenSize);
+                       WallpaperStyle style, bool highQuality, const wxSize& screenSize,
+                       wxRect* written = nullptr);
+
+/// The bitmap's pixels where they lie in the fitted picture: the area RenderWallpaper wrote.
+platform::WallpaperPixels BitmapPixels(const wxImage& picture, const wxRect& area);
 
 /// The picture as the bytes of a 24-bit BMP file, as the framework's BMP writer lays them out.
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
@@ -40,5 +45,7 @@ wxColour ParseBackgroundColour(const wxString& text);
 /// when the desktop took the bitmap, so that it always names what the desktop shows. Fails with a
 /// message naming the desktop and what failed when any step failed. Desktops that draw each monitor
 /// themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
+/// Pixels, when given, are the bitmap's own, for desktops that draw it themselves.
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
-                      const platform::MonitorFitter& fitter = {});
+                      const platform::MonitorFitter& fitter = {},
+                      const platform::WallpaperPixels& pixels = {});

@@ -78,16 +78,19 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     // Only pictures whose header was read are decoded, so the style above stands.
     const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
     // Applying after a failed write would show the previous bitmap with this picture's arrangement.
-    const Result rendered =
-        RenderWallpaper(picture, header.m_size, bitmapPath, style, settings.GetHQResampling(), screenSize);
+    wxRect written;
+    const Result rendered = RenderWallpaper(picture, header.m_size, bitmapPath, style,
+                                            settings.GetHQResampling(), screenSize, &written);
     if (!rendered)
         return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.");
     // The other monitors' pictures come from the picture itself, not from the primary's bitmap.
     const platform::MonitorFitter fitter =
         monitorSizes.size() > 1 ? MakeMonitorFitter(picture, header.m_size, style, settings.GetHQResampling())
                                 : platform::MonitorFitter();
-    picture.Destroy();
-    const Result applied = ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter);
+    // A desktop that draws the wallpaper itself takes the bitmap's pixels from the picture in memory
+    // rather than reading the file just written back.
+    const Result applied =
+        ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter, BitmapPixels(picture, written));
     if (!applied)
         return ChangeOutcome::Failed(applied.GetMessage());
     return ChangeOutcome::Changed(path);

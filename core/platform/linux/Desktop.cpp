@@ -284,7 +284,8 @@ Result SetDesktopColour(const wxColour& colour)
     return Result::Ok();
 }
 
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter)
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter,
+                           const WallpaperPixels& pixels)
 {
     wxString style, tile;
     GetDesktopValue(DesktopKey::Desktop, "WallpaperStyle", style);
@@ -300,7 +301,7 @@ Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitt
         wxString error;
         // Without a monitor list the whole root window stands for one monitor.
         const std::vector<Monitor> monitors = GetMonitors(error);
-        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
+        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter, pixels), backend,
                      "wallpaper");
     }
     if (backend == "sway")
