@@ -50,20 +50,22 @@ struct CubicTaps
     float m_weight[4];
 };
 
-// Source positions and weights per destination column or row, mapped as the framework maps them.
-std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim)
+// Source positions and weights of count destination columns or rows from first on, of newDim in
+// all, mapped as the framework maps them.
+std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim, int first, int count)
 {
-    std::vector<CubicTaps> taps(newDim);
+    std::vector<CubicTaps> taps(count);
     const double scale = newDim > 1 ? static_cast<double>(oldDim - 1) / (newDim - 1) : 0.0;
-    for (int d = 0; d < newDim; ++d)
+    for (int i = 0; i < count; ++i)
     {
+        const int d = first + i;
         const double src = newDim > 1 ? d * scale : (oldDim - 1) / 2.0;
         const double frac = src - static_cast<int>(src);
         for (int k = -1; k <= 2; ++k)
         {
             const double at = src + k;
-            taps[d].m_offset[k + 1] = at < 0.0 ? 0 : at >= oldDim ? oldDim - 1 : static_cast<int>(at);
-            taps[d].m_weight[k + 1] = static_cast<float>(SplineWeight(k - frac));
+            taps[i].m_offset[k + 1] = at < 0.0 ? 0 : at >= oldDim ? oldDim - 1 : static_cast<int>(at);
+            taps[i].m_weight[k + 1] = static_cast<float>(SplineWeight(k - frac));
         }
     }
     return taps;
@@ -110,15 +112,17 @@ void FilterRowDown(const float* __restrict in0, const float* __restrict in1, con
 }
 
 // The framework's bicubic enlargement computes all sixteen taps per pixel; the kernel is separable,
-// so two passes of four taps give the same picture (to rounding) several times faster.
-wxImage ResizeCubic(const wxImage& picture, int width, int height)
+// so two passes of four taps give the same picture (to rounding) several times faster. Only the part
+// keep of the width x height result is made: every pixel depends on its own position alone, so it is
+// byte for byte the cut of the whole, without the pixels a Cover would cut off.
+wxImage ResizeCubic(const wxImage& picture, int width, int height, const wxRect& keep)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
-    const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width);
-    const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height);
+    const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width, keep.x, keep.width);
+    const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height, keep.y, keep.height);
     const unsigned char* src = picture.GetData();
-    wxImage result(width, height, false);
-    const size_t stride = static_cast<size_t>(width) * 3;
+    wxImage result(keep.width, keep.height, false);
+    const size_t stride = static_cast<size_t>(keep.width) * 3;
     // The destination rows are made in bands, each from the source rows filtered across that its
     // taps reach: the filtered rows of the whole picture would take 12 bytes per pixel of the new
     // width (368 MB for a 6000x4000 photograph on a 7680x4320 screen). Rows that the band before
@@ -163,7 +167,7 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height)
             }
         }
     };
-    ForEachSlice(height, kMinRowsPerThread, filterBands);
+    ForEachSlice(keep.height, kMinRowsPerThread, filterBands);
     return result;
 }
 
@@ -218,17 +222,24 @@ wxImage ResizeBox(const wxImage& picture, int width, int height)
     return result;
 }
 
+// The high-quality paths of plain RGB pictures: the framework's bicubic one, for a picture that does
+// not shrink in both directions, and its box averaging.
+bool ScalesCubic(const wxImage& picture, int width, int height, bool highQuality)
+{
+    return highQuality && !picture.HasAlpha() && !picture.HasMask() &&
+           !(width < picture.GetWidth() && height < picture.GetHeight());
+}
+
 // As wxImage::Rescale with the same pictures as a result; the high-quality paths of plain RGB
 // pictures are done separably.
 void Resample(wxImage& picture, int width, int height, bool highQuality)
 {
-    const bool shrinksBoth = width < picture.GetWidth() && height < picture.GetHeight();
-    if (!highQuality || picture.HasAlpha() || picture.HasMask())
+    if (ScalesCubic(picture, width, height, highQuality))
+        picture = ResizeCubic(picture, width, height, wxRect(0, 0, width, height));
+    else if (!highQuality || picture.HasAlpha() || picture.HasMask())
         picture.Rescale(width, height, Quality(highQuality));
-    else if (shrinksBoth)
-        picture = ResizeBox(picture, width, height);
     else
-        picture = ResizeCubic(picture, width, height);
+        picture = ResizeBox(picture, width, height);
 }
 
 // Above this many pixels a scaled intermediate would cost gigabytes (Cover of a panorama).
@@ -331,9 +342,18 @@ wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
         return wxRect(box);
     }
 
-    if (picture.GetSize() != scaled)
-        Resample(picture, scaled.GetWidth(), scaled.GetHeight(), highQuality);
-    return wxRect(wxPoint(-offset.x, -offset.y), box);
+    const wxRect area(wxPoint(-offset.x, -offset.y), box);
+    if (picture.GetSize() == scaled)
+        return area;
+    // An enlargement makes only the pixels that stay: a quarter less work and memory for a 4:3
+    // picture on a 16:9 screen.
+    if (ScalesCubic(picture, scaled.GetWidth(), scaled.GetHeight(), highQuality))
+    {
+        picture = ResizeCubic(picture, scaled.GetWidth(), scaled.GetHeight(), area);
+        return wxRect(box);
+    }
+    Resample(picture, scaled.GetWidth(), scaled.GetHeight(), highQuality);
+    return area;
 }
 
 int Gcd(int a, int b)
