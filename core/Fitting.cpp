@@ -71,28 +71,28 @@ std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim, int first, int count
     return taps;
 }
 
+// Red, green and blue of one pixel and a spare lane, computed together in one vector register.
+typedef float Float4 __attribute__((vector_size(16)));
+
 // One source row filtered across: each destination column from the four source columns its taps
-// name. The row is first widened to floats in one pass, which the compiler vectorises, so that the
-// taps read floats instead of converting each byte four times over.
+// name. The row is first widened to one vector of floats per pixel, so that each tap is one multiply
+// and add for all three channels; each lane sums in the order a plain loop would, so the values are
+// the same to the bit.
 void FilterRowAcross(const unsigned char* line, int oldWidth, const std::vector<CubicTaps>& columns,
-                     float* wide, float* out)
+                     Float4* wide, float* out)
 {
-    const int count = oldWidth * 3;
-    for (int i = 0; i < count; ++i)
-        wide[i] = line[i];
+    for (int x = 0; x < oldWidth; ++x, line += 3)
+        wide[x] = Float4{static_cast<float>(line[0]), static_cast<float>(line[1]),
+                         static_cast<float>(line[2]), 0.0f};
     for (const CubicTaps& t : columns)
     {
-        float r = 0, g = 0, b = 0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const float* p = wide + t.m_offset[k] * 3;
-            r += p[0] * t.m_weight[k];
-            g += p[1] * t.m_weight[k];
-            b += p[2] * t.m_weight[k];
-        }
-        out[0] = r;
-        out[1] = g;
-        out[2] = b;
+        Float4 sum = wide[t.m_offset[0]] * t.m_weight[0];
+        sum += wide[t.m_offset[1]] * t.m_weight[1];
+        sum += wide[t.m_offset[2]] * t.m_weight[2];
+        sum += wide[t.m_offset[3]] * t.m_weight[3];
+        out[0] = sum[0];
+        out[1] = sum[1];
+        out[2] = sum[2];
         out += 3;
     }
 }
@@ -131,7 +131,7 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height, const wxRect&
     // in one pass, so neither the bands nor the threads change a byte.
     const auto filterBands = [&](int first, int last)
     {
-        std::vector<float> wide(static_cast<size_t>(oldWidth) * 3);
+        std::vector<Float4> wide(static_cast<size_t>(oldWidth));
         std::vector<float> across, next;
         int top = 0, bottom = -1; // source rows now in across
         for (int bandStart = first; bandStart < last; bandStart += kCubicBandRows)

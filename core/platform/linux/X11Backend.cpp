@@ -299,9 +299,10 @@ public:
         const int red = picture.bgr ? 2 : 0, blue = picture.bgr ? 0 : 2;
         if (m_plain && !alpha)
         {
-            uint32_t* out = Row32(y) + x;
-            for (int i = 0; i < count; ++i, p += 3)
-                out[i] = static_cast<uint32_t>(p[red]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[blue];
+            if (picture.bgr)
+                PutPlainRow<2, 0>(Row32(y) + x, p, count);
+            else
+                PutPlainRow<0, 2>(Row32(y) + x, p, count);
             return;
         }
         for (int i = 0; i < count; ++i, p += 3)
@@ -319,6 +320,13 @@ public:
     }
 
 private:
+    // The byte order of the source fixed at compile time: a few instructions a pixel.
+    template <int Red, int Blue> static void PutPlainRow(uint32_t* out, const unsigned char* p, int count)
+    {
+        for (int i = 0; i < count; ++i, p += 3)
+            out[i] = static_cast<uint32_t>(p[Red]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[Blue];
+    }
+
     uint32_t* Row32(int y) const
     {
         return reinterpret_cast<uint32_t*>(m_target->data +
@@ -461,6 +469,9 @@ public:
             m_areas.push_back(monitor.m_area);
         if (m_areas.empty())
             m_areas.push_back(wxRect(screen));
+        // Every monitor but the one painted first shows only what lies on the screen.
+        for (size_t i = 0; i + 1 < m_areas.size(); ++i)
+            m_areas[i].Intersect(wxRect(screen));
     }
 
     void ComposeBand(XImage* target, int top, int rows)
@@ -472,23 +483,48 @@ public:
             return;
         }
         const unsigned long background = out.Pixel(m_colour.Red(), m_colour.Green(), m_colour.Blue());
-        out.Fill(out.Area(), background);
         if (m_bitmap.IsEmpty())
+        {
+            out.Fill(out.Area(), background);
             return;
+        }
+        // The primary monitor's picture is painted last over all of its visible part, so the colour
+        // goes only around it: under Cover that is nowhere.
+        FillAround(out, Placement(m_areas.front()).m_visible, background);
         for (auto area = m_areas.rbegin(); area != m_areas.rend(); ++area)
         {
             // A monitor that overlaps one painted before (a mirror of another size) shows only its own.
             if (area != m_areas.rbegin())
-                out.Fill(area->Intersect(wxRect(m_screen)), background);
-            const Source picture = m_pictures.For(area->GetSize());
-            const MonitorPlacement placement =
-                PlaceOnMonitor(*area, wxSize(picture.width, picture.height), m_screen);
+                out.Fill(*area, background);
+            const MonitorPlacement placement = Placement(*area);
             if (!placement.m_visible.IsEmpty())
-                PutPicture(out, picture, placement.m_origin, placement.m_visible, m_colour);
+                PutPicture(out, m_pictures.For(area->GetSize()), placement.m_origin, placement.m_visible,
+                           m_colour);
         }
     }
 
 private:
+    MonitorPlacement Placement(const wxRect& area)
+    {
+        const Source picture = m_pictures.For(area.GetSize());
+        return PlaceOnMonitor(area, wxSize(picture.width, picture.height), m_screen);
+    }
+
+    // The band's rows above, below, left and right of the area.
+    static void FillAround(BandWriter& out, const wxRect& area, unsigned long pixel)
+    {
+        const wxRect band = out.Area();
+        if (area.IsEmpty())
+        {
+            out.Fill(band, pixel);
+            return;
+        }
+        out.Fill(wxRect(0, band.y, band.width, area.y - band.y), pixel);
+        out.Fill(wxRect(0, area.GetBottom() + 1, band.width, band.GetBottom() - area.GetBottom()), pixel);
+        out.Fill(wxRect(0, area.y, area.x, area.height), pixel);
+        out.Fill(wxRect(area.GetRight() + 1, area.y, band.width - area.GetRight() - 1, area.height), pixel);
+    }
+
     Source m_bitmap;
     Arrangement m_arrangement;
     wxColour m_colour;
