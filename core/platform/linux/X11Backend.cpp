@@ -8,7 +8,6 @@
 #include <list>
 #include <memory>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,7 +139,7 @@ private:
 
 // The picture's pixels wherever they are: the change's own picture in memory or a framework image
 // (RGB rows, top down, maybe alpha), or the rows of a plain 24-bit BMP file (BGR, usually bottom up)
-// mapped without conversion.
+// read without conversion.
 struct Source
 {
     const unsigned char* data = nullptr;
@@ -188,51 +187,39 @@ uint32_t Le32(const unsigned char* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// A file mapped read-only: its rows are read where they lie, with no copy of a screen-sized bitmap
-// on the heap.
-class MappedFile
+// The whole file, for a redraw of a bitmap without its picture in memory. Read, not mapped: a file
+// cut short by another program while it is drawn must not end the process.
+bool ReadWholeFile(const wxString& path, std::vector<unsigned char>& bytes)
 {
-public:
-    explicit MappedFile(const wxString& path)
+    const int fd = open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+    if (read)
     {
-        const int fd = open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat status;
-        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < bytes.size())
         {
-            void* address = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (address != MAP_FAILED)
-            {
-                m_data = static_cast<const unsigned char*>(address);
-                m_size = static_cast<size_t>(status.st_size);
-            }
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
         }
-        close(fd);
+        bytes.resize(done);
     }
-    ~MappedFile()
-    {
-        if (m_data)
-            munmap(const_cast<unsigned char*>(m_data), m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const unsigned char* Data() const { return m_data; }
-    size_t Size() const { return m_size; }
-
-private:
-    const unsigned char* m_data = nullptr;
-    size_t m_size = 0;
-};
+    close(fd);
+    return read;
+}
 
 // The changer's own bitmaps are plain 24-bit BMP files; reading those directly is many times
 // faster than the framework's stream-based reader on a screen-sized picture. False for any other
 // form, which then goes to the framework.
-bool ReadPlainBmp(const MappedFile& file, Source& source)
+bool ReadPlainBmp(const std::vector<unsigned char>& file, Source& source)
 {
-    const unsigned char* bytes = file.Data();
-    if (!bytes || file.Size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || Le32(&bytes[14]) < 40)
+    const unsigned char* bytes = file.data();
+    if (file.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || Le32(&bytes[14]) < 40)
         return false;
 
     const uint32_t offset = Le32(&bytes[10]);
@@ -246,7 +233,7 @@ bool ReadPlainBmp(const MappedFile& file, Source& source)
     source.height = height > 0 ? height : -height;
     source.bottomUp = height > 0;
     source.rowSize = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    if (offset > file.Size() || (file.Size() - offset) / source.rowSize < static_cast<size_t>(source.height))
+    if (offset > file.size() || (file.size() - offset) / source.rowSize < static_cast<size_t>(source.height))
         return false;
     source.data = bytes + offset;
     source.bgr = true;
@@ -702,14 +689,13 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
 {
     // The pixels the change holds are the bitmap's own: the file is written for the record only.
     Source source = FromPixels(pixels);
-    std::unique_ptr<MappedFile> file;
+    std::vector<unsigned char> file;
     wxImage picture;
     if (source.IsEmpty())
     {
-        file = std::make_unique<MappedFile>(bitmapPath);
-        if (!ReadPlainBmp(*file, source))
+        if (!ReadWholeFile(bitmapPath, file) || !ReadPlainBmp(file, source))
         {
-            file.reset();
+            file.clear();
             source = Source();
             wxLogNull quiet; // the reason is returned below
             if (!picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
