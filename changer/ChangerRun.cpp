@@ -23,7 +23,7 @@ int RunChangerCommand(ChangerCommand command, const wxString& dataDir)
     if (outcome.IsFailure())
     {
         wxLogError("%s", outcome.GetMessage());
-        platform::NotifyFailure(outcome.GetMessage());
+        platform::NotifyFailure(outcome.GetMessage(), outcome.GetFailureKind());
     }
     return ExitStatusFor(outcome);
 }
