@@ -725,18 +725,18 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
         return Result::Fail("the X display's colour model is not supported");
     }
 
-    // The pixmap belongs to a connection of its own that is closed at once with its resources kept:
-    // the next setter frees it by killing that client (XKillClient), which must never hit the
-    // connection of a changer that is still at work, as it would when several changers overlap.
-    Pixmap pixmap = None;
-    {
-        XConnection owner;
-        if (!owner.Get())
-            return Result::Fail(NoDisplayMessage());
-        pixmap = XCreatePixmap(owner.Get(), root, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                               static_cast<unsigned>(depth));
-        XSetCloseDownMode(owner.Get(), RetainPermanent);
-    }
+    // The pixmap belongs to a connection of its own, closed with its resources kept once the pixmap
+    // is painted: the next setter frees it by killing that client (XKillClient), which must never hit
+    // the connection of a changer that is still at work, as it would when several changers overlap.
+    // While the pixmap is painted the connection keeps the default close-down mode, so a changer
+    // killed meanwhile leaves no screen-sized pixmap behind in the server.
+    std::unique_ptr<XConnection> owner = std::make_unique<XConnection>();
+    if (!owner->Get())
+        return Result::Fail(NoDisplayMessage());
+    const Pixmap pixmap = XCreatePixmap(owner->Get(), root, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), static_cast<unsigned>(depth));
+    // The pixmap must exist before this connection draws into it.
+    XSync(owner->Get(), False);
 
     const PixelFormat format(visual);
     ScreenComposer composer(source, arrangement, colour, format, wxSize(width, height), monitors, fitter);
@@ -749,13 +749,15 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     }
     if (!painted || errors > 0)
     {
-        XKillClient(display, pixmap);
-        XSync(display, False);
+        // Closed in the default mode: the pixmap goes with the connection.
+        owner.reset();
         if (!painted)
             return Result::Fail(
                 wxString::Format("there is not enough memory for a %dx%d wallpaper", width, height));
         return Result::Fail("the X server refused the wallpaper's pixels");
     }
+    XSetCloseDownMode(owner->Get(), RetainPermanent);
+    owner.reset();
     XErrorTrap trap(display);
     const Atom rootAtom = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom esetrootAtom = XInternAtom(display, "ESETROOT_PMAP_ID", False);
