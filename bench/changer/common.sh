@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the changer benchmarks share: the anchors and tools from Debian, the test pictures, a private
 # home with the changer's settings, and Xvfb screens. Sourced with HERE set to this folder; makes
 # the pictures named in PICTURES (all when it is empty) in the folder W, which it creates.
@@ -15,12 +16,14 @@ W=$(mktemp -d /tmp/lumora-bench.XXXXXX)
 XVFB=""
 cleanup() { [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null; rm -rf "$W"; }
 trap cleanup EXIT
-g++ -O2 -o "$W/make_picture" "$HERE/make_picture.cpp" $(wx-config --cxxflags --libs core,base) -ljpeg
+read -ra WX_FLAGS <<<"$(wx-config --cxxflags --libs core,base | tr "\n" " ")"
+g++ -O2 -o "$W/make_picture" "$HERE/make_picture.cpp" "${WX_FLAGS[@]}" -ljpeg
 
 # name, size, grain: large photographs, a PNG, and pictures that every screen or most must enlarge.
 ALL_PICTURES=(photo5472.jpg photo10000.jpg photo3000.png photo2400.jpg photo1280.jpg gif400.gif)
 declare -A MAKE=([photo5472.jpg]="5472 3648 48" [photo10000.jpg]="10000 7000 48" [photo3000.png]="3000 2000 48"
                  [photo2400.jpg]="2400 1600 48" [photo1280.jpg]="1280 854 48" [gif400.gif]="400 300 16")
+# shellcheck disable=SC2034  # used by the scripts that source this one
 declare -A SIZE=([photo5472.jpg]="5472x3648 JPEG" [photo10000.jpg]="10000x7000 JPEG"
                  [photo3000.png]="3000x2000 PNG" [photo2400.jpg]="2400x1600 JPEG"
                  [photo1280.jpg]="1280x854 JPEG" [gif400.gif]="400x300 GIF")

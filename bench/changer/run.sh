@@ -16,22 +16,22 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 RUNS=${2:-5}
-SCREENS=(${LUMORA_BENCH_SCREENS:-1920x1080 3840x2160 7680x4320})
+read -ra SCREENS <<<"${LUMORA_BENCH_SCREENS:-1920x1080 3840x2160 7680x4320}"
 CHANGER=$BUILD/bin/LMRChanger
 [ -x "$CHANGER" ] || { echo "build LMRChanger first ($CHANGER)" >&2; exit 1; }
 
-PICTURES=(${LUMORA_BENCH_PICTURES:-})
+read -ra PICTURES <<<"${LUMORA_BENCH_PICTURES:-}"
 source "$HERE/common.sh"
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 STARTED=$(date +%s)
-g++ -O2 -o "$W/plain_pipeline" "$HERE/plain_pipeline.cpp" $(wx-config --cxxflags --libs core,base)
+g++ -O2 -o "$W/plain_pipeline" "$HERE/plain_pipeline.cpp" "${WX_FLAGS[@]}"
 
 # measure CMD...: "seconds kilobytes cpu-seconds" of the median run (by wall time): wall clock around
 # the whole process, peak resident memory and user + system CPU time from GNU time. CPU time is the
 # steadier figure on a busy machine.
 measure() {
-  local i start end
-  for i in $(seq "$RUNS"); do
+  local start end
+  for _ in $(seq "$RUNS"); do
     start=$(date +%s%N)
     /usr/bin/time -f '%M %U %S' -o "$W/rss" "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
