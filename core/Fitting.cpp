@@ -70,90 +70,124 @@ struct CubicTaps
     float m_weight[4];
 };
 
-// Source positions and weights per destination column or row, mapped as the framework maps them.
-std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim)
+// Source positions and weights of count destination columns or rows from first on, of newDim in
+// all, mapped as the framework maps them.
+std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim, int first, int count)
 {
-    std::vector<CubicTaps> taps(newDim);
+    std::vector<CubicTaps> taps(count);
     const double scale = newDim > 1 ? static_cast<double>(oldDim - 1) / (newDim - 1) : 0.0;
-    for (int d = 0; d < newDim; ++d)
+    for (int i = 0; i < count; ++i)
     {
+        const int d = first + i;
         const double src = newDim > 1 ? d * scale : (oldDim - 1) / 2.0;
         const double frac = src - static_cast<int>(src);
         for (int k = -1; k <= 2; ++k)
         {
             const double at = src + k;
-            taps[d].m_offset[k + 1] = at < 0.0 ? 0 : at >= oldDim ? oldDim - 1 : static_cast<int>(at);
-            taps[d].m_weight[k + 1] = static_cast<float>(SplineWeight(k - frac));
+            taps[i].m_offset[k + 1] = at < 0.0 ? 0 : at >= oldDim ? oldDim - 1 : static_cast<int>(at);
+            taps[i].m_weight[k + 1] = static_cast<float>(SplineWeight(k - frac));
         }
     }
     return taps;
 }
 
+// Red, green and blue of one pixel and a spare lane, computed together in one vector register.
+typedef float Float4 __attribute__((vector_size(16)));
+
+// One source row filtered across: each destination column from the four source columns its taps
+// name. The row is first widened to one vector of floats per pixel, so that each tap is one multiply
+// and add for all three channels; each lane sums in the order a plain loop would, so the values are
+// the same to the bit.
+void FilterRowAcross(const unsigned char* line, int oldWidth, const std::vector<CubicTaps>& columns,
+                     Float4* wide, float* out)
+{
+    for (int x = 0; x < oldWidth; ++x, line += 3)
+        wide[x] = Float4{static_cast<float>(line[0]), static_cast<float>(line[1]),
+                         static_cast<float>(line[2]), 0.0f};
+    for (const CubicTaps& t : columns)
+    {
+        Float4 sum = wide[t.m_offset[0]] * t.m_weight[0];
+        sum += wide[t.m_offset[1]] * t.m_weight[1];
+        sum += wide[t.m_offset[2]] * t.m_weight[2];
+        sum += wide[t.m_offset[3]] * t.m_weight[3];
+        out[0] = sum[0];
+        out[1] = sum[1];
+        out[2] = sum[2];
+        out += 3;
+    }
+}
+
+// One destination row from four filtered rows: the same sums in the same order in every lane, so the
+// vectorised loop gives exactly the bytes of a plain one. Nothing aliases.
+void FilterRowDown(const float* __restrict in0, const float* __restrict in1, const float* __restrict in2,
+                   const float* __restrict in3, const float (&w)[4], unsigned char* __restrict dst,
+                   size_t count)
+{
+    const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float v = in0[i] * w0 + in1[i] * w1 + in2[i] * w2 + in3[i] * w3 + 0.5f;
+        dst[i] = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v)));
+    }
+}
+
 // The framework's bicubic enlargement computes all sixteen taps per pixel; the kernel is separable,
-// so two passes of four taps give the same picture (to rounding) several times faster.
-wxImage ResizeCubic(const wxImage& picture, int width, int height)
+// so two passes of four taps give the same picture (to rounding) several times faster. Only the part
+// keep of the width x height result is made: every pixel depends on its own position alone, so it is
+// byte for byte the cut of the whole, without the pixels a Cover would cut off.
+wxImage ResizeCubic(const wxImage& picture, int width, int height, const wxRect& keep)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
-    const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width);
-    const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height);
+    const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width, keep.x, keep.width);
+    const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height, keep.y, keep.height);
     const unsigned char* src = picture.GetData();
-    wxImage result = NewImage(width, height);
-    const size_t stride = static_cast<size_t>(width) * 3;
+    wxImage result = NewImage(keep.width, keep.height);
+    const size_t stride = static_cast<size_t>(keep.width) * 3;
     // The destination rows are made in bands, each from the source rows filtered across that its
     // taps reach: the filtered rows of the whole picture would take 12 bytes per pixel of the new
-    // width (368 MB for a 6000x4000 photograph on a 7680x4320 screen). Every value is computed as
-    // it would be in one pass, so neither the bands nor the threads change a byte.
+    // width (368 MB for a 6000x4000 photograph on a 7680x4320 screen). Rows that the band before
+    // also reached are kept, not filtered again: on a large enlargement a band reaches only a few
+    // source rows, and most of them were its neighbour's too. Every value is computed as it would be
+    // in one pass, so neither the bands nor the threads change a byte.
     const auto filterBands = [&](int first, int last)
     {
-        std::vector<float> across;
+        std::vector<Float4> wide(static_cast<size_t>(oldWidth));
+        std::vector<float> across, next;
+        int top = 0, bottom = -1; // source rows now in across
         for (int bandStart = first; bandStart < last; bandStart += kCubicBandRows)
         {
             const int bandEnd = std::min(last, bandStart + kCubicBandRows);
-            int top = oldHeight - 1, bottom = 0;
+            int newTop = oldHeight - 1, newBottom = 0;
             for (int y = bandStart; y < bandEnd; ++y)
                 for (int k = 0; k < 4; ++k)
                 {
-                    top = std::min(top, rows[y].m_offset[k]);
-                    bottom = std::max(bottom, rows[y].m_offset[k]);
+                    newTop = std::min(newTop, rows[y].m_offset[k]);
+                    newBottom = std::max(newBottom, rows[y].m_offset[k]);
                 }
-            across.resize(static_cast<size_t>(bottom - top + 1) * stride);
-            for (int sy = top; sy <= bottom; ++sy)
-            {
-                const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
-                float* out = across.data() + static_cast<size_t>(sy - top) * stride;
-                for (int x = 0; x < width; ++x, out += 3)
-                {
-                    const CubicTaps& t = columns[x];
-                    float r = 0, g = 0, b = 0;
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        const unsigned char* p = line + t.m_offset[k] * 3;
-                        r += p[0] * t.m_weight[k];
-                        g += p[1] * t.m_weight[k];
-                        b += p[2] * t.m_weight[k];
-                    }
-                    out[0] = r;
-                    out[1] = g;
-                    out[2] = b;
-                }
-            }
-            unsigned char* dst = result.GetData() + bandStart * stride;
+            // Offsets only grow from row to row, so the rows kept are the last ones of the band before.
+            const int keepFrom = std::max(newTop, top), keepTo = std::min(newBottom, bottom);
+            next.resize(static_cast<size_t>(newBottom - newTop + 1) * stride);
+            if (keepFrom <= keepTo)
+                std::copy(across.begin() + static_cast<size_t>(keepFrom - top) * stride,
+                          across.begin() + static_cast<size_t>(keepTo - top + 1) * stride,
+                          next.begin() + static_cast<size_t>(keepFrom - newTop) * stride);
+            for (int sy = newTop; sy <= newBottom; ++sy)
+                if (sy < keepFrom || sy > keepTo)
+                    FilterRowAcross(src + static_cast<size_t>(sy) * oldWidth * 3, oldWidth, columns,
+                                    wide.data(), next.data() + static_cast<size_t>(sy - newTop) * stride);
+            across.swap(next);
+            top = newTop;
+            bottom = newBottom;
+
             for (int y = bandStart; y < bandEnd; ++y)
             {
                 const CubicTaps& t = rows[y];
-                const float* in[4];
-                for (int k = 0; k < 4; ++k)
-                    in[k] = across.data() + (t.m_offset[k] - top) * stride;
-                for (size_t i = 0; i < stride; ++i)
-                {
-                    const float v = in[0][i] * t.m_weight[0] + in[1][i] * t.m_weight[1] +
-                                    in[2][i] * t.m_weight[2] + in[3][i] * t.m_weight[3];
-                    *dst++ = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v + 0.5f)));
-                }
+                const auto in = [&](int k) { return across.data() + (t.m_offset[k] - top) * stride; };
+                FilterRowDown(in(0), in(1), in(2), in(3), t.m_weight, result.GetData() + y * stride, stride);
             }
         }
     };
-    ForEachSlice(height, kMinRowsPerThread, filterBands);
+    ForEachSlice(keep.height, kMinRowsPerThread, filterBands);
     return result;
 }
 
@@ -309,7 +343,8 @@ void Resample(wxImage& picture, int width, int height, bool highQuality)
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
     const bool shrinksBoth = width < oldWidth && height < oldHeight;
     if (highQuality)
-        picture = shrinksBoth ? ResizeBox(picture, width, height) : ResizeCubic(picture, width, height);
+        picture = shrinksBoth ? ResizeBox(picture, width, height)
+                              : ResizeCubic(picture, width, height, wxRect(0, 0, width, height));
     else if (oldWidth % width == 0 && oldHeight % height == 0 && width <= oldWidth && height <= oldHeight)
         picture = ShrinkByWholeFactors(picture, width, height);
     else
@@ -535,9 +570,18 @@ Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
                 return;
             }
             // Within the intermediate limit both sides fit an int.
-            Resample(result, static_cast<int>(scaled.m_width), static_cast<int>(scaled.m_height),
-                     highQuality);
+            const int width = static_cast<int>(scaled.m_width), height = static_cast<int>(scaled.m_height);
             area = wxRect(static_cast<int>(-scaled.m_x), static_cast<int>(-scaled.m_y), boxWidth, boxHeight);
+            // An enlargement makes only the pixels that stay: a quarter less work and memory for a
+            // 4:3 picture on a 16:9 screen.
+            if (highQuality && result.GetSize() != wxSize(width, height) &&
+                !(width < result.GetWidth() && height < result.GetHeight()))
+            {
+                result = ResizeCubic(result, width, height, area);
+                area = wxRect(box);
+                return;
+            }
+            Resample(result, width, height, highQuality);
         });
     if (!fitted)
         return fitted;

@@ -130,7 +130,8 @@ Result RenderWallpaper(wxImage picture, const wxString& bitmapPath, WallpaperSty
 }
 
 Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& bitmapPath,
-                       WallpaperStyle style, bool highQuality, const wxSize& screenSize)
+                       WallpaperStyle style, bool highQuality, const wxSize& screenSize,
+                       RenderedBitmap* rendered)
 {
     try
     {
@@ -157,7 +158,13 @@ Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& 
             if (!covered)
                 return covered;
         }
-        return WriteBmp24(picture, area, bitmapPath);
+        const Result written = WriteBmp24(picture, area, bitmapPath);
+        if (written && rendered)
+        {
+            rendered->m_picture = picture;
+            rendered->m_area = area;
+        }
+        return written;
     }
     catch (const std::bad_alloc&)
     {
@@ -165,6 +172,21 @@ Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& 
             wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath),
             FailureKind::PictureUnusable);
     }
+}
+
+platform::WallpaperPixels RenderedBitmap::Pixels() const
+{
+    platform::WallpaperPixels pixels;
+    if (!m_picture.IsOk() || !m_picture.GetData() || m_area.IsEmpty() ||
+        !wxRect(m_picture.GetSize()).Contains(m_area))
+        return pixels;
+    const size_t stride = static_cast<size_t>(m_picture.GetWidth()) * 3;
+    pixels.m_rgb =
+        m_picture.GetData() + static_cast<size_t>(m_area.y) * stride + static_cast<size_t>(m_area.x) * 3;
+    pixels.m_stride = stride;
+    pixels.m_width = m_area.width;
+    pixels.m_height = m_area.height;
+    return pixels;
 }
 
 wxString GetColourText(const wxColour& colour)
@@ -183,7 +205,7 @@ wxColour ParseBackgroundColour(const wxString& text)
 }
 
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
-                      const platform::MonitorFitter& fitter)
+                      const platform::MonitorFitter& fitter, const platform::WallpaperPixels& pixels)
 {
     // Every step runs, in the desktop's own order, whatever the one before did. The person is told
     // why the wallpaper was refused, or else of the first other step that failed.
@@ -206,7 +228,7 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
            style == WallpaperStyle::Stretch ? "2" : "0");
     record(platform::DesktopKey::Desktop, stored_key::kTileWallpaper,
            style == WallpaperStyle::Tile ? "1" : "0");
-    const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter);
+    const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter, pixels);
     // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
     if (!shown)
         return shown.As(FailureKind::Desktop);

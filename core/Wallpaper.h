@@ -22,9 +22,23 @@ Result RenderWallpaper(wxImage picture, const wxString& bitmapPath, WallpaperSty
                        const wxSize& screenSize);
 
 /// As above for a picture that may have been decoded smaller than it is: the fitting geometry, and so
-/// the bitmap's size, come from its true size.
+/// the bitmap's size, come from its true size. The fitted picture and the part of it written stay in
+/// rendered, when given, so that a desktop can take the bitmap's pixels from memory.
+struct RenderedBitmap;
 Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& bitmapPath,
-                       WallpaperStyle style, bool highQuality, const wxSize& screenSize);
+                       WallpaperStyle style, bool highQuality, const wxSize& screenSize,
+                       RenderedBitmap* rendered = nullptr);
+
+/// The wallpaper bitmap as it was made in memory: the fitted picture and the part of it that is the
+/// bitmap.
+struct RenderedBitmap
+{
+    wxImage m_picture;
+    wxRect m_area;
+
+    /// The bitmap's pixels where they lie in the picture; none when there is no such part.
+    platform::WallpaperPixels Pixels() const;
+};
 
 /// The picture as the bytes of a 24-bit BMP file, as the framework's BMP writer lays them out.
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
@@ -44,5 +58,7 @@ wxColour ParseBackgroundColour(const wxString& text);
 /// when the desktop took the bitmap, so that it always names what the desktop shows. Fails with a
 /// message naming the desktop and what failed when any step failed. Desktops that draw each monitor
 /// themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
+/// Pixels, when given, are the bitmap's own, for desktops that draw it themselves.
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
-                      const platform::MonitorFitter& fitter = {});
+                      const platform::MonitorFitter& fitter = {},
+                      const platform::WallpaperPixels& pixels = {});

@@ -95,12 +95,16 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     // picture's arrangement.
     wxImage forBitmap = picture;
     picture.Destroy();
+    RenderedBitmap bitmap;
     const Result rendered = RenderWallpaper(std::move(forBitmap), header.m_size, bitmapPath, style,
-                                            settings.GetHQResampling(), screenSize);
+                                            settings.GetHQResampling(), screenSize, &bitmap);
     if (!rendered)
         return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.",
                                      rendered.GetKind());
-    const Result applied = ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter);
+    // A desktop that draws the wallpaper itself takes the bitmap's pixels from the fitted picture in
+    // memory rather than reading the file just written back.
+    const Result applied =
+        ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter, bitmap.Pixels());
     if (!applied)
         return ChangeOutcome::Failed(applied);
     return ChangeOutcome::Changed(path);

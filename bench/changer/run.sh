@@ -1,80 +1,37 @@
 #!/usr/bin/env bash
-# Whole-process wall time and peak memory of `LMRChanger --next` against feh --bg-fill,
-# hsetroot -fill and vipsthumbnail on the same pictures, on 3840x2160, 1920x1080 and 7680x4320 Xvfb
-# screens: Cover with high quality (Smart Cover and Tile Small Pictures off, so that every picture
-# really is covered; PSNR of the changer's bitmap against the plain high-quality pipeline), then the
-# default settings (Smart Cover and Tile Small Pictures on), then runs that change nothing.
-# Prints ready-to-paste markdown tables with the load average before and after.
-#   bench/changer/run.sh [BUILD_DIR] [RUNS]     (default: build, 3 runs per cell, median reported)
+# Whole-process wall time and peak memory of `LMRChanger --next` against feh --bg-fill, hsetroot
+# -fill and `vips thumbnail --crop centre` on the same pictures, on 1920x1080, 3840x2160 and
+# 7680x4320 Xvfb screens: first with Cover and high quality (Smart Cover and Tile Small Pictures off,
+# so that every picture really is covered; PSNR of the changer's bitmap against the plain
+# high-quality pipeline), then with the first-run settings (Smart Cover and Tile Small Pictures on),
+# then runs that change nothing. The pictures are photographs with heavy grain saved as JPEG at
+# quality 90 without chroma subsampling, a PNG, and pictures smaller than the screen that must be
+# enlarged, down to a small GIF. Prints ready-to-paste markdown tables with the load average at the
+# start and at the end. One command, about 10 minutes:
+#   bench/changer/run.sh [BUILD_DIR] [RUNS]     (default: build, 5 runs per cell, median reported)
 #   LUMORA_BENCH_SCREENS="3840x2160 1920x1080"  to measure fewer screens
+#   LUMORA_BENCH_PICTURES="photo5472.jpg gif400.gif"  to measure fewer pictures
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-RUNS=${2:-3}
-SCREENS=(${LUMORA_BENCH_SCREENS:-3840x2160 1920x1080 7680x4320})
+RUNS=${2:-5}
+read -ra SCREENS <<<"${LUMORA_BENCH_SCREENS:-1920x1080 3840x2160 7680x4320}"
 CHANGER=$BUILD/bin/LMRChanger
 [ -x "$CHANGER" ] || { echo "build LMRChanger first ($CHANGER)" >&2; exit 1; }
 
-# The anchors, from Debian.
-need=()
-for p in feh hsetroot libvips-tools imagemagick xvfb x11-apps; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${need[@]}"
-fi
-
-W=$(mktemp -d /tmp/lumora-bench.XXXXXX)
-XVFB=""
-cleanup() { [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null; rm -rf "$W"; }
-trap cleanup EXIT
+read -ra PICTURES <<<"${LUMORA_BENCH_PICTURES:-}"
+source "$HERE/common.sh"
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 STARTED=$(date +%s)
-
-for tool in plain_pipeline make_picture; do
-  g++ -O2 -o "$W/$tool" "$HERE/$tool.cpp" $(wx-config --cxxflags --libs core,base)
-done
-
-echo "making pictures..." >&2
-"$W/make_picture" 6000 4000 "$W/photo6000.jpg"
-"$W/make_picture" 12000 8000 "$W/photo12000.jpg"
-"$W/make_picture" 4000 3000 "$W/photo4000.png"
-"$W/make_picture" 300 200 "$W/small300.png"
-convert "$W/small300.png" -colors 256 "$W/small300.gif"
-PICTURES=(photo6000.jpg photo12000.jpg photo4000.png small300.gif)
-declare -A SIZE=([photo6000.jpg]="6000x4000 JPEG" [photo12000.jpg]="12000x8000 JPEG"
-                 [photo4000.png]="4000x3000 PNG" [small300.gif]="300x200 GIF")
-
-export HOME=$W/home XDG_CONFIG_HOME=$W/home/.config XDG_DATA_HOME=$W/home/.local/share NO_AT_BRIDGE=1
-export XDG_RUNTIME_DIR=$W/run
-# No notification service is asked: the benchmark measures the change, not a desktop's pop-ups.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export LUMORA_DESKTOP_BACKEND=x11
-DATA=$XDG_DATA_HOME/Tandrel/Lumora
-CONF=$XDG_CONFIG_HOME/Tandrel/Lumora/Lumora.conf
-mkdir -p "$DATA" "$(dirname "$CONF")" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cover_settings() { printf '%s\n' WallpaperStyle=4 HQResampling=1 SmartCover=0 TileSmallPictures=0 >"$CONF"; }
-default_settings() { : >"$CONF"; }
-
-start_xvfb() {
-  local fifo=$W/fifo n=""
-  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null && wait "$XVFB" 2>/dev/null || true
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  XVFB=$!
-  read -r -t 20 n <"$fifo"; rm -f "$fifo"
-  export DISPLAY=":$n"
-}
+g++ -O2 -o "$W/plain_pipeline" "$HERE/plain_pipeline.cpp" "${WX_FLAGS[@]}"
 
 # measure CMD...: "seconds kilobytes cpu-seconds" of the median run (by wall time): wall clock around
 # the whole process, peak resident memory and user + system CPU time from GNU time. CPU time is the
 # steadier figure on a busy machine.
 measure() {
-  local i start end
-  for i in $(seq "$RUNS"); do
+  local start end
+  for _ in $(seq "$RUNS"); do
     start=$(date +%s%N)
     /usr/bin/time -f '%M %U %S' -o "$W/rss" "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
@@ -96,8 +53,9 @@ for screen in "${SCREENS[@]}"; do
     cp "$DATA/LMRWallpaper.bmp" "$W/fast.bmp"
     read -r ft fm fc < <(measure feh --no-fehbg --bg-fill "$P")
     read -r ht hm hc < <(measure hsetroot -fill "$P")
-    read -r vt vm vc < <(measure vipsthumbnail "$P" -s "$screen" -m centre -o "$W/vips.ppm")
+    read -r vt vm vc < <(measure vips thumbnail "$P" "$W/vips.ppm" "$sw" --height "$sh" --crop centre)
     # The plain pipeline is only the reference picture for the PSNR: one run.
+    # (LMRChanger's bitmap is copied before the anchors run: their runs do not touch it.)
     read -r pt pm _ < <(RUNS=1 measure "$W/plain_pipeline" "$P" "$sw" "$sh" "$W/plain.bmp")
     psnr=$(compare -metric PSNR "$W/fast.bmp" "$W/plain.bmp" null: 2>&1 || true)
     default_settings
@@ -134,16 +92,16 @@ NOCHANGE_ROWS+=("$(awk -v t="$et" -v m="$em" -v c="$ec" 'BEGIN { printf "| empty
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 echo
 echo "Taken $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)),"
-echo "$RUNS runs per cell (median by wall time), load average $LOAD_BEFORE before and $LOAD_AFTER after;"
+echo "$RUNS runs per cell (median by wall time), load average $LOAD_BEFORE at the start and $LOAD_AFTER at the end;"
 echo "the whole run took $(( $(date +%s) - STARTED )) s."
 echo
 echo "Cover, high quality, Smart Cover and Tile Small Pictures off:"
 echo
-printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vipsthumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | plain pipeline s / MB | PSNR dB |\n'
+printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vips thumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | plain pipeline s / MB | PSNR dB |\n'
 printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
 printf '%s\n' "${COVER_ROWS[@]}"
 echo
-echo "Default settings (Cover, high quality, Smart Cover and Tile Small Pictures on), against the best anchor of the row above:"
+echo "First-run settings (Cover, high quality, Smart Cover and Tile Small Pictures on), against the best anchor of the row above:"
 echo
 printf '| Screen | Picture | bitmap, desktop arrangement | LMRChanger s / MB / CPU s | best anchor s / MB | time ratio | memory ratio |\n'
 printf '|---|---|---|---|---|---|---|\n'

@@ -6,6 +6,7 @@
 // desktop backend chosen at run time shows the wallpaper for real.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <wx/colour.h>
 #include <wx/image.h>
@@ -29,11 +30,25 @@ Result SetDesktopColour(const wxColour& colour);
 /// be made. The bitmap holds the picture fitted to the primary monitor only.
 using MonitorFitter = std::function<wxImage(const wxSize& monitorSize)>;
 
+/// The bitmap's pixels as the change holds them in memory: rows of red, green and blue bytes from the
+/// top, each row m_stride bytes after the one before. A desktop that draws the wallpaper itself takes
+/// them from here instead of reading the file back.
+struct WallpaperPixels
+{
+    const unsigned char* m_rgb = nullptr;
+    size_t m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
+
+    bool IsEmpty() const { return !m_rgb || m_width <= 0 || m_height <= 0; }
+};
+
 /// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
 /// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
 /// Fails, naming the desktop and what went wrong, when the desktop did not take it. Desktops that draw
 /// each monitor themselves take a monitor's own picture from the fitter, when there is one (Scale and
-/// Cover); the others, and Windows, use the bitmap alone.
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {});
+/// Cover); the others, and Windows, use the bitmap alone. Pixels, when given, are the bitmap's own.
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {},
+                           const WallpaperPixels& pixels = {});
 
 } // namespace platform

@@ -206,3 +206,30 @@ TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
         EXPECT_LE(worst, shrinks ? 0 : 1) << target.x << "x" << target.y;
     }
 }
+
+TEST(Fitting, AnEnlargedCoverIsTheCutOfTheWholeEnlargement)
+{
+    // Only the visible part is computed; it must be byte for byte the middle of the whole enlargement,
+    // cut at the top and bottom, at the sides, and with an odd overflow.
+    for (const wxSize& picture : {wxSize(300, 200), wxSize(400, 100), wxSize(301, 99), wxSize(150, 300)})
+    {
+        const wxSize box(640, 360);
+        wxImage source(picture.x, picture.y, false);
+        for (int y = 0; y < picture.y; ++y)
+            for (int x = 0; x < picture.x; ++x)
+                source.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
+        const CoverGeometry cover = GetCoverGeometry(picture, box);
+        const wxSize scaled(static_cast<int>(cover.m_width), static_cast<int>(cover.m_height));
+        wxImage whole = source.Copy();
+        ASSERT_TRUE(ScaleImageFrom(whole, picture, scaled.x, scaled.y, true));
+        ASSERT_EQ(whole.GetSize(), scaled);
+        const wxImage expected = whole.GetSubImage(
+            wxRect(static_cast<int>(-cover.m_x), static_cast<int>(-cover.m_y), box.x, box.y));
+
+        wxImage covered = source.Copy();
+        ASSERT_TRUE(CoverImage(covered, box.x, box.y, true));
+        ASSERT_EQ(covered.GetSize(), box);
+        EXPECT_EQ(0, memcmp(covered.GetData(), expected.GetData(), box.x * box.y * 3))
+            << picture.x << "x" << picture.y;
+    }
+}

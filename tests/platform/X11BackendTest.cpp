@@ -304,6 +304,66 @@ TEST_F(X11Backend, TheColourAloneFillsAnEmptyDesktop)
     EXPECT_EQ(root.Pixel(5, 5), (Rgb{10, 20, 30}));
 }
 
+TEST_F(X11Backend, PixelsInMemoryStandForTheBitmap)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    // The part of a wider picture that a Cover keeps: rows of the whole picture's width. The bitmap's
+    // path names no file: the pixels in memory are all that is shown.
+    wxImage picture(60, 40);
+    picture.SetRGB(wxRect(0, 0, 60, 40), 0, 0, 255);
+    picture.SetRGB(wxRect(10, 5, 40, 30), 255, 0, 0);
+    picture.SetRGB(wxRect(10, 5, 40, 1), 255, 255, 255);
+    platform::WallpaperPixels pixels;
+    pixels.m_rgb = picture.GetData() + (5 * 60 + 10) * 3;
+    pixels.m_stride = 60 * 3;
+    pixels.m_width = 40;
+    pixels.m_height = 30;
+    ASSERT_TRUE(platform::SetX11Wallpaper(wxString::FromUTF8(m_home.Root() + "/none.bmp"),
+                                          platform::Arrangement::Centre, wxColour(0, 128, 255), {}, {},
+                                          pixels));
+    RootReader root;
+    EXPECT_EQ(root.Pixel(140, 105), (Rgb{255, 255, 255}));
+    EXPECT_EQ(root.Pixel(179, 134), (Rgb{255, 0, 0}));
+    EXPECT_EQ(root.Pixel(139, 110), kBackground);
+    EXPECT_EQ(root.Pixel(180, 120), kBackground);
+}
+
+// A screen tall enough to be sent in more than one band of rows, the last one shorter.
+class X11BackendTallScreen : public testing::Test
+{
+protected:
+    TempHome m_home;
+    XvfbServer m_server{"100x6000x24"};
+};
+
+TEST_F(X11BackendTallScreen, EveryBandShowsItsOwnRows)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root());
+    RootReader root;
+    ASSERT_TRUE(root.IsOk());
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255};
+    // Tiled: every 30th row white, whichever band it falls in.
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, platform::Arrangement::Tile, wxColour(0, 128, 255)));
+    for (int y = 0; y < 6000; y += 599)
+    {
+        const int row = y - y % 30;
+        EXPECT_EQ(root.Pixel(50, row), white) << row;
+        EXPECT_EQ(root.Pixel(40, row + 1), green) << row;
+        EXPECT_EQ(root.Pixel(50, row + 29), red) << row;
+    }
+    EXPECT_EQ(root.Pixel(99, 5999), red);
+    // Centred: the picture in the middle rows, the colour above and below it to the last row.
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, platform::Arrangement::Centre, wxColour(0, 128, 255)));
+    EXPECT_EQ(root.Pixel(50, 2984), kBackground);
+    EXPECT_EQ(root.Pixel(50, 2985), white);
+    EXPECT_EQ(root.Pixel(30, 3000), green);
+    EXPECT_EQ(root.Pixel(50, 3014), red);
+    EXPECT_EQ(root.Pixel(50, 3015), kBackground);
+    EXPECT_EQ(root.Pixel(0, 0), kBackground);
+    EXPECT_EQ(root.Pixel(99, 5999), kBackground);
+}
+
 TEST(X11BackendWithoutServer, NoDisplayIsAnErrorNotACrash)
 {
     TempHome home;

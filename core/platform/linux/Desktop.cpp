@@ -259,7 +259,8 @@ Result SetDesktopColour(const wxColour& colour)
     return Result::Ok();
 }
 
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter)
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter,
+                           const WallpaperPixels& pixels)
 {
     wxString style, tile;
     GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, style);
@@ -274,7 +275,7 @@ Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitt
     {
         // Without a monitor list the whole root window stands for one monitor.
         const std::vector<Monitor> monitors = GetMonitors().m_monitors;
-        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
+        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter, pixels), backend,
                      "wallpaper");
     }
     if (backend == "sway")

@@ -63,9 +63,10 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
 // arranged within each monitor (primary first; none: the whole root window is one), tiled across
 // the whole root window, and the colour shows everywhere else. For the centred arrangement a
 // monitor whose size differs from the primary one's gets its picture from the fitter when there
-// is one, and the bitmap otherwise.
+// is one, and the bitmap otherwise. Pixels, when given, stand for the bitmap, which is then not read.
 Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
-                       const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {});
+                       const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {},
+                       const WallpaperPixels& pixels = {});
 Result SetX11Colour(const wxColour& colour);
 
 // GSettings desktops: "gnome", "cinnamon" or "mate".

@@ -1,11 +1,16 @@
 // Plain X11: the wallpaper is the root window's background pixmap, published through
 // _XROOTPMAP_ID and ESETROOT_PMAP_ID so that terminals and docks can use it for transparency.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <list>
+#include <memory>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -133,8 +138,9 @@ private:
     Field m_red, m_green, m_blue;
 };
 
-// The picture's pixels wherever they are: a framework image (RGB rows, top down, maybe alpha)
-// or the rows of a plain 24-bit BMP file (BGR, usually bottom up) read without conversion.
+// The picture's pixels wherever they are: the change's own picture in memory or a framework image
+// (RGB rows, top down, maybe alpha), or the rows of a plain 24-bit BMP file (BGR, usually bottom up)
+// read without conversion.
 struct Source
 {
     const unsigned char* data = nullptr;
@@ -165,29 +171,56 @@ Source FromImage(const wxImage& image)
     return source;
 }
 
+Source FromPixels(const WallpaperPixels& pixels)
+{
+    Source source;
+    if (pixels.IsEmpty() || pixels.m_stride < static_cast<size_t>(pixels.m_width) * 3)
+        return source;
+    source.data = pixels.m_rgb;
+    source.width = pixels.m_width;
+    source.height = pixels.m_height;
+    source.rowSize = pixels.m_stride;
+    return source;
+}
+
 uint32_t Le32(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// The whole file, for a redraw of a bitmap without its picture in memory. Read, not mapped: a file
+// cut short by another program while it is drawn must not end the process.
+bool ReadWholeFile(const wxString& path, std::vector<unsigned char>& bytes)
+{
+    const int fd = open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+    if (read)
+    {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        bytes.resize(done);
+    }
+    close(fd);
+    return read;
+}
+
 // The changer's own bitmaps are plain 24-bit BMP files; reading those directly is many times
 // faster than the framework's stream-based reader on a screen-sized picture. False for any other
 // form, which then goes to the framework.
-bool ReadPlainBmp(const wxString& path, std::vector<unsigned char>& bytes, Source& source)
+bool ReadPlainBmp(const std::vector<unsigned char>& file, Source& source)
 {
-    std::FILE* file = std::fopen(path.utf8_str(), "rb");
-    if (!file)
-        return false;
-    bool read = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = read ? std::ftell(file) : -1;
-    read = size >= 54 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read)
-    {
-        bytes.resize(static_cast<size_t>(size));
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!read || bytes[0] != 'B' || bytes[1] != 'M' || Le32(&bytes[14]) < 40)
+    const unsigned char* bytes = file.data();
+    if (file.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || Le32(&bytes[14]) < 40)
         return false;
 
     const uint32_t offset = Le32(&bytes[10]);
@@ -203,98 +236,130 @@ bool ReadPlainBmp(const wxString& path, std::vector<unsigned char>& bytes, Sourc
     source.height = height > 0 ? height : -height;
     source.bottomUp = height > 0;
     source.rowSize = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    if (offset > bytes.size() ||
-        (bytes.size() - offset) / source.rowSize < static_cast<size_t>(source.height))
+    if (offset > file.size() || (file.size() - offset) / source.rowSize < static_cast<size_t>(source.height))
         return false;
-    source.data = bytes.data() + offset;
+    source.data = bytes + offset;
     source.bgr = true;
     return true;
 }
 
-// Writes pixels straight into 32-bit images in the host's byte order, the usual 24-bit TrueColor
+// One band of rows of the root window, from row top down, in an image as tall as the band or
+// taller. Pixels go straight into 32-bit images in the host's byte order, the usual 24-bit TrueColor
 // layout; other layouts go through XPutPixel, which is several times slower on big screens.
-class PixelWriter
+class BandWriter
 {
 public:
-    PixelWriter(XImage* target, const PixelFormat& format) : m_target(target), m_format(format)
+    BandWriter(XImage* target, int top, int rows, const PixelFormat& format)
+        : m_target(target), m_top(top), m_rows(rows), m_format(format)
     {
         const int one = 1;
         const bool hostLsb = *reinterpret_cast<const char*>(&one) == 1;
         m_direct = target->bits_per_pixel == 32 && (target->byte_order == LSBFirst) == hostLsb;
+        // The common layout takes the three bytes as they are, without the general bit placing.
+        m_plain = m_direct && format.Pixel(0x12, 0x34, 0x56) == 0x123456;
+    }
+
+    /// The band's rows across the whole width.
+    wxRect Area() const { return wxRect(0, m_top, m_target->width, m_rows); }
+
+    unsigned long Pixel(unsigned r, unsigned g, unsigned b) const { return m_format.Pixel(r, g, b); }
+
+    void Fill(const wxRect& area, unsigned long pixel)
+    {
+        const wxRect clipped = wxRect(area).Intersect(Area());
+        if (clipped.IsEmpty())
+            return;
+        for (int y = clipped.y; y < clipped.GetBottom() + 1; ++y)
+        {
+            if (m_direct)
+                std::fill_n(Row32(y) + clipped.x, clipped.width, static_cast<uint32_t>(pixel));
+            else
+                for (int x = clipped.x; x < clipped.GetRight() + 1; ++x)
+                    XPutPixel(m_target, x, y - m_top, pixel);
+        }
+    }
+
+    // count pixels of the picture's row sy from column sx, at (x, y), blended onto the colour where
+    // the picture is transparent.
+    void PutRow(int x, int y, int count, const Source& picture, int sy, int sx, const wxColour& colour)
+    {
+        const unsigned char* p = picture.Row(sy) + static_cast<size_t>(sx) * 3;
+        const unsigned char* alpha =
+            picture.alpha ? picture.alpha + static_cast<size_t>(sy) * picture.width + sx : nullptr;
+        const int red = picture.bgr ? 2 : 0, blue = picture.bgr ? 0 : 2;
+        if (m_plain && !alpha)
+        {
+            if (picture.bgr)
+                PutPlainRow<2, 0>(Row32(y) + x, p, count);
+            else
+                PutPlainRow<0, 2>(Row32(y) + x, p, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i, p += 3)
+        {
+            unsigned r = p[red], g = p[1], b = p[blue];
+            if (alpha)
+            {
+                const unsigned a = alpha[i];
+                r = (r * a + colour.Red() * (255 - a) + 127) / 255;
+                g = (g * a + colour.Green() * (255 - a) + 127) / 255;
+                b = (b * a + colour.Blue() * (255 - a) + 127) / 255;
+            }
+            Put(x + i, y, m_format.Pixel(r, g, b));
+        }
+    }
+
+private:
+    // The byte order of the source fixed at compile time: a few instructions a pixel.
+    template <int Red, int Blue> static void PutPlainRow(uint32_t* out, const unsigned char* p, int count)
+    {
+        for (int i = 0; i < count; ++i, p += 3)
+            out[i] = static_cast<uint32_t>(p[Red]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[Blue];
+    }
+
+    uint32_t* Row32(int y) const
+    {
+        return reinterpret_cast<uint32_t*>(m_target->data +
+                                           static_cast<size_t>(y - m_top) * m_target->bytes_per_line);
     }
     void Put(int x, int y, unsigned long pixel)
     {
         if (m_direct)
-            reinterpret_cast<uint32_t*>(m_target->data +
-                                        static_cast<size_t>(y) * m_target->bytes_per_line)[x] =
-                static_cast<uint32_t>(pixel);
+            Row32(y)[x] = static_cast<uint32_t>(pixel);
         else
-            XPutPixel(m_target, x, y, pixel);
+            XPutPixel(m_target, x, y - m_top, pixel);
     }
-    unsigned long Pixel(unsigned r, unsigned g, unsigned b) const { return m_format.Pixel(r, g, b); }
 
-private:
     XImage* m_target;
+    int m_top;
+    int m_rows;
     const PixelFormat& m_format;
     bool m_direct;
+    bool m_plain;
 };
 
-// One pixel of the picture at (sx, sy), blended onto the colour where the picture is transparent.
-inline unsigned long PicturePixel(const PixelWriter& out, const Source& picture, const unsigned char* row,
-                                  const unsigned char* alphaRow, int sx, const wxColour& colour)
+// The picture repeated over the band from the root window's top-left corner, across all monitors.
+void TileBand(BandWriter& out, const Source& picture, const wxColour& colour)
 {
-    const unsigned char* p = row + static_cast<size_t>(sx) * 3;
-    unsigned r = p[picture.bgr ? 2 : 0], g = p[1], b = p[picture.bgr ? 0 : 2];
-    if (alphaRow)
-    {
-        const unsigned a = alphaRow[sx];
-        r = (r * a + colour.Red() * (255 - a) + 127) / 255;
-        g = (g * a + colour.Green() * (255 - a) + 127) / 255;
-        b = (b * a + colour.Blue() * (255 - a) + 127) / 255;
-    }
-    return out.Pixel(r, g, b);
+    const wxRect band = out.Area();
+    for (int y = band.y; y < band.GetBottom() + 1; ++y)
+        for (int x = 0; x < band.width; x += picture.width)
+            out.PutRow(x, y, std::min(picture.width, band.width - x), picture, y % picture.height, 0, colour);
 }
 
-const unsigned char* AlphaRow(const Source& picture, int sy)
-{
-    return picture.alpha ? picture.alpha + static_cast<size_t>(sy) * picture.width : nullptr;
-}
-
-void FillArea(PixelWriter& out, const wxRect& area, unsigned long pixel)
-{
-    for (int y = area.y; y < area.GetBottom() + 1; ++y)
-        for (int x = area.x; x < area.GetRight() + 1; ++x)
-            out.Put(x, y, pixel);
-}
-
-// The picture repeated over the whole root window from its top-left corner, across all monitors.
-void TileScreen(PixelWriter& out, int width, int height, const Source& picture, const wxColour& colour)
-{
-    for (int y = 0; y < height; ++y)
-    {
-        const int sy = y % picture.height;
-        const unsigned char* row = picture.Row(sy);
-        const unsigned char* alphaRow = AlphaRow(picture, sy);
-        for (int x = 0; x < width; ++x)
-            out.Put(x, y, PicturePixel(out, picture, row, alphaRow, x % picture.width, colour));
-    }
-}
-
-// The part of the picture that falls into the visible area, with its top-left corner at origin.
-void PutPicture(PixelWriter& out, const Source& picture, const wxPoint& origin, const wxRect& visible,
+// The part of the picture that falls into the visible area and the band, with its top-left corner
+// at origin.
+void PutPicture(BandWriter& out, const Source& picture, const wxPoint& origin, const wxRect& visible,
                 const wxColour& colour)
 {
-    for (int y = visible.y; y < visible.GetBottom() + 1; ++y)
-    {
-        const int sy = y - origin.y;
-        const unsigned char* row = picture.Row(sy);
-        const unsigned char* alphaRow = AlphaRow(picture, sy);
-        for (int x = visible.x; x < visible.GetRight() + 1; ++x)
-            out.Put(x, y, PicturePixel(out, picture, row, alphaRow, x - origin.x, colour));
-    }
+    const wxRect area = wxRect(visible).Intersect(out.Area());
+    if (area.IsEmpty())
+        return;
+    for (int y = area.y; y < area.GetBottom() + 1; ++y)
+        out.PutRow(area.x, y, area.width, picture, y - origin.y, area.x - origin.x, colour);
 }
 
-// The picture as a framework image, for scaling a plain BMP read without the framework.
+// The picture as a framework image, for stretching a picture that is not one.
 wxImage ToImage(const Source& source)
 {
     wxImage image(source.width, source.height, false);
@@ -378,56 +443,102 @@ private:
     std::list<std::pair<wxSize, wxImage>> m_made;
 };
 
-// The root window as the desktop shows it: the picture arranged on each monitor on the colour, or
-// tiled across all of them. The primary monitor is painted last, so it wins where monitors overlap.
-void ComposeScreen(XImage* target, const Source& bitmap, Arrangement arrangement, const wxColour& colour,
-                   const PixelFormat& format, const std::vector<Monitor>& monitors,
-                   const MonitorFitter& fitter)
+// The root window as the desktop shows it, one band of rows at a time: the picture arranged on each
+// monitor on the colour, or tiled across all of them. The primary monitor is painted last, so it wins
+// where monitors overlap.
+class ScreenComposer
 {
-    const wxSize screen(target->width, target->height);
-    PixelWriter out(target, format);
-    const unsigned long background = out.Pixel(colour.Red(), colour.Green(), colour.Blue());
-    if (arrangement == Arrangement::Tile && !bitmap.IsEmpty())
+public:
+    ScreenComposer(const Source& bitmap, Arrangement arrangement, const wxColour& colour,
+                   const PixelFormat& format, const wxSize& screen, const std::vector<Monitor>& monitors,
+                   const MonitorFitter& fitter)
+        : m_bitmap(bitmap), m_arrangement(arrangement), m_colour(colour), m_format(format), m_screen(screen),
+          m_pictures(bitmap, arrangement, fitter,
+                     monitors.empty() ? screen : monitors.front().m_area.GetSize())
     {
-        TileScreen(out, screen.x, screen.y, bitmap, colour);
-        return;
+        for (const Monitor& monitor : monitors)
+            m_areas.push_back(monitor.m_area);
+        if (m_areas.empty())
+            m_areas.push_back(wxRect(screen));
+        // Every monitor but the one painted first shows only what lies on the screen.
+        for (size_t i = 0; i + 1 < m_areas.size(); ++i)
+            m_areas[i].Intersect(wxRect(screen));
     }
-    FillArea(out, wxRect(screen), background);
-    if (bitmap.IsEmpty())
-        return;
 
-    std::vector<wxRect> areas;
-    for (const Monitor& monitor : monitors)
-        areas.push_back(monitor.m_area);
-    if (areas.empty())
-        areas.push_back(wxRect(screen));
-    MonitorPictures pictures(bitmap, arrangement, fitter, areas.front().GetSize());
-    for (auto area = areas.rbegin(); area != areas.rend(); ++area)
+    void ComposeBand(XImage* target, int top, int rows)
     {
-        // A monitor that overlaps one painted before (a mirror of another size) shows only its own.
-        if (area != areas.rbegin())
-            FillArea(out, area->Intersect(wxRect(screen)), background);
-        const Source picture = pictures.For(area->GetSize());
-        const MonitorPlacement placement =
-            PlaceOnMonitor(*area, wxSize(picture.width, picture.height), screen);
-        if (!placement.m_visible.IsEmpty())
-            PutPicture(out, picture, placement.m_origin, placement.m_visible, colour);
+        BandWriter out(target, top, rows, m_format);
+        if (m_arrangement == Arrangement::Tile && !m_bitmap.IsEmpty())
+        {
+            TileBand(out, m_bitmap, m_colour);
+            return;
+        }
+        const unsigned long background = out.Pixel(m_colour.Red(), m_colour.Green(), m_colour.Blue());
+        if (m_bitmap.IsEmpty())
+        {
+            out.Fill(out.Area(), background);
+            return;
+        }
+        // The primary monitor's picture is painted last over all of its visible part, so the colour
+        // goes only around it: under Cover that is nowhere.
+        FillAround(out, Placement(m_areas.front()).m_visible, background);
+        for (auto area = m_areas.rbegin(); area != m_areas.rend(); ++area)
+        {
+            // A monitor that overlaps one painted before (a mirror of another size) shows only its own.
+            if (area != m_areas.rbegin())
+                out.Fill(*area, background);
+            const MonitorPlacement placement = Placement(*area);
+            if (!placement.m_visible.IsEmpty())
+                PutPicture(out, m_pictures.For(area->GetSize()), placement.m_origin, placement.m_visible,
+                           m_colour);
+        }
     }
-}
+
+private:
+    MonitorPlacement Placement(const wxRect& area)
+    {
+        const Source picture = m_pictures.For(area.GetSize());
+        return PlaceOnMonitor(area, wxSize(picture.width, picture.height), m_screen);
+    }
+
+    // The band's rows above, below, left and right of the area.
+    static void FillAround(BandWriter& out, const wxRect& area, unsigned long pixel)
+    {
+        const wxRect band = out.Area();
+        if (area.IsEmpty())
+        {
+            out.Fill(band, pixel);
+            return;
+        }
+        out.Fill(wxRect(0, band.y, band.width, area.y - band.y), pixel);
+        out.Fill(wxRect(0, area.GetBottom() + 1, band.width, band.GetBottom() - area.GetBottom()), pixel);
+        out.Fill(wxRect(0, area.y, area.x, area.height), pixel);
+        out.Fill(wxRect(area.GetRight() + 1, area.y, band.width - area.GetRight() - 1, area.height), pixel);
+    }
+
+    Source m_bitmap;
+    Arrangement m_arrangement;
+    wxColour m_colour;
+    const PixelFormat& m_format;
+    wxSize m_screen;
+    MonitorPictures m_pictures;
+    std::vector<wxRect> m_areas;
+};
 
 bool IsTrueColour(const Visual* visual)
 {
     return visual->c_class == TrueColor || visual->c_class == DirectColor;
 }
 
-// The screen-sized image and its transfer into the pixmap: through shared memory where the
-// server offers it (a local server), which saves copying tens of megabytes through the socket.
-class ScreenImage
+// One band of the screen and its transfer into the pixmap: through shared memory where the server
+// offers it (a local server), which saves copying the pixels through the socket.
+class BandImage
 {
 public:
-    ScreenImage(Display* display, Visual* visual, int depth, int width, int height) : m_display(display)
+    BandImage(Display* display, Visual* visual, int depth, int width, int height, bool shared)
+        : m_display(display)
     {
-        if (XShmQueryExtension(display))
+        if (shared)
             CreateShared(visual, depth, width, height);
         if (!m_image)
         {
@@ -445,7 +556,7 @@ public:
             }
         }
     }
-    ~ScreenImage()
+    ~BandImage()
     {
         if (m_shared)
         {
@@ -458,23 +569,22 @@ public:
         else if (m_image)
             XDestroyImage(m_image);
     }
-    ScreenImage(const ScreenImage&) = delete;
-    ScreenImage& operator=(const ScreenImage&) = delete;
+    BandImage(const BandImage&) = delete;
+    BandImage& operator=(const BandImage&) = delete;
 
     XImage* Get() const { return m_image; }
+    bool IsShared() const { return m_shared; }
 
-    void PutInto(Drawable target)
+    /// Sends the band's first rows to row top of the target. From shared memory the server reads the
+    /// pixels later: the band may be written again only after a round trip.
+    void PutInto(Drawable target, GC gc, int top, int rows)
     {
-        GC gc = XCreateGC(m_display, target, 0, nullptr);
         if (m_shared)
-            XShmPutImage(m_display, target, gc, m_image, 0, 0, 0, 0, static_cast<unsigned>(m_image->width),
-                         static_cast<unsigned>(m_image->height), False);
+            XShmPutImage(m_display, target, gc, m_image, 0, 0, 0, top, static_cast<unsigned>(m_image->width),
+                         static_cast<unsigned>(rows), False);
         else
-            XPutImage(m_display, target, gc, m_image, 0, 0, 0, 0, static_cast<unsigned>(m_image->width),
-                      static_cast<unsigned>(m_image->height));
-        XFreeGC(m_display, gc);
-        // The segment may only go once the server has read it.
-        XSync(m_display, False);
+            XPutImage(m_display, target, gc, m_image, 0, 0, 0, top, static_cast<unsigned>(m_image->width),
+                      static_cast<unsigned>(rows));
     }
 
 private:
@@ -525,6 +635,48 @@ private:
     bool m_shared = false;
 };
 
+// Bytes of one band: a few requests per screen, and two bands in memory instead of a screen.
+constexpr size_t kBandBytes = 2u << 20;
+
+// The screen composed and sent into the pixmap band by band. With shared memory two bands take
+// turns, so that the server copies one while the next is composed. False when there is not even
+// memory for one band.
+bool PaintPixmap(Display* display, Visual* visual, int depth, const wxSize& screen, Pixmap pixmap,
+                 ScreenComposer& composer)
+{
+    const size_t rowBytes = static_cast<size_t>(screen.x) * 4;
+    const int bandRows =
+        static_cast<int>(std::min<size_t>(screen.y, std::max<size_t>(1, kBandBytes / rowBytes)));
+    const bool shared = XShmQueryExtension(display);
+    std::unique_ptr<BandImage> bands[2];
+    bands[0] = std::make_unique<BandImage>(display, visual, depth, screen.x, bandRows, shared);
+    if (!bands[0]->Get())
+        return false;
+    if (bands[0]->IsShared() && bandRows < screen.y)
+    {
+        bands[1] = std::make_unique<BandImage>(display, visual, depth, screen.x, bandRows, true);
+        if (!bands[1]->Get() || !bands[1]->IsShared())
+            bands[1].reset();
+    }
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    int turn = 0;
+    for (int top = 0; top < screen.y; top += bandRows, turn ^= 1)
+    {
+        BandImage& band = bands[1] ? *bands[turn] : *bands[0];
+        const int rows = std::min(bandRows, screen.y - top);
+        composer.ComposeBand(band.Get(), top, rows);
+        // The server has taken every band sent before this one, so the one composed next is free.
+        if (band.IsShared())
+            XSync(display, False);
+        band.PutInto(pixmap, gc, top, rows);
+        XFlush(display);
+    }
+    XFreeGC(display, gc);
+    // The segments may only go once the server has read them.
+    XSync(display, False);
+    return true;
+}
+
 wxString NoDisplayMessage()
 {
     const char* name = std::getenv("DISPLAY");
@@ -536,19 +688,24 @@ wxString NoDisplayMessage()
 } // namespace
 
 Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
-                       const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
+                       const std::vector<Monitor>& monitors, const MonitorFitter& fitter,
+                       const WallpaperPixels& pixels)
 {
-    std::vector<unsigned char> bytes;
-    Source source;
+    // The pixels the change holds are the bitmap's own: the file is written for the record only.
+    Source source = FromPixels(pixels);
+    std::vector<unsigned char> file;
     wxImage picture;
-    if (!ReadPlainBmp(bitmapPath, bytes, source))
+    if (source.IsEmpty())
     {
-        bytes.clear();
-        source = Source();
-        wxLogNull quiet; // the reason is returned below
-        if (!picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
-            return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", bitmapPath));
-        source = FromImage(picture);
+        if (!ReadWholeFile(bitmapPath, file) || !ReadPlainBmp(file, source))
+        {
+            file.clear();
+            source = Source();
+            wxLogNull quiet; // the reason is returned below
+            if (!picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
+                return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", bitmapPath));
+            source = FromImage(picture);
+        }
     }
 
     XConnection connection;
@@ -568,35 +725,40 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
         return Result::Fail("the X display's colour model is not supported");
     }
 
-    ScreenImage image(display, visual, depth, width, height);
-    if (!image.Get())
-    {
-        return Result::Fail(
-            wxString::Format("there is not enough memory for a %dx%d wallpaper", width, height));
-    }
-    ComposeScreen(image.Get(), source, arrangement, colour, PixelFormat(visual), monitors, fitter);
+    // The pixmap belongs to a connection of its own, closed with its resources kept once the pixmap
+    // is painted: the next setter frees it by killing that client (XKillClient), which must never hit
+    // the connection of a changer that is still at work, as it would when several changers overlap.
+    // While the pixmap is painted the connection keeps the default close-down mode, so a changer
+    // killed meanwhile leaves no screen-sized pixmap behind in the server.
+    std::unique_ptr<XConnection> owner = std::make_unique<XConnection>();
+    if (!owner->Get())
+        return Result::Fail(NoDisplayMessage());
+    const Pixmap pixmap = XCreatePixmap(owner->Get(), root, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), static_cast<unsigned>(depth));
+    // The pixmap must exist before this connection draws into it.
+    XSync(owner->Get(), False);
 
-    // The pixmap belongs to a connection of its own that is closed at once with its resources kept:
-    // the next setter frees it by killing that client (XKillClient), which must never hit the
-    // connection of a changer that is still at work, as it would when several changers overlap.
-    Pixmap pixmap = None;
+    const PixelFormat format(visual);
+    ScreenComposer composer(source, arrangement, colour, format, wxSize(width, height), monitors, fitter);
+    bool painted;
+    int errors;
     {
-        XConnection owner;
-        if (!owner.Get())
-            return Result::Fail(NoDisplayMessage());
-        pixmap = XCreatePixmap(owner.Get(), root, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                               static_cast<unsigned>(depth));
-        XSetCloseDownMode(owner.Get(), RetainPermanent);
+        XErrorTrap trap(display);
+        painted = PaintPixmap(display, visual, depth, wxSize(width, height), pixmap, composer);
+        errors = trap.Errors();
     }
-
-    XErrorTrap trap(display);
-    image.PutInto(pixmap);
-    if (trap.Errors() > 0)
+    if (!painted || errors > 0)
     {
-        XKillClient(display, pixmap);
-        XSync(display, False);
+        // Closed in the default mode: the pixmap goes with the connection.
+        owner.reset();
+        if (!painted)
+            return Result::Fail(
+                wxString::Format("there is not enough memory for a %dx%d wallpaper", width, height));
         return Result::Fail("the X server refused the wallpaper's pixels");
     }
+    XSetCloseDownMode(owner->Get(), RetainPermanent);
+    owner.reset();
+    XErrorTrap trap(display);
     const Atom rootAtom = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom esetrootAtom = XInternAtom(display, "ESETROOT_PMAP_ID", False);
     // Read, free and publish as one step, so that two changers never both free the same pixmap

@@ -23,7 +23,7 @@ Result SetDesktopColour(const wxColour& colour)
     return Result::Ok();
 }
 
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter&)
+Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter&, const WallpaperPixels&)
 {
     // The call takes a non-const buffer. SPIF_SENDCHANGE only: the "Wallpaper" value is written by
     // the caller afterwards.
