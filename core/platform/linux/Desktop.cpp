@@ -201,7 +201,7 @@ const std::vector<DesktopDescriptor>& DesktopTable()
          {"lxqt", "lubuntu"},
          {"pcmanfm-qt"},
          "LXQt",
-         "org.pcmanfm.PcmanFm",
+         "org.pcmanfm.PCManFM",
          true,
          true,
          nullptr,

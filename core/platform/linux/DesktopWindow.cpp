@@ -129,7 +129,11 @@ std::optional<DesktopWindowOwner> FindOnDisplay(Display* display)
         Window child = 0;
         if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
             continue;
-        if (!CoversAnyArea(wxRect(x, y, attributes.width, attributes.height), areas))
+        // What it covers includes its border.
+        const int border = attributes.border_width;
+        if (!CoversAnyArea(wxRect(x - border, y - border, attributes.width + 2 * border,
+                                  attributes.height + 2 * border),
+                           areas))
             continue;
         DesktopWindowOwner owner;
         XClassHint hint{};

@@ -34,6 +34,7 @@ struct Pcmanfm
     /// Its settings file below the configuration folder, "%s" for the profile.
     const char* settingsFile;
     const char* section;
+    const char* wallpaperKey;
     const char* modeKey;
     const char* colourKey;
     /// The name it owns on the session bus, for desktops that may run without an X display.
@@ -41,13 +42,26 @@ struct Pcmanfm
 };
 
 const Pcmanfm kLxqt = {"pcmanfm-qt",  "lxqt",          "LXQt", "/pcmanfm-qt/%s/settings.conf",
-                       "[Desktop]",   "WallpaperMode", "BgColor", "org.pcmanfm.PCManFM"};
-const Pcmanfm kLxde = {"pcmanfm", "LXDE", "LXDE", "/pcmanfm/%s/desktop-items-0.conf", "[*]", "wallpaper_mode",
+                       "[Desktop]",   "Wallpaper", "WallpaperMode", "BgColor", "org.pcmanfm.PCManFM"};
+const Pcmanfm kLxde = {"pcmanfm", "LXDE", "LXDE", "/pcmanfm/%s/desktop-items-0.conf", "[*]", "wallpaper", "wallpaper_mode",
                        "desktop_bg", nullptr};
 
 const Pcmanfm& Of(const wxString& backend)
 {
     return backend == "lxde" ? kLxde : kLxqt;
+}
+
+// The desktop has written its settings this long after it took the picture.
+constexpr std::chrono::seconds kSettingsWait(3);
+
+bool FileHasLine(const wxString& path, const wxString& line)
+{
+    wxString text;
+    wxLogNull quiet;
+    wxFFile file(path, "rb");
+    if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+        return false;
+    return ("\n" + text + "\n").Contains("\n" + line + "\n");
 }
 
 // A desktop that is still coming up at log-on shows its window within moments of its program start.
@@ -259,7 +273,12 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
         return shown;
     // The running desktop writes its own settings when it takes the picture, but (pcmanfm-qt 1.2)
     // with the arrangement it had before, and never the colour: the next log-on would show those.
+    // It writes after its command line has ended, so the file is set right once it names the picture.
     const wxString file = ConfigHome() + wxString::Format(desktop.settingsFile, profile);
+    const wxString written = wxString(desktop.wallpaperKey) + "=" + request.m_bitmapPath;
+    const auto until = std::chrono::steady_clock::now() + kSettingsWait;
+    while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const Result stored = SetSettingsValues(
         file, desktop.section, {{desktop.modeKey, Mode(request.m_arrangement)}, {desktop.colourKey, HexColour(request.m_colour)}});
     if (!stored)
