@@ -56,7 +56,8 @@ wxString WriteOutputPicture(const wxString& dir, wxImage picture)
         dir + wxString::Format("/%s%dx%d.bmp", kOutputFilePrefix, picture.GetWidth(), picture.GetHeight());
     const wxString temporary = path + wxString::Format(".%d", static_cast<int>(getpid()));
     // The primary monitor's bitmap has no transparency either: the desktop shows the colour values.
-    picture.ClearAlpha();
+    if (picture.HasAlpha())
+        picture.ClearAlpha();
     wxLogNull quiet;
     if (!picture.SaveFile(temporary, wxBITMAP_TYPE_BMP) || rename(temporary.utf8_str(), path.utf8_str()) != 0)
     {
