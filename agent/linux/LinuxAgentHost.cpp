@@ -56,7 +56,8 @@ void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& 
     // over for that click (GTK reads it from the environment).
     std::vector<wxString> environment;
     if (show == ShowState::Normal && m_tray && !m_tray->ActivationToken().empty())
-        environment.push_back("XDG_ACTIVATION_TOKEN=" + wxString::FromUTF8(m_tray->ActivationToken().c_str()));
+        environment.push_back("XDG_ACTIVATION_TOKEN=" +
+                              wxString::FromUTF8(m_tray->ActivationToken().c_str()));
     const Result started = platform::StartProgramWithEnvironment(argv, environment);
     // The agent has no window and no terminal: the person learns of it from a notification. The
     // next click or interval tries again.

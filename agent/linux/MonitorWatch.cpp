@@ -37,8 +37,8 @@ void OnOutputEvent(void* watch)
     static_cast<MonitorWatch*>(watch)->OnLayoutEvent();
 }
 
-void OnGeometry(void* watch, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
-                int32_t)
+void OnGeometry(void* watch, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                const char*, int32_t)
 {
     OnOutputEvent(watch);
 }
@@ -163,8 +163,9 @@ bool MonitorWatch::WatchWayland()
         g_source_remove(m_settleSource);
     m_settleSource = 0;
     m_layout = ReadLayout();
-    m_fdSource = g_unix_fd_add(wl_display_get_fd(m_wayland), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                               &MonitorWatch::OnWaylandReadable, this);
+    m_fdSource =
+        g_unix_fd_add(wl_display_get_fd(m_wayland), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                      &MonitorWatch::OnWaylandReadable, this);
     return true;
 }
 
@@ -226,8 +227,8 @@ MonitorWatch::Layout MonitorWatch::ReadLayout() const
     Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (m_display && XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &x, &y, &width, &height, &border,
-                     &depth))
+    if (m_display && XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &x, &y, &width, &height,
+                                  &border, &depth))
     {
         layout.m_width = static_cast<int>(width);
         layout.m_height = static_cast<int>(height);

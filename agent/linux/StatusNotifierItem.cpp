@@ -2,11 +2,11 @@
 
 #include "agent/AgentLogic.h"
 
+#include <cstring>
 #include <gio/gio.h>
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
-#include <cstring>
 #include <unistd.h>
 
 namespace agent
@@ -254,8 +254,8 @@ GVariant* StatusNotifierItem::GetProperty(const char* name) const
 }
 
 void StatusNotifierItem::OnMethodCall(GDBusConnection*, const char*, const char*, const char*,
-                                      const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
-                                      void* data)
+                                      const char* method, GVariant* parameters,
+                                      GDBusMethodInvocation* invocation, void* data)
 {
     auto* self = static_cast<StatusNotifierItem*>(data);
     // The reply goes first: what a click starts must not keep the host waiting.
@@ -313,8 +313,8 @@ void StatusNotifierItem::OnRequestNameReply(GObject* source, GAsyncResult* resul
         self->OnNameLost();
 }
 
-void StatusNotifierItem::OnNameLostSignal(GDBusConnection*, const char*, const char*, const char*, const char*,
-                                          GVariant*, void* data)
+void StatusNotifierItem::OnNameLostSignal(GDBusConnection*, const char*, const char*, const char*,
+                                          const char*, GVariant*, void* data)
 {
     static_cast<StatusNotifierItem*>(data)->OnNameLost();
 }
@@ -336,9 +336,9 @@ void StatusNotifierItem::OnNameAcquired()
 {
     m_nameOwned = true;
     if (!m_watchId)
-        m_watchId = g_bus_watch_name_on_connection(
-            m_bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &StatusNotifierItem::OnWatcherAppeared,
-            &StatusNotifierItem::OnWatcherVanished, this, nullptr);
+        m_watchId = g_bus_watch_name_on_connection(m_bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                   &StatusNotifierItem::OnWatcherAppeared,
+                                                   &StatusNotifierItem::OnWatcherVanished, this, nullptr);
 }
 
 void StatusNotifierItem::OnNameLost()

@@ -84,8 +84,8 @@ private:
     void OnNameAcquired();
     void OnNameLost();
     static void OnRequestNameReply(GObject* source, GAsyncResult* result, void* self);
-    static void OnNameLostSignal(GDBusConnection* bus, const char* sender, const char* path, const char* interface,
-                                 const char* signal, GVariant* parameters, void* self);
+    static void OnNameLostSignal(GDBusConnection* bus, const char* sender, const char* path,
+                                 const char* interface, const char* signal, GVariant* parameters, void* self);
     static void OnBusClosed(GDBusConnection* bus, int remotePeerVanished, GError* error, void* self);
     static int OnCannotServe(void* self);
     static void OnWatcherAppeared(GDBusConnection* bus, const char* name, const char* owner, void* self);

@@ -17,8 +17,7 @@ namespace
 {
 
 // Runs the default main context until the condition holds or five seconds have passed.
-template <typename Condition>
-bool SpinUntil(Condition condition)
+template <typename Condition> bool SpinUntil(Condition condition)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!condition() && std::chrono::steady_clock::now() < until)
@@ -63,10 +62,10 @@ protected:
 
     bool HasOwner()
     {
-        GVariant* reply = g_dbus_connection_call_sync(m_host, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "NameHasOwner",
-                                                      g_variant_new("(s)", m_name.c_str()), G_VARIANT_TYPE("(b)"),
-                                                      G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(
+            m_host, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", m_name.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
+            nullptr, nullptr);
         gboolean owned = FALSE;
         if (reply)
         {
@@ -86,13 +85,14 @@ protected:
             std::string error;
         } answer;
         g_dbus_connection_call(
-            m_host, m_name.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", method, parameters, nullptr,
-            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+            m_host, m_name.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", method, parameters,
+            nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data)
             {
                 auto* out = static_cast<Answer*>(data);
                 GError* error = nullptr;
-                if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error))
+                if (GVariant* reply =
+                        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error))
                     g_variant_unref(reply);
                 if (error)
                 {
@@ -138,8 +138,8 @@ TEST_F(ItemOnABus, AnActivationTokenGoesWithTheNextActivationOnly)
     // A token that could not travel in an environment variable is dropped.
     EXPECT_EQ(Call("ProvideXdgActivationToken", g_variant_new("(s)", "two words\n")), "");
     EXPECT_EQ(Call("Activate", g_variant_new("(ii)", 0, 0)), "");
-    EXPECT_EQ(m_calls, (std::vector<std::string>{"activate:kwin-42_token", "activate:", "secondary", "activate:",
-                                                 "activate:"}));
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"activate:kwin-42_token", "activate:", "secondary",
+                                                 "activate:", "activate:"}));
 }
 
 TEST_F(ItemOnABus, AnUnknownMethodIsRefusedAndTouchesNothing)

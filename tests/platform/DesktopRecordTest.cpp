@@ -151,7 +151,8 @@ TEST(DesktopBackendChoice, EveryDesktopIsWholeAndNamedOnce)
             EXPECT_TRUE(names.insert(name).second) << name << " is claimed twice";
         EXPECT_TRUE(desktop.m_setWallpaper) << desktop.m_backend;
         EXPECT_EQ(platform::FindDesktop(desktop.m_backend), &desktop);
-        EXPECT_NE(platform::SupportedDesktopsHint().Find(desktop.m_backend), wxNOT_FOUND) << desktop.m_backend;
+        EXPECT_NE(platform::SupportedDesktopsHint().Find(desktop.m_backend), wxNOT_FOUND)
+            << desktop.m_backend;
     }
     EXPECT_EQ(platform::FindDesktop("none"), nullptr);
     // Lumora draws each monitor itself exactly where no desktop service does it.

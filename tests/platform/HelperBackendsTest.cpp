@@ -549,9 +549,10 @@ TEST(PcmanfmBackend, EveryValueTravelsInsideItsOwnOption)
     // "--name=value": a picture path that starts with "-" stays a path, never an option.
     const std::vector<wxString> args =
         platform::BuildPcmanfmArguments("lxqt", "lxqt", "-rf /pics/a b.bmp", Arrangement::Stretch);
-    EXPECT_EQ(args, (std::vector<wxString>{"pcmanfm-qt", "--profile=lxqt", "--set-wallpaper=-rf /pics/a b.bmp",
-                                           "--wallpaper-mode=stretch"}));
-    EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Tile)[3], "--wallpaper-mode=tile");
+    EXPECT_EQ(args, (std::vector<wxString>{"pcmanfm-qt", "--profile=lxqt",
+                                           "--set-wallpaper=-rf /pics/a b.bmp", "--wallpaper-mode=stretch"}));
+    EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Tile)[3],
+              "--wallpaper-mode=tile");
     EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Centre)[0], "pcmanfm");
 }
 
@@ -563,10 +564,16 @@ TEST(PcmanfmBackend, TheProfileComesFromTheSessionWhereItHasOne)
         const char* session;
         const char* profile;
     } cases[] = {
-        {"lxqt", "", "lxqt"},          {"lxqt", "lxqt", "lxqt"},     {"lxqt", "LXQt", "lxqt"},
-        {"lxqt", "Lubuntu", "Lubuntu"}, {"lxde", "LXDE", "LXDE"},     {"lxde", "lubuntu", "lubuntu"},
+        {"lxqt", "", "lxqt"},
+        {"lxqt", "lxqt", "lxqt"},
+        {"lxqt", "LXQt", "lxqt"},
+        {"lxqt", "Lubuntu", "Lubuntu"},
+        {"lxde", "LXDE", "LXDE"},
+        {"lxde", "lubuntu", "lubuntu"},
         // A session name that would lead out of the settings folder is not a profile.
-        {"lxqt", "../../x", "lxqt"},   {"lxde", "a/b", "LXDE"},      {"lxde", "..", "LXDE"},
+        {"lxqt", "../../x", "lxqt"},
+        {"lxde", "a/b", "LXDE"},
+        {"lxde", "..", "LXDE"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::PcmanfmProfile(c.backend, c.session), c.profile) << c.backend << "/" << c.session;

@@ -129,14 +129,12 @@ Result ApplySway(const WallpaperRequest& request)
                             request.m_fitter);
 }
 
-template <const char* backend>
-Result ApplyGSettings(const WallpaperRequest& request)
+template <const char* backend> Result ApplyGSettings(const WallpaperRequest& request)
 {
     return SetGSettingsWallpaper(backend, request.m_bitmapPath, request.m_arrangement, request.m_colour);
 }
 
-template <const char* backend>
-Result ApplyGSettingsColour(const wxColour& colour)
+template <const char* backend> Result ApplyGSettingsColour(const wxColour& colour)
 {
     return SetGSettingsColour(backend, colour);
 }
@@ -168,7 +166,8 @@ const std::vector<DesktopDescriptor>& DesktopTable()
     // "GNOME-Flashback:GNOME") finds the more specific one first.
     static const std::vector<DesktopDescriptor> table = {
         {kGnome,
-         {"gnome", "gnome-classic", "gnome-flashback", "unity", "budgie", "budgie-desktop", "pantheon", "ubuntu"},
+         {"gnome", "gnome-classic", "gnome-flashback", "unity", "budgie", "budgie-desktop", "pantheon",
+          "ubuntu"},
          {"gnome-flashback"},
          "GNOME",
          kDconf,
@@ -185,7 +184,15 @@ const std::vector<DesktopDescriptor>& DesktopTable()
          true,
          &ApplyGSettingsColour<kCinnamon>,
          &ApplyGSettings<kCinnamon>},
-        {kMate, {"mate"}, {"caja"}, "MATE", kDconf, true, true, &ApplyGSettingsColour<kMate>, &ApplyGSettings<kMate>},
+        {kMate,
+         {"mate"},
+         {"caja"},
+         "MATE",
+         kDconf,
+         true,
+         true,
+         &ApplyGSettingsColour<kMate>,
+         &ApplyGSettings<kMate>},
         {"kde",
          {"kde", "plasma", "plasmawayland"},
          {"plasmashell"},
@@ -195,7 +202,14 @@ const std::vector<DesktopDescriptor>& DesktopTable()
          true,
          nullptr,
          &ApplyPlasma},
-        {"xfce", {"xfce", "xubuntu"}, {"xfdesktop"}, "XFCE", "org.xfce.Xfconf", true, true, &SetXfceColour,
+        {"xfce",
+         {"xfce", "xubuntu"},
+         {"xfdesktop"},
+         "XFCE",
+         "org.xfce.Xfconf",
+         true,
+         true,
+         &SetXfceColour,
          &ApplyXfce},
         {"lxqt",
          {"lxqt", "lubuntu"},
@@ -209,7 +223,15 @@ const std::vector<DesktopDescriptor>& DesktopTable()
         {"lxde", {"lxde"}, {"pcmanfm"}, "LXDE", nullptr, true, true, nullptr, &SetLxdeWallpaper},
         // swaybg loads the file anew each time, so the system's own path is enough.
         {"sway", {"sway"}, {}, "sway", nullptr, false, false, nullptr, &ApplySway},
-        {"layer-shell", {}, {}, "The Wayland compositor", nullptr, false, false, nullptr, &SetLayerShellWallpaper},
+        {"layer-shell",
+         {},
+         {},
+         "The Wayland compositor",
+         nullptr,
+         false,
+         false,
+         nullptr,
+         &SetLayerShellWallpaper},
         {kX11, {}, {}, "The X11 desktop", nullptr, false, false, &SetX11Colour, &ApplyX11},
     };
     return table;
@@ -302,7 +324,8 @@ wxString DesktopDisplayName(const wxString& backend)
 wxString SupportedDesktopsHint()
 {
     return "Lumora supports GNOME (also Budgie and GNOME Flashback), Cinnamon, MATE, KDE Plasma, XFCE, LXQt, "
-           "LXDE, sway, other Wayland compositors with the layer-shell (river, labwc, Hyprland, niri, Wayfire) "
+           "LXDE, sway, other Wayland compositors with the layer-shell (river, labwc, Hyprland, niri, "
+           "Wayfire) "
            "and X11 window managers. To choose one, set the environment variable LUMORA_DESKTOP_BACKEND or "
            "the setting \"DesktopBackend\" to one of " +
            BackendNames() + ".";

@@ -26,8 +26,8 @@ std::vector<Window> ReadWindowList(Display* display, Window window, Atom propert
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 65536, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
         data)
     {
         if (type == XA_WINDOW && format == 32)
@@ -47,8 +47,8 @@ long ReadCardinal(Display* display, Window window, Atom property)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     long value = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
         data)
     {
         if (type == XA_CARDINAL && format == 32 && count == 1)
@@ -65,8 +65,8 @@ bool IsDesktopType(Display* display, Window window, Atom typeProperty, Atom desk
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool desktop = false;
-    if (XGetWindowProperty(display, window, typeProperty, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, typeProperty, 0, 32, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
         data)
     {
         if (type == XA_ATOM && format == 32)
@@ -101,7 +101,8 @@ std::optional<DesktopWindowOwner> FindOnDisplay(Display* display)
     const Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
 
     // Managed windows may sit inside the window manager's frames; the list names the clients.
-    std::vector<Window> candidates = ReadWindowList(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False));
+    std::vector<Window> candidates =
+        ReadWindowList(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False));
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned childCount = 0;
@@ -131,9 +132,9 @@ std::optional<DesktopWindowOwner> FindOnDisplay(Display* display)
             continue;
         // What it covers includes its border.
         const int border = attributes.border_width;
-        if (!CoversAnyArea(wxRect(x - border, y - border, attributes.width + 2 * border,
-                                  attributes.height + 2 * border),
-                           areas))
+        if (!CoversAnyArea(
+                wxRect(x - border, y - border, attributes.width + 2 * border, attributes.height + 2 * border),
+                areas))
             continue;
         DesktopWindowOwner owner;
         XClassHint hint{};

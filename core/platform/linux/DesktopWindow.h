@@ -4,9 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
-#include <vector>
 
 namespace platform
 {

@@ -161,7 +161,8 @@ public:
     void Write(pid_t pid, unsigned long long startTime)
     {
         const std::string text = std::to_string(pid) + " " + std::to_string(startTime) + "\n";
-        if (ftruncate(m_fd, 0) != 0 || pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        if (ftruncate(m_fd, 0) != 0 ||
+            pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
             wxLogWarning("Cannot record the running %s: %s", kProgram, std::strerror(errno));
     }
 
@@ -256,7 +257,8 @@ pid_t StartBackground(const std::vector<wxString>& argv, int logFd, wxString& er
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
     // A session of its own: it outlives the changer and the terminal it may have been started from.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int failed = posix_spawnp(&pid, cargs[0], &actions, &attributes, cargs.data(), cenv.data());
     posix_spawnattr_destroy(&attributes);
@@ -311,7 +313,8 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     gchar* program = g_find_program_in_path(kProgram);
     if (!program)
         return Result::Fail(wxString::Format(
-            "\"%s\", which shows the wallpaper on compositors with the layer-shell, is not installed", kProgram));
+            "\"%s\", which shows the wallpaper on compositors with the layer-shell, is not installed",
+            kProgram));
     g_free(program);
 
     wxString error;
@@ -321,11 +324,12 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
                                                    ? WriteOutputPictures(monitors, request.m_fitter)
                                                    : std::vector<OutputPicture>();
     const wxString colour = HexColour(request.m_colour);
-    std::vector<wxString> argv{kProgram, "-o", "*", "-i", request.m_bitmapPath, "-m", SwaybgMode(request.m_arrangement),
-                               "-c", colour};
+    std::vector<wxString> argv{
+        kProgram, "-o",  "*", "-i", request.m_bitmapPath, "-m", SwaybgMode(request.m_arrangement),
+        "-c",     colour};
     for (const OutputPicture& output : outputs)
-        for (const wxString& word : {wxString("-o"), output.m_output, wxString("-i"), output.m_file, wxString("-m"),
-                                     wxString("center"), wxString("-c"), colour})
+        for (const wxString& word : {wxString("-o"), output.m_output, wxString("-i"), output.m_file,
+                                     wxString("-m"), wxString("center"), wxString("-c"), colour})
             argv.push_back(word);
 
     Record record;
@@ -338,7 +342,8 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     // An unnamed file that only the new swaybg keeps: its protocol traffic tells when it has drawn.
     const int log = open(GetRuntimeDir().utf8_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (log < 0)
-        return Result::Fail(wxString::Format("cannot make a file in \"%s\": %s", GetRuntimeDir(), std::strerror(errno)));
+        return Result::Fail(
+            wxString::Format("cannot make a file in \"%s\": %s", GetRuntimeDir(), std::strerror(errno)));
     const pid_t started = StartBackground(argv, log, error);
     if (!started)
     {

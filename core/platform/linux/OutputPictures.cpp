@@ -69,7 +69,8 @@ wxString WriteOutputPicture(const wxString& dir, wxImage picture)
 
 } // namespace
 
-std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
+std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monitors,
+                                               const MonitorFitter& fitter)
 {
     std::vector<OutputPicture> outputs;
     const wxString dir = PlainRuntimeDir();

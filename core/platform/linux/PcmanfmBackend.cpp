@@ -4,11 +4,11 @@
 // colour that way, so for the centred arrangement they are handed the picture already centred on the
 // colour at the primary monitor's size, and the colour goes into the settings file for the next start.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <glib.h>
 #include <optional>
 #include <string>
-#include <cstdio>
 #include <thread>
 #include <unistd.h>
 #include <wx/ffile.h>
@@ -41,10 +41,11 @@ struct Pcmanfm
     const char* busName;
 };
 
-const Pcmanfm kLxqt = {"pcmanfm-qt",  "lxqt",          "LXQt", "/pcmanfm-qt/%s/settings.conf",
-                       "[Desktop]",   "Wallpaper", "WallpaperMode", "BgColor", "org.pcmanfm.PCManFM"};
-const Pcmanfm kLxde = {"pcmanfm", "LXDE", "LXDE", "/pcmanfm/%s/desktop-items-0.conf", "[*]", "wallpaper", "wallpaper_mode",
-                       "desktop_bg", nullptr};
+const Pcmanfm kLxqt = {"pcmanfm-qt", "lxqt",          "LXQt",    "/pcmanfm-qt/%s/settings.conf", "[Desktop]",
+                       "Wallpaper",  "WallpaperMode", "BgColor", "org.pcmanfm.PCManFM"};
+const Pcmanfm kLxde = {"pcmanfm", "LXDE",      "LXDE",           "/pcmanfm/%s/desktop-items-0.conf",
+                       "[*]",     "wallpaper", "wallpaper_mode", "desktop_bg",
+                       nullptr};
 
 const Pcmanfm& Of(const wxString& backend)
 {
@@ -72,8 +73,10 @@ bool IsPlainProfile(const wxString& profile)
 {
     bool plain = !profile.empty() && profile.length() <= 64;
     for (const wxUniChar c : profile)
-        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_' || c == '.') && profile != "." && profile != "..";
+        plain = plain &&
+                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '_' || c == '.') &&
+                profile != "." && profile != "..";
     return plain;
 }
 
@@ -170,7 +173,8 @@ Result CentreOnColour(const wxString& path, const wxColour& colour)
         return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", path));
     wxImage canvas(size.x, size.y, false);
     if (!canvas.IsOk())
-        return Result::Fail(wxString::Format("there is not enough memory for a %dx%d wallpaper", size.x, size.y));
+        return Result::Fail(
+            wxString::Format("there is not enough memory for a %dx%d wallpaper", size.x, size.y));
     canvas.SetRGB(wxRect(0, 0, size.x, size.y), colour.Red(), colour.Green(), colour.Blue());
     canvas.Paste(picture, (size.x - picture.GetWidth()) / 2, (size.y - picture.GetHeight()) / 2);
     const wxString temporary = path + wxString::Format(".centring-%d", static_cast<int>(getpid()));
@@ -234,7 +238,8 @@ Result SetSettingsValues(const wxString& path, const wxString& section,
         --sectionEnd;
     for (size_t v = values.size(); v-- > 0;)
         if (!done[v])
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), values[v].first + "=" + values[v].second);
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd),
+                         values[v].first + "=" + values[v].second);
 
     wxString out;
     for (const wxString& line : lines)
@@ -257,7 +262,8 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
     // decides whether there is one.
     long pid = 0;
     if (!DesktopRunning(desktop, pid))
-        return Result::Fail(wxString::Format("its desktop (\"%s --desktop\") is not running", desktop.program));
+        return Result::Fail(
+            wxString::Format("its desktop (\"%s --desktop\") is not running", desktop.program));
     if (request.m_arrangement == Arrangement::Centre)
     {
         const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour);
@@ -267,8 +273,8 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
     wxString profile = ProfileOfProcess(pid);
     if (!IsPlainProfile(profile))
         profile = PcmanfmProfile(backend, EnvValue("DESKTOP_SESSION"));
-    const Result shown =
-        RunHelperProgram(BuildPcmanfmArguments(backend, profile, request.m_bitmapPath, request.m_arrangement));
+    const Result shown = RunHelperProgram(
+        BuildPcmanfmArguments(backend, profile, request.m_bitmapPath, request.m_arrangement));
     if (!shown)
         return shown;
     // The running desktop writes its own settings when it takes the picture, but (pcmanfm-qt 1.2)
@@ -280,10 +286,12 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
     while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const Result stored = SetSettingsValues(
-        file, desktop.section, {{desktop.modeKey, Mode(request.m_arrangement)}, {desktop.colourKey, HexColour(request.m_colour)}});
+        file, desktop.section,
+        {{desktop.modeKey, Mode(request.m_arrangement)}, {desktop.colourKey, HexColour(request.m_colour)}});
     if (!stored)
-        wxLogWarning("%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
-                     desktop.displayName, stored.GetMessage());
+        wxLogWarning(
+            "%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
+            desktop.displayName, stored.GetMessage());
     return Result::Ok();
 }
 

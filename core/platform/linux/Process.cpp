@@ -62,7 +62,8 @@ Result StartProgram(const std::vector<wxString>& argv)
     return StartProgramWithEnvironment(argv, {});
 }
 
-Result StartProgramWithEnvironment(const std::vector<wxString>& argv, const std::vector<wxString>& environment)
+Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
+                                   const std::vector<wxString>& environment)
 {
     if (argv.empty() || argv[0].empty())
         return Result::Fail("No program to start.");
@@ -82,13 +83,14 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv, const std:
     for (char** each = environ; *each; ++each)
     {
         const std::string variable(*each);
-        const bool replaced = std::any_of(added.begin(), added.end(),
-                                          [&variable](const std::string& other)
-                                          {
-                                              const std::size_t equals = other.find('=');
-                                              return equals != std::string::npos &&
-                                                     variable.compare(0, equals + 1, other, 0, equals + 1) == 0;
-                                          });
+        const bool replaced =
+            std::any_of(added.begin(), added.end(),
+                        [&variable](const std::string& other)
+                        {
+                            const std::size_t equals = other.find('=');
+                            return equals != std::string::npos &&
+                                   variable.compare(0, equals + 1, other, 0, equals + 1) == 0;
+                        });
         if (!replaced)
             env.push_back(variable);
     }

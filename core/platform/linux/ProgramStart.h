@@ -11,6 +11,7 @@ namespace platform
 
 /// As StartProgram, with each "NAME=value" of environment set for the program on top of the caller's
 /// environment (replacing a variable of the same name).
-Result StartProgramWithEnvironment(const std::vector<wxString>& argv, const std::vector<wxString>& environment);
+Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
+                                   const std::vector<wxString>& environment);
 
 } // namespace platform

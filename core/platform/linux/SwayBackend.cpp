@@ -90,8 +90,7 @@ const char* SwayMode(Arrangement arrangement)
 } // namespace
 
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour,
-                                         const std::vector<OutputPicture>& outputs)
+                                         const wxColour& colour, const std::vector<OutputPicture>& outputs)
 {
     wxString file = bitmapPath;
     if (!IsInertForSway(file))
