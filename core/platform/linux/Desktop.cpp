@@ -162,8 +162,8 @@ constexpr char kDconf[] = "ca.desrt.dconf";
 
 const std::vector<DesktopDescriptor>& DesktopTable()
 {
-    // Matched in this order, so a name that two desktops put in their lists (GNOME Flashback's
-    // "GNOME-Flashback:GNOME") finds the more specific one first.
+    // Each entry: backend, names in the session, programs of its desktop window, display name,
+    // service waited for at log-on, fits each monitor itself, caches by path, colour, wallpaper.
     static const std::vector<DesktopDescriptor> table = {
         {kGnome,
          {"gnome", "gnome-classic", "gnome-flashback", "unity", "budgie", "budgie-desktop", "pantheon",
