@@ -3,6 +3,7 @@
 #   ./dev.sh run    install what is needed, build, and run the main job
 #   ./dev.sh test   install what is needed, build, and run every test
 #   ./dev.sh build  build only (no package installation)
+#   ./dev.sh sanitize  build and run the in-process tests under the sanitizers (part of test)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -39,6 +40,22 @@ build() {
   cmake --build "$BUILD"
 }
 
+# The in-process test programs of the core and the picture loader once more, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a build directory of their own: a read or write
+# outside a picture, or undefined behaviour such as an int that overflows, fails the run. Only these
+# programs are built, not the end-to-end suite, so the lane costs minutes.
+SANITIZED_TESTS=(core_tests hostile_pictures_test library_tests)
+sanitizer_lane() {
+  local dir="$BUILD-asan" program
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON
+  cmake --build "$dir" --target "${SANITIZED_TESTS[@]}"
+  for program in "${SANITIZED_TESTS[@]}"; do
+    echo "== $program under AddressSanitizer and UndefinedBehaviorSanitizer"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$dir/bin/$program" --gtest_brief=1
+  done
+}
+
 # Starts Xvfb on a free display (-displayfd), exports DISPLAY, and stops it when the script ends.
 XVFB_PID=""
 start_xvfb() {
@@ -66,6 +83,7 @@ case "$cmd" in
     start_xvfb 1920x1080x24
     export NO_AT_BRIDGE=1
     ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 600
+    sanitizer_lane
     # The Windows lane: cross-build with MinGW-w64 (toolchain cached after the first run) and run
     # the Windows programs' tests under Wine.
     LUMORA_WINDOWS_BUILD_DIR="$BUILD-windows" "$ROOT/scripts/windows/test.sh"
@@ -74,11 +92,13 @@ case "$cmd" in
       exit 1
     fi
     ;;
+  sanitize)
+    sanitizer_lane ;;
   run)
     install_packages
     build
     exec "$ROOT/scripts/run-demo.sh" "$BUILD"
     ;;
   *)
-    echo "usage: $0 run|test|build" >&2; exit 2 ;;
+    echo "usage: $0 run|test|build|sanitize" >&2; exit 2 ;;
 esac

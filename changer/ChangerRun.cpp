@@ -10,9 +10,8 @@
 int RunChangerCommand(ChangerCommand command, const wxString& dataDir)
 {
     // Without a display the list is empty, and the change says so in its own words.
-    wxString screenError;
     std::vector<wxSize> monitorSizes;
-    for (const platform::Monitor& monitor : platform::GetMonitors(screenError))
+    for (const platform::Monitor& monitor : platform::GetMonitors().m_monitors)
         monitorSizes.push_back(monitor.m_area.GetSize());
     const ChangeOutcome outcome =
         command == ChangerCommand::Refresh
@@ -23,7 +22,7 @@ int RunChangerCommand(ChangerCommand command, const wxString& dataDir)
     if (outcome.IsFailure())
     {
         wxLogError("%s", outcome.GetMessage());
-        platform::NotifyFailure(outcome.GetMessage());
+        platform::NotifyFailure(outcome.GetMessage(), outcome.GetFailureKind());
     }
     return ExitStatusFor(outcome);
 }

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         // The toolkit could not start, which means there is no display to show a wallpaper on.
         const wxString message = "The wallpaper was not changed: there is no display to show it on.";
         std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
-        platform::NotifyFailure(message);
+        platform::NotifyFailure(message, FailureKind::NoDesktop);
         return kChangerStatusFailed;
     }
     return g_exitStatus;

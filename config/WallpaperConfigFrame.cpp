@@ -1,5 +1,6 @@
 #include "config/WallpaperConfigFrame.h"
 
+#include <utility>
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
@@ -9,12 +10,14 @@
 #include "config/About.h"
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
+#include "core/PictureFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
 #include "core/platform/Screen.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
+#include "library/Preview.h"
 
 namespace
 {
@@ -130,19 +133,16 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
     if (source == m_thumbnailSource)
         return;
 
-    wxImage picture;
-    {
-        wxLogNull quiet; // a half-written or broken file is simply tried again at the next tick
-        if (!picture.LoadFile(path, wxBITMAP_TYPE_ANY))
-            return;
-    }
-    const wxSize box = m_bmpCurrentWallpaper->GetSize();
-    ScaleImage(picture, box.x, box.y, false);
-    const int x = (box.x - picture.GetWidth()) / 2;
-    const int y = (box.y - picture.GetHeight()) / 2;
-    picture.Resize(box, wxPoint(x, y), 255, 255, 255);
-    m_bmpCurrentWallpaper->SetBitmap(wxBitmap(picture));
+    // Whatever file the desktop value names is decoded by the changer's own loader (header walk, size
+    // limit, hardened decoders), never by the framework's: any program can record a file there. A
+    // file that cannot be used keeps the thumbnail as it was until the file changes; a half-written
+    // one is replaced under a new identity and so tried again.
     m_thumbnailSource = source;
+    const wxSize box = m_bmpCurrentWallpaper->GetSize();
+    wxImage picture;
+    if (!LoadPictureFile(path, box, picture))
+        return;
+    m_bmpCurrentWallpaper->SetBitmap(wxBitmap(MakePreviewImage(std::move(picture), box)));
 }
 
 void WallpaperConfigFrame::UpdateScreenResolution()

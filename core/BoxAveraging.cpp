@@ -126,7 +126,7 @@ void StreamingBoxReduction::Average(const unsigned char* rows, int count)
         const unsigned char* line = rows + i * sourceStride;
         for (int x = 0; x < m_targetWidth; ++x)
         {
-            uint32_t r = 0, g = 0, b = 0;
+            uint64_t r = 0, g = 0, b = 0;
             for (int sx = m_columns[x].m_start; sx <= m_columns[x].m_end; ++sx)
             {
                 r += line[sx * 3];
@@ -141,25 +141,25 @@ void StreamingBoxReduction::Average(const unsigned char* rows, int count)
         {
             if (m_sourceRow < m_rows[y].m_start || m_sourceRow > m_rows[y].m_end)
                 continue;
-            std::vector<uint32_t>& down = m_down[y & 1];
+            std::vector<uint64_t>& down = m_down[y & 1];
             for (size_t k = 0; k < m_across.size(); ++k)
                 down[k] += m_across[k];
         }
         if (m_targetRow < m_targetHeight && m_sourceRow == m_rows[m_targetRow].m_end)
         {
             const AveragingBox& rowBox = m_rows[m_targetRow];
-            std::vector<uint32_t>& down = m_down[m_targetRow & 1];
+            std::vector<uint64_t>& down = m_down[m_targetRow & 1];
             unsigned char* dst = m_target + static_cast<size_t>(m_targetRow) * m_targetWidth * 3;
-            const uint32_t rowsInBox = static_cast<uint32_t>(rowBox.m_end - rowBox.m_start + 1);
+            const uint64_t rowsInBox = static_cast<uint64_t>(rowBox.m_end - rowBox.m_start + 1);
             for (int x = 0; x < m_targetWidth; ++x)
             {
-                const uint32_t n =
-                    rowsInBox * static_cast<uint32_t>(m_columns[x].m_end - m_columns[x].m_start + 1);
+                const uint64_t n =
+                    rowsInBox * static_cast<uint64_t>(m_columns[x].m_end - m_columns[x].m_start + 1);
                 *dst++ = static_cast<unsigned char>(down[x * 3] / n);
                 *dst++ = static_cast<unsigned char>(down[x * 3 + 1] / n);
                 *dst++ = static_cast<unsigned char>(down[x * 3 + 2] / n);
             }
-            std::fill(down.begin(), down.end(), 0u);
+            std::fill(down.begin(), down.end(), uint64_t{0});
             ++m_targetRow;
         }
     }

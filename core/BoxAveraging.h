@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -53,8 +54,9 @@ private:
     std::vector<AveragingBox> m_columns, m_rows;
     int m_rowsPerSlice;
 
-    std::vector<uint32_t> m_across;  // one source row summed over each column box
-    std::vector<uint32_t> m_down[2]; // the sums of two destination rows in progress
+    // 64-bit sums: the box of a picture reduced to a few pixels holds millions of them.
+    std::vector<uint64_t> m_across;  // one source row summed over each column box
+    std::vector<uint64_t> m_down[2]; // the sums of two destination rows in progress
     int m_sourceRow = 0;             // next source row to average
     int m_targetRow = 0;             // first destination row not yet complete
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/BoxAveraging.h"
@@ -20,15 +23,32 @@ constexpr int kMinRowsPerThread = 64;
 // Destination rows made from one set of filtered source rows in the bicubic enlargement.
 constexpr int kCubicBandRows = 64;
 
-// Halves away from zero; a side never shrinks to nothing, which the framework's scaling refuses.
-int RoundSide(double value)
+// An image of the given size that is really there: the framework gives an empty image, not an
+// exception, when the memory is not to be had, and every writer below would write through null.
+wxImage NewImage(int width, int height)
 {
+    wxImage image;
+    if (width <= 0 || height <= 0 || !image.Create(width, height, false) || !image.GetData())
+        throw std::bad_alloc();
+    return image;
+}
+
+// A side computed in floating point, held within [1, limit] before it becomes an int.
+int SideWithin(double value, int limit)
+{
+    if (!(value >= 1.0)) // also NaN
+        return 1;
+    if (value >= limit)
+        return limit;
     return std::max(1, static_cast<int>(std::lround(value)));
 }
 
-wxImageResizeQuality Quality(bool highQuality)
+// Halves away from zero, in 64 bits, never below one.
+long long RoundLength(double value)
 {
-    return highQuality ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NORMAL;
+    if (!(value >= 1.0))
+        return 1;
+    return std::max(1LL, static_cast<long long>(std::llround(std::min(value, 4e18))));
 }
 
 // The cubic B-spline of the framework's high-quality enlargement.
@@ -77,7 +97,7 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height)
     const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width);
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height);
     const unsigned char* src = picture.GetData();
-    wxImage result(width, height, false);
+    wxImage result = NewImage(width, height);
     const size_t stride = static_cast<size_t>(width) * 3;
     // The destination rows are made in bands, each from the source rows filtered across that its
     // taps reach: the filtered rows of the whole picture would take 12 bytes per pixel of the new
@@ -139,6 +159,7 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height)
 
 // The framework's box averaging sums every pixel of every box in one go; the sums are separable, so
 // row sums first and then column sums of those give exactly the same averages with far fewer reads.
+// The sums are 64-bit: a box of a picture shrunk to a few pixels holds millions of them.
 wxImage ResizeBox(const wxImage& picture, int width, int height)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
@@ -146,12 +167,12 @@ wxImage ResizeBox(const wxImage& picture, int width, int height)
     const std::vector<AveragingBox> rows = GetAveragingBoxes(oldHeight, height);
     const unsigned char* src = picture.GetData();
     const size_t stride = static_cast<size_t>(width) * 3;
-    wxImage result(width, height, false);
+    wxImage result = NewImage(width, height);
     // Each destination row is summed on its own, so any split over threads gives the same bytes.
     const auto averageRows = [&](int first, int last)
     {
         unsigned char* dst = result.GetData() + first * stride;
-        std::vector<uint32_t> down(stride); // row sums over the rows of one box
+        std::vector<uint64_t> down(stride); // row sums over the rows of one box
         for (int y = first; y < last; ++y)
         {
             const AveragingBox& rowBox = rows[y];
@@ -161,7 +182,7 @@ wxImage ResizeBox(const wxImage& picture, int width, int height)
                 const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
                 for (int x = 0; x < width; ++x)
                 {
-                    uint32_t r = 0, g = 0, b = 0;
+                    uint64_t r = 0, g = 0, b = 0;
                     for (int sx = columns[x].m_start; sx <= columns[x].m_end; ++sx)
                     {
                         r += line[sx * 3];
@@ -173,11 +194,11 @@ wxImage ResizeBox(const wxImage& picture, int width, int height)
                     down[x * 3 + 2] += b;
                 }
             }
-            const uint32_t rowsInBox = static_cast<uint32_t>(rowBox.m_end - rowBox.m_start + 1);
+            const uint64_t rowsInBox = static_cast<uint64_t>(rowBox.m_end - rowBox.m_start + 1);
             for (int x = 0; x < width; ++x)
             {
-                const uint32_t count =
-                    rowsInBox * static_cast<uint32_t>(columns[x].m_end - columns[x].m_start + 1);
+                const uint64_t count =
+                    rowsInBox * static_cast<uint64_t>(columns[x].m_end - columns[x].m_start + 1);
                 *dst++ = static_cast<unsigned char>(down[x * 3] / count);
                 *dst++ = static_cast<unsigned char>(down[x * 3 + 1] / count);
                 *dst++ = static_cast<unsigned char>(down[x * 3 + 2] / count);
@@ -188,21 +209,162 @@ wxImage ResizeBox(const wxImage& picture, int width, int height)
     return result;
 }
 
-// As wxImage::Rescale with the same pictures as a result; the high-quality paths of plain RGB
-// pictures are done separably.
+// The source column or row of each destination one in the normal quality, mapped in 16.16 fixed
+// point as the framework maps them, but in 64 bits: the framework's own steps are a long, which on
+// Windows has 32 bits and overflows for a picture 32768 pixels wide or more.
+std::vector<int> NearestIndices(int oldDim, int newDim)
+{
+    std::vector<int> indices(newDim);
+    const uint64_t step = (static_cast<uint64_t>(oldDim) << 16) / static_cast<uint64_t>(newDim);
+    uint64_t at = 0;
+    for (int d = 0; d < newDim; ++d, at += step)
+        indices[d] = static_cast<int>(std::min<uint64_t>(at >> 16, static_cast<uint64_t>(oldDim - 1)));
+    return indices;
+}
+
+wxImage ResizeNearest(const wxImage& picture, int width, int height)
+{
+    const int oldWidth = picture.GetWidth();
+    const std::vector<int> columns = NearestIndices(oldWidth, width);
+    const std::vector<int> rows = NearestIndices(picture.GetHeight(), height);
+    wxImage result = NewImage(width, height);
+    // As the framework does: a mask colour stands for transparency, so alpha is kept only without it.
+    const unsigned char* srcAlpha = picture.HasAlpha() && !picture.HasMask() ? picture.GetAlpha() : nullptr;
+    unsigned char* dstAlpha = nullptr;
+    if (srcAlpha)
+    {
+        result.SetAlpha();
+        dstAlpha = result.GetAlpha();
+        if (!dstAlpha)
+            throw std::bad_alloc();
+    }
+    if (picture.HasMask())
+        result.SetMaskColour(picture.GetMaskRed(), picture.GetMaskGreen(), picture.GetMaskBlue());
+    const unsigned char* src = picture.GetData();
+    unsigned char* dst = result.GetData();
+    for (int y = 0; y < height; ++y)
+    {
+        const size_t rowStart = static_cast<size_t>(rows[y]) * oldWidth;
+        const unsigned char* line = src + rowStart * 3;
+        for (int x = 0; x < width; ++x, dst += 3)
+        {
+            const unsigned char* p = line + static_cast<size_t>(columns[x]) * 3;
+            dst[0] = p[0];
+            dst[1] = p[1];
+            dst[2] = p[2];
+            if (dstAlpha)
+                *dstAlpha++ = srcAlpha[rowStart + columns[x]];
+        }
+    }
+    return result;
+}
+
+// The normal quality averages blocks where both sides shrink by whole factors, as the framework does.
+wxImage ShrinkByWholeFactors(const wxImage& picture, int width, int height)
+{
+    // The framework's block averaging also weighs transparency; for those pictures it is used as it
+    // is (its sums and offsets hold for any picture within the size limit).
+    if (picture.HasAlpha() || picture.HasMask())
+    {
+        wxImage result = picture.Scale(width, height, wxIMAGE_QUALITY_NORMAL);
+        if (!result.IsOk() || !result.GetData())
+            throw std::bad_alloc();
+        return result;
+    }
+    const int fx = picture.GetWidth() / width, fy = picture.GetHeight() / height;
+    const int oldWidth = picture.GetWidth();
+    wxImage result = NewImage(width, height);
+    const unsigned char* src = picture.GetData();
+    unsigned char* dst = result.GetData();
+    const uint64_t count = static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, dst += 3)
+        {
+            uint64_t r = 0, g = 0, b = 0;
+            for (int sy = y * fy; sy < (y + 1) * fy; ++sy)
+            {
+                const unsigned char* p =
+                    src + (static_cast<size_t>(sy) * oldWidth + static_cast<size_t>(x) * fx) * 3;
+                for (int i = 0; i < fx; ++i, p += 3)
+                {
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
+                }
+            }
+            dst[0] = static_cast<unsigned char>(r / count);
+            dst[1] = static_cast<unsigned char>(g / count);
+            dst[2] = static_cast<unsigned char>(b / count);
+        }
+    return result;
+}
+
+// As wxImage::Scale with the same pictures as a result, done by our own code throughout: its sizes
+// and sums are counted in 64 bits and every image it makes is checked. Throws std::bad_alloc when
+// the memory for the result cannot be had.
 void Resample(wxImage& picture, int width, int height, bool highQuality)
 {
-    const bool shrinksBoth = width < picture.GetWidth() && height < picture.GetHeight();
-    if (!highQuality || picture.HasAlpha() || picture.HasMask())
-        picture.Rescale(width, height, Quality(highQuality));
-    else if (shrinksBoth)
-        picture = ResizeBox(picture, width, height);
+    if (picture.GetSize() == wxSize(width, height))
+        return;
+    const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
+    const bool shrinksBoth = width < oldWidth && height < oldHeight;
+    if (highQuality)
+        picture = shrinksBoth ? ResizeBox(picture, width, height) : ResizeCubic(picture, width, height);
+    else if (oldWidth % width == 0 && oldHeight % height == 0 && width <= oldWidth && height <= oldHeight)
+        picture = ShrinkByWholeFactors(picture, width, height);
     else
-        picture = ResizeCubic(picture, width, height);
+        picture = ResizeNearest(picture, width, height);
+}
+
+// A part of a picture as a picture of its own, after checking that it lies inside: the framework's
+// own cut lets a rectangle one pixel too wide through.
+wxImage CutOut(const wxImage& picture, const wxRect& area)
+{
+    if (area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
+        area.width > picture.GetWidth() - area.x || area.height > picture.GetHeight() - area.y)
+        throw std::logic_error("cut outside the picture");
+    wxImage cut = picture.GetSubImage(area);
+    if (!cut.IsOk() || !cut.GetData())
+        throw std::bad_alloc();
+    return cut;
 }
 
 // Above this many pixels a scaled intermediate would cost gigabytes (Cover of a panorama).
 constexpr long long kMaxIntermediatePixels = 250LL * 1000 * 1000;
+
+// The one place where a fitting failure becomes a message.
+template <typename Work> Result Guarded(const wxSize& box, Work work)
+{
+    try
+    {
+        work();
+        return Result::Ok();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::Fail(
+            wxString::Format("There is not enough memory to fit the picture to %d x %d pixels.",
+                             box.GetWidth(), box.GetHeight()),
+            FailureKind::PictureUnusable);
+    }
+    catch (const std::logic_error&)
+    {
+        return Result::Fail(wxString::Format("The picture could not be fitted to %d x %d pixels.",
+                                             box.GetWidth(), box.GetHeight()),
+                            FailureKind::PictureUnusable);
+    }
+}
+
+// The framework asserts on the size of an image that is not there.
+wxSize SizeOf(const wxImage& picture)
+{
+    return picture.IsOk() ? picture.GetSize() : wxSize();
+}
+
+bool IsUsable(const wxSize& size)
+{
+    return size.GetWidth() > 0 && size.GetHeight() > 0;
+}
 
 } // namespace
 
@@ -229,81 +391,160 @@ WallpaperStyle GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screen
 
 wxSize GetScaledSize(const wxSize& pictureSize, const wxSize& box)
 {
-    const double w = pictureSize.GetWidth(), h = pictureSize.GetHeight();
-    const double a = box.GetWidth(), b = box.GetHeight();
-    if (w / h >= a / b)
-        return wxSize(box.GetWidth(), RoundSide(h * a / w));
-    return wxSize(RoundSide(w * b / h), box.GetHeight());
+    const double w = std::max(1, pictureSize.GetWidth()), h = std::max(1, pictureSize.GetHeight());
+    const int a = std::max(1, box.GetWidth()), b = std::max(1, box.GetHeight());
+    if (w / h >= static_cast<double>(a) / b)
+        return wxSize(a, SideWithin(h * a / w, b));
+    return wxSize(SideWithin(w * b / h, a), b);
 }
 
-void GetCoverGeometry(const wxSize& pictureSize, const wxSize& box, wxSize& scaledSize, wxPoint& offset)
+CoverGeometry GetCoverGeometry(const wxSize& pictureSize, const wxSize& box)
 {
-    const double w = pictureSize.GetWidth(), h = pictureSize.GetHeight();
-    const double a = box.GetWidth(), b = box.GetHeight();
-    if (w / h >= a / b)
+    const double w = std::max(1, pictureSize.GetWidth()), h = std::max(1, pictureSize.GetHeight());
+    const long long a = std::max(1, box.GetWidth()), b = std::max(1, box.GetHeight());
+    CoverGeometry geometry;
+    // The scaled picture never falls short of the box, whatever the rounding did.
+    if (w / h >= static_cast<double>(a) / static_cast<double>(b))
     {
-        scaledSize = wxSize(RoundSide(w * b / h), box.GetHeight());
-        offset = wxPoint((box.GetWidth() - scaledSize.GetWidth()) / 2, 0);
+        geometry.m_width = std::max(a, RoundLength(w * static_cast<double>(b) / h));
+        geometry.m_height = b;
+        geometry.m_x = (a - geometry.m_width) / 2;
     }
     else
     {
-        scaledSize = wxSize(box.GetWidth(), RoundSide(h * a / w));
-        offset = wxPoint(0, (box.GetHeight() - scaledSize.GetHeight()) / 2);
+        geometry.m_width = a;
+        geometry.m_height = std::max(b, RoundLength(h * static_cast<double>(a) / w));
+        geometry.m_y = (b - geometry.m_height) / 2;
     }
+    return geometry;
 }
 
-void ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
+wxSize GetFittedSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style)
 {
-    ScaleImageFrom(picture, picture.GetSize(), boxWidth, boxHeight, highQuality);
+    if (style == WallpaperStyle::Scale)
+        return GetScaledSize(trueSize, screenSize);
+    if (style == WallpaperStyle::Cover)
+        return screenSize;
+    return trueSize;
 }
 
-void CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
+Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style)
 {
-    CoverImageFrom(picture, picture.GetSize(), boxWidth, boxHeight, highQuality);
+    if (!IsUsable(trueSize) || !IsUsable(screenSize))
+        return Result::Fail(
+            wxString::Format("A picture of %d x %d pixels cannot be fitted to %d x %d pixels.",
+                             trueSize.GetWidth(), trueSize.GetHeight(), screenSize.GetWidth(),
+                             screenSize.GetHeight()),
+            FailureKind::PictureUnusable);
+    const wxSize fitted = GetFittedSize(trueSize, screenSize, style);
+    if (static_cast<long long>(fitted.GetWidth()) * fitted.GetHeight() > kMaxPicturePixels)
+        return Result::Fail(wxString::Format("The wallpaper would be %d x %d pixels, more than the %lld "
+                                             "million pixels a wallpaper may have.",
+                                             fitted.GetWidth(), fitted.GetHeight(),
+                                             kMaxPicturePixels / 1000000),
+                            FailureKind::PictureUnusable);
+    return Result::Ok();
 }
 
-void ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
 {
-    const wxSize target = GetScaledSize(trueSize, wxSize(boxWidth, boxHeight));
-    if (picture.GetSize() != target)
-        Resample(picture, target.GetWidth(), target.GetHeight(), highQuality);
+    return ScaleImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
 }
 
-void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
 {
-    const wxRect area = CoverImageArea(picture, trueSize, boxWidth, boxHeight, highQuality);
-    // The scaled picture covers the whole box, so a plain cut gives the same pixels as resizing the
-    // canvas, without the colour search that resizing does for the newly exposed area.
-    if (area != wxRect(picture.GetSize()))
-        picture = picture.GetSubImage(area);
+    return CoverImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
 }
 
-wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
 {
     const wxSize box(boxWidth, boxHeight);
-    wxSize scaled;
-    wxPoint offset;
-    GetCoverGeometry(trueSize, box, scaled, offset);
+    if (!picture.IsOk() || !IsUsable(picture.GetSize()))
+        return Result::Fail("There is no picture to fit.", FailureKind::PictureUnusable);
+    const Result usable = CheckFitting(trueSize, box, WallpaperStyle::Scale);
+    if (!usable)
+        return usable;
+    const wxSize target = GetScaledSize(trueSize, box);
+    return Guarded(box,
+                   [&]
+                   {
+                       wxImage result = picture;
+                       Resample(result, target.GetWidth(), target.GetHeight(), highQuality);
+                       picture = result;
+                   });
+}
 
-    if (static_cast<long long>(scaled.GetWidth()) * scaled.GetHeight() > kMaxIntermediatePixels)
-    {
-        // Cut the visible part out of the picture first and scale only that; the edges may differ by a
-        // fraction of a pixel from scaling the whole, which nobody sees on such a picture.
-        const double fx = static_cast<double>(picture.GetWidth()) / scaled.GetWidth();
-        const double fy = static_cast<double>(picture.GetHeight()) / scaled.GetHeight();
-        const int x0 = static_cast<int>(std::floor(-offset.x * fx));
-        const int y0 = static_cast<int>(std::floor(-offset.y * fy));
-        const int x1 = std::min(picture.GetWidth(), static_cast<int>(std::ceil((boxWidth - offset.x) * fx)));
-        const int y1 =
-            std::min(picture.GetHeight(), static_cast<int>(std::ceil((boxHeight - offset.y) * fy)));
-        picture = picture.GetSubImage(wxRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)));
-        Resample(picture, boxWidth, boxHeight, highQuality);
-        return wxRect(box);
-    }
+Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+{
+    wxImage result = picture;
+    wxRect area;
+    const Result covered = CoverImageArea(result, trueSize, boxWidth, boxHeight, highQuality, area);
+    if (!covered)
+        return covered;
+    // The scaled picture covers the whole box, so a plain cut gives the same pixels as resizing the
+    // canvas, without the colour search that resizing does for the newly exposed area.
+    return Guarded(area.GetSize(),
+                   [&]
+                   {
+                       if (area != wxRect(result.GetSize()))
+                           result = CutOut(result, area);
+                       picture = result;
+                   });
+}
 
-    if (picture.GetSize() != scaled)
-        Resample(picture, scaled.GetWidth(), scaled.GetHeight(), highQuality);
-    return wxRect(wxPoint(-offset.x, -offset.y), box);
+Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
+                      wxRect& area)
+{
+    const wxSize box(boxWidth, boxHeight);
+    if (!picture.IsOk() || !IsUsable(picture.GetSize()))
+        return Result::Fail("There is no picture to fit.", FailureKind::PictureUnusable);
+    const Result usable = CheckFitting(trueSize, box, WallpaperStyle::Cover);
+    if (!usable)
+        return usable;
+    const CoverGeometry scaled = GetCoverGeometry(trueSize, box);
+
+    wxImage result = picture;
+    const Result fitted = Guarded(
+        box,
+        [&]
+        {
+            // Compared by division: the scaled width of a panorama times the height overflows 64 bits.
+            if (scaled.m_width > kMaxIntermediatePixels / scaled.m_height)
+            {
+                // Cut the visible part out of the picture first and scale only that; the edges may
+                // differ by a fraction of a pixel from scaling the whole, which nobody sees on such a
+                // picture. Every bound is worked out in floating point and held inside the picture
+                // before it becomes an int.
+                const double fx =
+                    static_cast<double>(result.GetWidth()) / static_cast<double>(scaled.m_width);
+                const double fy =
+                    static_cast<double>(result.GetHeight()) / static_cast<double>(scaled.m_height);
+                const auto span = [](double from, double to, int side)
+                {
+                    const double first = std::clamp(std::floor(from), 0.0, side - 1.0);
+                    const double last = std::clamp(std::ceil(to), first + 1.0, static_cast<double>(side));
+                    return std::make_pair(static_cast<int>(first), static_cast<int>(last));
+                };
+                const auto [x0, x1] = span(-scaled.m_x * fx, (boxWidth - scaled.m_x) * fx, result.GetWidth());
+                const auto [y0, y1] =
+                    span(-scaled.m_y * fy, (boxHeight - scaled.m_y) * fy, result.GetHeight());
+                if (wxRect(x0, y0, x1 - x0, y1 - y0) != wxRect(result.GetSize()))
+                    result = CutOut(result, wxRect(x0, y0, x1 - x0, y1 - y0));
+                Resample(result, boxWidth, boxHeight, highQuality);
+                area = wxRect(box);
+                return;
+            }
+            // Within the intermediate limit both sides fit an int.
+            Resample(result, static_cast<int>(scaled.m_width), static_cast<int>(scaled.m_height),
+                     highQuality);
+            area = wxRect(static_cast<int>(-scaled.m_x), static_cast<int>(-scaled.m_y), boxWidth, boxHeight);
+        });
+    if (!fitted)
+        return fitted;
+    if (!wxRect(result.GetSize()).Contains(area))
+        return Result::Fail("The picture could not be fitted to the screen.", FailureKind::PictureUnusable);
+    picture = result;
+    return Result::Ok();
 }
 
 int Gcd(int a, int b)

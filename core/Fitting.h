@@ -4,6 +4,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/PixelLimits.h"
+#include "core/Result.h"
 #include "core/WallpaperStyle.h"
 
 /// The style to use for the picture on a screen of the given size.
@@ -11,24 +13,47 @@ WallpaperStyle GetEffectiveStyle(const wxSize& pictureSize, const wxSize& screen
                                  WallpaperStyle chosenStyle, bool tileSmallPictures, int smallPicturesMass,
                                  bool smartCover, double tolerance);
 
-/// Size of the picture scaled to fit inside the box, aspect ratio kept.
+/// Size of the picture scaled to fit inside the box, aspect ratio kept; never larger than the box and
+/// never a side of zero.
 wxSize GetScaledSize(const wxSize& pictureSize, const wxSize& box);
 
-/// Scaled size and top-left offset of the picture scaled to cover the box.
-void GetCoverGeometry(const wxSize& pictureSize, const wxSize& box, wxSize& scaledSize, wxPoint& offset);
+/// The picture scaled to cover the box, and where its top-left corner lies relative to the box's
+/// (zero or negative). In 64 bits: a panorama covering a screen is scaled far wider than an int counts.
+struct CoverGeometry
+{
+    long long m_width = 1;
+    long long m_height = 1;
+    long long m_x = 0;
+    long long m_y = 0;
+};
 
-void ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
-void CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
+CoverGeometry GetCoverGeometry(const wxSize& pictureSize, const wxSize& box);
+
+/// The size of the finished wallpaper bitmap: the scaled size for Scale, the screen's for Cover, the
+/// picture's own for the styles that show it unscaled.
+wxSize GetFittedSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style);
+
+/// Fails with a message for the person when a picture of trueSize cannot be fitted for the style to
+/// a screen of screenSize: a side that is not positive, or a result beyond kMaxPicturePixels.
+Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style);
+
+/// The fitting operations replace the picture by the result. They fail, the picture unchanged, when
+/// the sizes are unusable (see CheckFitting) or the memory for the result cannot be had. A high-quality
+/// result has no transparency: it is made for the wallpaper bitmap, which has none.
+Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
+Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
 
 /// As ScaleImage and CoverImage, with the geometry taken from the picture's true size: the picture
 /// itself may have been decoded at a reduced size, and the result must not depend on that.
-void ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
-void CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
-
-/// Cover without the final cut: scales the picture and returns the box-sized part of it that is the
-/// result, so that a writer can take those pixels without copying them first.
-wxRect CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
                       bool highQuality);
+Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality);
+
+/// Cover without the final cut: scales the picture and sets area to the box-sized part of it that is
+/// the result (always inside the picture), so that a writer can take those pixels without copying them.
+Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
+                      wxRect& area);
 
 int Gcd(int a, int b);
 

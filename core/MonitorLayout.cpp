@@ -1,7 +1,6 @@
 #include "core/MonitorLayout.h"
 
 #include <algorithm>
-#include <new>
 
 #include "core/Fitting.h"
 #include "core/PictureFile.h"
@@ -26,23 +25,15 @@ platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& 
     if ((style != WallpaperStyle::Scale && style != WallpaperStyle::Cover) || !picture.IsOk())
         return {};
     // The image shares its pixels with the caller's until fitting replaces them with scaled ones;
-    // fitting never writes into the pixels it started from.
+    // fitting never writes into the pixels it started from, so every monitor is fitted from the
+    // decoded picture itself.
     return [picture, trueSize, style, highQuality](const wxSize& box) -> wxImage
     {
-        try
-        {
-            wxImage fitted = picture;
-            if (style == WallpaperStyle::Scale)
-            {
-                ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality);
-                return fitted;
-            }
-            const wxRect area = CoverImageArea(fitted, trueSize, box.x, box.y, highQuality);
-            return area == wxRect(fitted.GetSize()) ? fitted : fitted.GetSubImage(area);
-        }
-        catch (const std::bad_alloc&)
-        {
+        wxImage fitted = picture;
+        if (style == WallpaperStyle::Scale)
+            return ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality) ? fitted : wxImage();
+        if (!CoverImageFrom(fitted, trueSize, box.x, box.y, highQuality))
             return wxImage();
-        }
+        return fitted;
     };
 }

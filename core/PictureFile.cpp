@@ -264,7 +264,8 @@ bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, wxIma
                 return false;
         }
     }
-    picture.Create(width, height, false);
+    if (!picture.Create(width, height, false) || !picture.GetData())
+        throw std::bad_alloc();
     unsigned char* rgb = picture.GetData();
     for (size_t i = 0; i < raster.size(); ++i)
     {
@@ -310,7 +311,16 @@ bool DecodeGif(std::FILE* file, wxImage& picture)
             break;
         if (record == IMAGE_DESC_RECORD_TYPE)
         {
-            ok = DGifGetImageDesc(gif) != GIF_ERROR && DecodeGifFrame(gif, control, picture);
+            try
+            {
+                ok = DGifGetImageDesc(gif) != GIF_ERROR && DecodeGifFrame(gif, control, picture);
+            }
+            catch (const std::bad_alloc&)
+            {
+                DGifCloseFile(gif, &error);
+                picture.Destroy();
+                throw;
+            }
             break;
         }
         if (record != EXTENSION_RECORD_TYPE)
@@ -494,6 +504,21 @@ std::unique_ptr<StreamingBoxReduction> MakeReduction(const wxSize& decoded, cons
                                                    neededSize.GetWidth(), neededSize.GetHeight());
 }
 
+// Closed on every way out, a failed allocation included.
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+Result Unreadable(const wxString& path)
+{
+    return Result::Fail(wxString::Format("The picture \"%s\" could not be read: the file is damaged or is "
+                                         "not a BMP, PNG, JPEG or GIF picture.",
+                                         path),
+                        FailureKind::PictureUnusable);
+}
+
 } // namespace
 
 bool ReadPictureHeader(const wxString& path, PictureHeader& header)
@@ -535,13 +560,16 @@ bool ReadPictureHeader(const wxString& path, PictureHeader& header)
 wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style)
 {
     if (style == WallpaperStyle::Scale)
-        return GetScaledSize(trueSize, screenSize);
+    {
+        const wxSize scaled = GetScaledSize(trueSize, screenSize);
+        return wxSize(std::min(scaled.x, trueSize.x), std::min(scaled.y, trueSize.y));
+    }
     if (style == WallpaperStyle::Cover)
     {
-        wxSize scaled;
-        wxPoint offset;
-        GetCoverGeometry(trueSize, screenSize, scaled, offset);
-        return scaled;
+        // Compared in 64 bits before it becomes a size: a panorama's cover is far wider than an int.
+        const CoverGeometry scaled = GetCoverGeometry(trueSize, screenSize);
+        return wxSize(static_cast<int>(std::min<long long>(scaled.m_width, trueSize.GetWidth())),
+                      static_cast<int>(std::min<long long>(scaled.m_height, trueSize.GetHeight())));
     }
     return trueSize;
 }
@@ -564,24 +592,25 @@ wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize)
     return wxSize(ScaledSide(trueSize.GetWidth(), eighths), ScaledSide(trueSize.GetHeight(), eighths));
 }
 
-bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
-                 wxImage& picture, wxString& error, bool reduceWhileDecoding)
+Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
+                   wxImage& picture, bool reduceWhileDecoding)
 {
     picture.Destroy();
     if (path.empty() || !wxFileName::FileExists(path))
     {
-        error = path.empty() ? wxString("The queue entry names no picture file that exists.")
-                             : wxString::Format("The picture \"%s\" does not exist.", path);
-        return false;
+        return Result::Fail(path.empty() ? wxString("The queue entry names no picture file that exists.")
+                                         : wxString::Format("The picture \"%s\" does not exist.", path),
+                            FailureKind::PictureUnusable);
     }
     const long long pixels = static_cast<long long>(header.m_size.GetWidth()) * header.m_size.GetHeight();
     if (pixels > kMaxPicturePixels)
     {
-        error = wxString::Format("The picture \"%s\" is too large to use: %d x %d pixels, more than the "
-                                 "%lld million pixels a wallpaper picture may have.",
-                                 path, header.m_size.GetWidth(), header.m_size.GetHeight(),
-                                 kMaxPicturePixels / 1000000);
-        return false;
+        return Result::Fail(
+            wxString::Format("The picture \"%s\" is too large to use: %d x %d pixels, more than "
+                             "the %lld million pixels a wallpaper picture may have.",
+                             path, header.m_size.GetWidth(), header.m_size.GetHeight(),
+                             kMaxPicturePixels / 1000000),
+            FailureKind::PictureUnusable);
     }
     bool ok = false;
     try
@@ -593,68 +622,54 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
                                     : 8;
             const wxSize decoded(ScaledSide(header.m_size.GetWidth(), eighths),
                                  ScaledSide(header.m_size.GetHeight(), eighths));
-            std::FILE* file = wxFopen(path, "rb");
+            const FileHandle file(wxFopen(path, "rb"));
             JpegResult result = JpegResult::Failed;
             if (file)
             {
                 std::unique_ptr<StreamingBoxReduction> reduction =
                     MakeReduction(decoded, neededSize, reduceWhileDecoding, picture);
-                result = DecodeJpeg(file, eighths, picture, reduction.get());
+                result = DecodeJpeg(file.get(), eighths, picture, reduction.get());
                 if (reduction && result == JpegResult::Decoded)
                     reduction->Finish();
-                std::fclose(file);
             }
             if (result == JpegResult::Decoded)
-                return true;
+                return Result::Ok();
             picture.Destroy();
             if (result == JpegResult::Failed)
             {
-                error =
-                    wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
-                                     "BMP, PNG, JPEG or GIF picture.",
-                                     path);
-                return false;
+                return Unreadable(path);
             }
         }
 #ifdef LUMORA_HAVE_LIBPNG
         if (header.m_type == wxBITMAP_TYPE_PNG)
         {
-            std::FILE* file = wxFopen(path, "rb");
+            const FileHandle file(wxFopen(path, "rb"));
             PngResult result = PngResult::Failed;
             if (file)
             {
                 std::unique_ptr<StreamingBoxReduction> reduction =
                     MakeReduction(header.m_size, neededSize, reduceWhileDecoding, picture);
-                result = DecodePng(file, header.m_size, picture, reduction.get());
+                result = DecodePng(file.get(), header.m_size, picture, reduction.get());
                 if (reduction && result == PngResult::Decoded)
                     reduction->Finish();
-                std::fclose(file);
             }
             if (result == PngResult::Decoded)
-                return true;
+                return Result::Ok();
             picture.Destroy();
             if (result == PngResult::Failed)
             {
-                error =
-                    wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
-                                     "BMP, PNG, JPEG or GIF picture.",
-                                     path);
-                return false;
+                return Unreadable(path);
             }
         }
 #endif
         if (header.m_type == wxBITMAP_TYPE_GIF)
         {
-            std::FILE* file = wxFopen(path, "rb");
-            ok = file && DecodeGif(file, picture);
+            const FileHandle file(wxFopen(path, "rb"));
+            ok = file && DecodeGif(file.get(), picture);
             if (file)
-                std::fclose(file);
-            if (ok)
-                return true;
-            error = wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
-                                     "BMP, PNG, JPEG or GIF picture.",
-                                     path);
-            return false;
+                if (ok)
+                    return Result::Ok();
+            return Unreadable(path);
         }
         // The framework's own messages name a handler, not the picture; one clear message replaces them.
         // Without a header read there is no declared size to check, so nothing is decoded: the other
@@ -666,23 +681,21 @@ bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize
     catch (const std::bad_alloc&)
     {
         picture.Destroy();
-        error = wxString::Format("The picture \"%s\" is too large to decode in the memory available.", path);
-        return false;
+        return Result::Fail(
+            wxString::Format("The picture \"%s\" is too large to decode in the memory available.", path),
+            FailureKind::PictureUnusable);
     }
     if (!ok)
     {
         picture.Destroy();
-        error = wxString::Format("The picture \"%s\" could not be read: the file is damaged or is not a "
-                                 "BMP, PNG, JPEG or GIF picture.",
-                                 path);
-        return false;
+        return Unreadable(path);
     }
-    return true;
+    return Result::Ok();
 }
 
-bool LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture, wxString& error)
+Result LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture)
 {
     PictureHeader header;
     ReadPictureHeader(path, header);
-    return LoadPicture(path, header, neededSize, picture, error);
+    return LoadPicture(path, header, neededSize, picture);
 }

@@ -5,11 +5,9 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/Fitting.h"
+#include "core/Result.h"
 #include "core/WallpaperStyle.h"
-
-/// Largest picture that is decoded at all; any real photograph is far below it, while a file that
-/// declares more (a damaged header or a decompression bomb) would need gigabytes of memory.
-inline constexpr long long kMaxPicturePixels = 250LL * 1000 * 1000;
 
 struct PictureHeader
 {
@@ -22,7 +20,8 @@ struct PictureHeader
 bool ReadPictureHeader(const wxString& path, PictureHeader& header);
 
 /// The size the decoded picture must at least have for the style on a screen of the given size: the
-/// scaled size for Scale and Cover, the true size for the styles that show the picture unscaled.
+/// scaled size for Scale and Cover, the true size for the styles that show the picture unscaled. Never
+/// more than the true size on either side: no decoding gives more.
 wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style);
 
 /// The largest size, among those a JPEG decoder produces (1/1, 1/2, 1/4, 1/8 rounded up), that is still
@@ -31,15 +30,15 @@ wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize);
 
 /// Loads the picture. A file whose header cannot be read is not decoded at all. A JPEG is decoded at a
 /// reduced size when that still gives at least neededSize (an empty neededSize means full size). The header,
-/// when there is one, refuses a picture larger than kMaxPicturePixels before any decoding. False with a
-/// message for the user in error when there is no usable picture; running out of memory is such a failure
-/// too, never a crash.
+/// when there is one, refuses a picture larger than kMaxPicturePixels before any decoding. Fails with a
+/// message for the person, naming the file, when there is no usable picture; running out of memory is
+/// such a failure too, never a crash.
 /// With reduceWhileDecoding, a JPEG or opaque PNG that shrinks to neededSize in both directions comes
 /// back at exactly neededSize, box-averaged from the decoder's rows as the high-quality scaling would
 /// average the decoded picture (the same bytes), so that the full-size picture is never held.
-bool LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
-                 wxImage& picture, wxString& error, bool reduceWhileDecoding = false);
+Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
+                   wxImage& picture, bool reduceWhileDecoding = false);
 
 /// ReadPictureHeader and LoadPicture in one call, for a caller that needs no decision between them
-/// (the preview).
-bool LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture, wxString& error);
+/// (the preview, the current wallpaper's thumbnail).
+Result LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 #include <wx/log.h>
 
@@ -71,6 +72,8 @@ void PutBmpRow(const wxImage& picture, const wxRect& area, int y, unsigned char*
 
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture)
 {
+    if (!picture.IsOk())
+        return {};
     const wxRect area(picture.GetSize());
     const size_t rowSize = BmpRowSize(area.width);
     std::vector<unsigned char> out(kBmpHeaderSize + rowSize * area.height, 0);
@@ -82,6 +85,19 @@ std::vector<unsigned char> EncodeBmp24(const wxImage& picture)
 
 Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path)
 {
+    // Every row is read from the area, so it must lie inside the picture's memory.
+    if (!picture.IsOk() || area.width <= 0 || area.height <= 0 || !wxRect(picture.GetSize()).Contains(area))
+        return Result::Fail(wxString::Format("The wallpaper bitmap \"%s\" was not written: the fitted "
+                                             "picture does not hold the part to write.",
+                                             path),
+                            FailureKind::PictureUnusable);
+    // The file header counts the file's size in 32 bits.
+    if (kBmpHeaderSize + static_cast<unsigned long long>(BmpRowSize(area.width)) * area.height > UINT32_MAX)
+        return Result::Fail(
+            wxString::Format(
+                "The wallpaper bitmap \"%s\" was not written: %d x %d pixels are too many for a bitmap file.",
+                path, area.width, area.height),
+            FailureKind::PictureUnusable);
     // The bitmap is derived data: the next change writes it again from the queue's picture, so it
     // is not flushed to the disk before it replaces the old one (see FileKind).
     AtomicFile file(path, FileKind::DerivedData);
@@ -101,35 +117,52 @@ Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& pa
             break;
         y += rows;
     }
-    return file.Commit();
+    // Whatever stopped the write, the bitmap could not be stored.
+    return file.Commit().As(FailureKind::Storage);
 }
 
-Result RenderWallpaper(wxImage& picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
+Result RenderWallpaper(wxImage picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
                        const wxSize& screenSize)
 {
-    return RenderWallpaper(picture, picture.GetSize(), bitmapPath, style, highQuality, screenSize);
+    const wxSize trueSize = picture.GetSize();
+    return RenderWallpaper(std::move(picture), trueSize, bitmapPath, style, highQuality, screenSize);
 }
 
-Result RenderWallpaper(wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath,
+Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& bitmapPath,
                        WallpaperStyle style, bool highQuality, const wxSize& screenSize)
 {
     try
     {
+        if (!picture.IsOk())
+            return Result::Fail(
+                wxString::Format("There is no picture to write as the wallpaper bitmap \"%s\".", bitmapPath),
+                FailureKind::PictureUnusable);
+        const Result usable = CheckFitting(trueSize, screenSize, style);
+        if (!usable)
+            return usable;
         wxRect area(picture.GetSize());
         if (style == WallpaperStyle::Scale)
         {
-            ScaleImageFrom(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
+            const Result scaled =
+                ScaleImageFrom(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
+            if (!scaled)
+                return scaled;
             area = wxRect(picture.GetSize());
         }
         else if (style == WallpaperStyle::Cover)
-            area =
-                CoverImageArea(picture, trueSize, screenSize.GetWidth(), screenSize.GetHeight(), highQuality);
+        {
+            const Result covered = CoverImageArea(picture, trueSize, screenSize.GetWidth(),
+                                                  screenSize.GetHeight(), highQuality, area);
+            if (!covered)
+                return covered;
+        }
         return WriteBmp24(picture, area, bitmapPath);
     }
     catch (const std::bad_alloc&)
     {
         return Result::Fail(
-            wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath));
+            wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath),
+            FailureKind::PictureUnusable);
     }
 }
 
@@ -154,25 +187,30 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     // Every step runs, in the desktop's own order, whatever the one before did. The person is told
     // why the wallpaper was refused, or else of the first other step that failed.
     wxString failure;
-    const auto note = [&failure](const Result& result)
+    FailureKind failureKind = FailureKind::Other;
+    const auto note = [&failure, &failureKind](const Result& result)
     {
         if (!result && failure.empty())
+        {
             failure = result.GetMessage();
+            failureKind = result.GetKind();
+        }
     };
     const auto record = [&note](platform::DesktopKey key, const wxString& name, const wxString& text)
     {
         if (!platform::SetDesktopValue(key, name, text))
-            note(Result::Fail(wxString::Format("Cannot record the desktop value \"%s\".", name)));
+            note(Result::Fail(wxString::Format("Cannot record the desktop value \"%s\".", name),
+                              FailureKind::Storage));
     };
     const wxColour colour = ParseBackgroundColour(background);
-    note(platform::SetDesktopColour(colour));
+    note(platform::SetDesktopColour(colour).As(FailureKind::Desktop));
     record(platform::DesktopKey::Colors, "Background", GetColourText(colour));
     record(platform::DesktopKey::Desktop, "WallpaperStyle", style == WallpaperStyle::Stretch ? "2" : "0");
     record(platform::DesktopKey::Desktop, "TileWallpaper", style == WallpaperStyle::Tile ? "1" : "0");
     const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter);
     // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
     if (!shown)
-        return shown;
+        return shown.As(FailureKind::Desktop);
     record(platform::DesktopKey::Desktop, "Wallpaper", bitmapPath);
-    return failure.empty() ? Result::Ok() : Result::Fail(failure);
+    return failure.empty() ? Result::Ok() : Result::Fail(failure, failureKind);
 }

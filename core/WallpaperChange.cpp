@@ -1,5 +1,6 @@
 #include "core/WallpaperChange.h"
 
+#include <utility>
 #include <wx/filefn.h>
 #include <wx/log.h>
 
@@ -11,8 +12,9 @@
 #include "core/Wallpaper.h"
 #include "core/platform/Desktop.h"
 
-ChangeOutcome::ChangeOutcome(Kind kind, const wxString& message, const wxString& picturePath)
-    : m_kind(kind), m_message(message), m_picturePath(picturePath)
+ChangeOutcome::ChangeOutcome(Kind kind, const wxString& message, const wxString& picturePath,
+                             FailureKind failureKind)
+    : m_kind(kind), m_failureKind(failureKind), m_message(message), m_picturePath(picturePath)
 {
 }
 
@@ -26,9 +28,14 @@ ChangeOutcome ChangeOutcome::NothingToDo()
     return ChangeOutcome(Kind::NothingToDo, wxString(), wxString());
 }
 
-ChangeOutcome ChangeOutcome::Failed(const wxString& message)
+ChangeOutcome ChangeOutcome::Failed(const wxString& message, FailureKind kind)
 {
-    return ChangeOutcome(Kind::Failed, message, wxString());
+    return ChangeOutcome(Kind::Failed, message, wxString(), kind);
+}
+
+ChangeOutcome ChangeOutcome::Failed(const Result& failure)
+{
+    return Failed(failure.GetMessage(), failure.GetKind());
 }
 
 int ExitStatusFor(const ChangeOutcome& outcome)
@@ -70,26 +77,32 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
             settings.GetHQResampling() && neededSize == GetNeededSize(header.m_size, screenSize, style);
     }
     wxImage picture;
-    wxString error;
-    if (!LoadPicture(path, header, neededSize, picture, error, reduceWhileDecoding))
-        return ChangeOutcome::Failed(error + " The wallpaper was not changed.");
+    const Result loaded = LoadPicture(path, header, neededSize, picture, reduceWhileDecoding);
+    if (!loaded)
+        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.",
+                                     loaded.GetKind());
     wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
 
-    // Only pictures whose header was read are decoded, so the style above stands.
-    const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
-    // Applying after a failed write would show the previous bitmap with this picture's arrangement.
-    const Result rendered =
-        RenderWallpaper(picture, header.m_size, bitmapPath, style, settings.GetHQResampling(), screenSize);
-    if (!rendered)
-        return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.");
-    // The other monitors' pictures come from the picture itself, not from the primary's bitmap.
+    // The other monitors are fitted from the decoded picture itself, never from the primary's
+    // bitmap: a larger monitor would get an enlarged copy of the smaller picture.
     const platform::MonitorFitter fitter =
         monitorSizes.size() > 1 ? MakeMonitorFitter(picture, header.m_size, style, settings.GetHQResampling())
                                 : platform::MonitorFitter();
+    // Only pictures whose header was read are decoded, so the style above stands.
+    const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
+    // The bitmap gets the only other reference: without a fitter the decoded pixels go as soon as
+    // they are scaled. Applying after a failed write would show the previous bitmap with this
+    // picture's arrangement.
+    wxImage forBitmap = picture;
     picture.Destroy();
+    const Result rendered = RenderWallpaper(std::move(forBitmap), header.m_size, bitmapPath, style,
+                                            settings.GetHQResampling(), screenSize);
+    if (!rendered)
+        return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.",
+                                     rendered.GetKind());
     const Result applied = ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter);
     if (!applied)
-        return ChangeOutcome::Failed(applied.GetMessage());
+        return ChangeOutcome::Failed(applied);
     return ChangeOutcome::Changed(path);
 }
 
@@ -112,10 +125,12 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     if (WallpaperQueue::CountLines(queuePath) == 0)
         return ChangeOutcome::NothingToDo();
     if (!HasDisplay(monitorSizes))
-        return ChangeOutcome::Failed("The wallpaper was not changed: there is no display to show it on.");
+        return ChangeOutcome::Failed("The wallpaper was not changed: there is no display to show it on.",
+                                     FailureKind::NoDesktop);
+    // It fails only when there is no desktop service to take a wallpaper in this session.
     const Result ready = platform::PrepareDesktop();
     if (!ready)
-        return ChangeOutcome::Failed(ready.GetMessage());
+        return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
 
     const int position = WallpaperQueue::StepIndex(queuePath, direction);
     if (position == -1)
@@ -125,9 +140,11 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     // The position has moved on already; a picture that cannot be used ends the run and leaves the
     // desktop and the bitmap as they are, so the next run moves past it.
     if (path.empty())
-        return ChangeOutcome::Failed(wxString::Format(
-            "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
-            position, queuePath));
+        return ChangeOutcome::Failed(
+            wxString::Format(
+                "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
+                position, queuePath),
+            FailureKind::PictureUnusable);
     return ShowPicture(settings, dataDir, path, monitorSizes);
 }
 
@@ -142,27 +159,31 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     if (path.empty() && !wxFileExists(bitmapPath))
         return ChangeOutcome::NothingToDo();
     if (!HasDisplay(monitorSizes))
-        return ChangeOutcome::Failed("The wallpaper was not shown again: there is no display to show it on.");
+        return ChangeOutcome::Failed("The wallpaper was not shown again: there is no display to show it on.",
+                                     FailureKind::NoDesktop);
     const Result ready = platform::PrepareDesktop();
     if (!ready)
-        return ChangeOutcome::Failed(ready.GetMessage());
+        return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
 
     wxString failure;
+    FailureKind failureKind = FailureKind::Other;
     if (!path.empty())
     {
         const ChangeOutcome shown = ShowPicture(settings, dataDir, path, monitorSizes);
         if (!shown.IsFailure())
             return shown;
         failure = shown.GetMessage();
+        failureKind = shown.GetFailureKind();
     }
     // The desktop shows the bitmap of the last change that worked; that is what is drawn again. A
     // picture that could not be shown is still a failure to tell, after the redraw.
     if (!wxFileExists(bitmapPath))
-        return ChangeOutcome::Failed(failure);
+        return ChangeOutcome::Failed(failure, failureKind);
     const Result redrawn = platform::SetDesktopWallpaper(bitmapPath);
     if (!redrawn)
-        return ChangeOutcome::Failed(failure.empty() ? redrawn.GetMessage() : failure);
+        return failure.empty() ? ChangeOutcome::Failed(redrawn.As(FailureKind::Desktop))
+                               : ChangeOutcome::Failed(failure, failureKind);
     if (!failure.empty())
-        return ChangeOutcome::Failed(failure + " The wallpaper shown before was drawn again.");
+        return ChangeOutcome::Failed(failure + " The wallpaper shown before was drawn again.", failureKind);
     return ChangeOutcome::Changed(bitmapPath);
 }

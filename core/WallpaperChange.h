@@ -5,6 +5,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
 #include "core/WallpaperQueue.h"
 
 /// What one change came to.
@@ -20,19 +21,25 @@ public:
 
     static ChangeOutcome Changed(const wxString& picturePath);
     static ChangeOutcome NothingToDo();
-    static ChangeOutcome Failed(const wxString& message);
+    static ChangeOutcome Failed(const wxString& message, FailureKind kind);
+    /// The failure of a step, with its message and kind.
+    static ChangeOutcome Failed(const Result& failure);
 
     Kind GetKind() const { return m_kind; }
     bool IsFailure() const { return m_kind == Kind::Failed; }
     /// For a failure, what went wrong, for the person.
     const wxString& GetMessage() const { return m_message; }
+    /// For a failure, what it is about: the person is told of each kind once an hour.
+    FailureKind GetFailureKind() const { return m_failureKind; }
     /// For a change, the picture that is now the wallpaper.
     const wxString& GetPicturePath() const { return m_picturePath; }
 
 private:
-    ChangeOutcome(Kind kind, const wxString& message, const wxString& picturePath);
+    ChangeOutcome(Kind kind, const wxString& message, const wxString& picturePath,
+                  FailureKind failureKind = FailureKind::Other);
 
     Kind m_kind;
+    FailureKind m_failureKind;
     wxString m_message;
     wxString m_picturePath;
 };

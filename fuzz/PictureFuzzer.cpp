@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const wxSize& needed : {wxSize(), wxSize(160, 120)})
     {
         wxImage picture;
-        wxString error;
-        if (LoadPictureFile(path, needed, picture, error))
+        const Result loaded = LoadPictureFile(path, needed, picture);
+        if (loaded)
         {
             if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0 ||
                 static_cast<long long>(picture.GetWidth()) * picture.GetHeight() > kMaxPicturePixels)
                 __builtin_trap();
         }
-        else if (error.empty())
+        else if (loaded.GetMessage().empty())
             __builtin_trap(); // a refusal always says why
     }
     return 0;

@@ -189,10 +189,9 @@ void FileManager::UpdatePreview()
 
     const wxString& path = m_list.Get(static_cast<size_t>(selected)).m_path;
     wxImage picture;
-    wxString error;
     // The changer's loader: a broken or oversized picture is refused before decoding and leaves the
     // previous preview; the message is not shown, as the picture stays in the list.
-    if (LoadPictureFile(path, wxSize(), picture, error))
+    if (LoadPictureFile(path, wxSize(), picture))
     {
         const int width = picture.GetWidth();
         const int height = picture.GetHeight();

@@ -1,5 +1,7 @@
 #include "library/Preview.h"
 
+#include <algorithm>
+
 #include "core/Fitting.h"
 
 namespace
@@ -26,17 +28,22 @@ void FlattenOnWhite(wxImage& picture)
 
 wxImage MakeBlankPreview(const wxSize& box)
 {
-    wxImage canvas(box.x, box.y);
-    canvas.SetRGB(wxRect(0, 0, box.x, box.y), 255, 255, 255);
+    // A box not laid out yet has no size; the canvas still has one pixel.
+    const wxSize size(std::max(1, box.x), std::max(1, box.y));
+    wxImage canvas(size.x, size.y);
+    canvas.SetRGB(wxRect(size), 255, 255, 255);
     return canvas;
 }
 
 wxImage MakePreviewImage(wxImage picture, const wxSize& box)
 {
-    ScaleImage(picture, box.x, box.y, false);
-    FlattenOnWhite(picture);
     wxImage canvas = MakeBlankPreview(box);
-    canvas.Paste(picture, (box.x - picture.GetWidth()) / 2, (box.y - picture.GetHeight()) / 2);
+    // A picture that cannot be fitted leaves the box blank, as no picture would.
+    if (!ScaleImage(picture, canvas.GetWidth(), canvas.GetHeight(), false))
+        return canvas;
+    FlattenOnWhite(picture);
+    canvas.Paste(picture, (canvas.GetWidth() - picture.GetWidth()) / 2,
+                 (canvas.GetHeight() - picture.GetHeight()) / 2);
     return canvas;
 }
 

@@ -62,7 +62,7 @@ void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& 
     // The agent has no window and no terminal: the person learns of it from a notification. The
     // next click or interval tries again.
     if (!started)
-        platform::NotifyFailure(started.GetMessage());
+        platform::NotifyFailure(started.GetMessage(), started.GetKind());
 }
 
 void LinuxAgentHost::AddTrayIcon()

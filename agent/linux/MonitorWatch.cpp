@@ -221,8 +221,7 @@ MonitorWatch::Layout MonitorWatch::ReadLayout() const
 {
     Layout layout;
     wxLogNull quiet;
-    wxString error;
-    layout.m_monitors = platform::GetMonitors(error);
+    layout.m_monitors = platform::GetMonitors().m_monitors;
     // The root window's own size, which decides the size of the root pixmap.
     Window root = 0;
     int x = 0, y = 0;

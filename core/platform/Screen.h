@@ -5,6 +5,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 namespace platform
 {
 
@@ -22,7 +24,14 @@ struct Monitor
 };
 
 /// The monitors of the desktop, the primary one first (the first one stands in where the display
-/// server has no primary). Empty, with the reason in error, when there is no display to ask.
-std::vector<Monitor> GetMonitors(wxString& error);
+/// server has no primary); none, with a failure that says why, when there is no display to ask or it
+/// reports no monitor.
+struct MonitorList
+{
+    std::vector<Monitor> m_monitors;
+    Result m_result = Result::Ok();
+};
+
+MonitorList GetMonitors();
 
 } // namespace platform

@@ -26,7 +26,7 @@ start_agent
 check "the agent tries again after refusals" wait_for 10 eval '[ "$(refusals)" -ge 3 ]'
 check "and after its last try its icon docks in the tray" wait_for 20 eval '[ "$(icon_count)" = 1 ]'
 check "having tried eleven times" test "$(refusals)" = 11
-sleep 0.3
+check "the icon has settled" wait_for 10 icon_settled
 click_icon 2
 check "the icon works (middle click starts the changer)" wait_for 10 eval '[ "$(changer_calls --next)" = 1 ]'
 

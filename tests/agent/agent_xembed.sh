@@ -19,7 +19,7 @@ check "trayer runs" start_trayer
 TRAYER=${PIDS[-1]}
 start_agent
 check "icon docks in the tray" wait_for 10 eval '[ -n "$(icon_window)" ]'
-sleep 0.3
+check "the icon has settled" wait_for 10 icon_settled
 
 click_icon 2
 check "middle click steps the queue (WallpaperIndex 0)" wait_for 10 eval '[ "$(setting WallpaperIndex)" = 0 ]'
@@ -33,8 +33,7 @@ sleep 1.5
 check "a double click starts it once more, not twice" test "$(wc -l <"$T/lumora.log")" = 2
 check "... without arguments" test "$(sort -u "$T/lumora.log")" = "Lumora "
 
-click_icon 3
-check "right click opens the menu" wait_for 5 menu_open
+check "right click opens the menu" open_menu
 shot tray-menu-xembed
 xdotool key Escape
 check "Escape closes it" wait_for 5 eval '! menu_open'
@@ -49,9 +48,9 @@ kill "$TRAYER"
 check "the tray ends, and the icon goes with it" wait_for 10 eval '[ "$(icon_count)" = 0 ]'
 check "a new tray starts" start_trayer
 check "the icon docks in it" wait_for 10 eval '[ "$(icon_count)" = 1 ]'
-sleep 0.3
-click_icon 1
-check "left click there starts the configuration program" wait_for 10 eval '[ "$(wc -l <"$T/lumora.log")" = 3 ]'
+check "the icon has settled" wait_for 10 icon_settled
+check "left click there starts the configuration program" click_until 1 eval '[ "$(wc -l <"$T/lumora.log")" -ge 3 ]'
+check "... once" test "$(wc -l <"$T/lumora.log")" = 3
 
 # A watcher that comes later takes the icon over; when it goes, the tray icon comes back.
 check "a watcher starts later" start_watcher
@@ -60,10 +59,9 @@ check "the item registers with it" wait_for 10 sni_find LMRAgent
 check "and the tray icon goes" wait_for 5 eval '[ "$(icon_count)" = 0 ]'
 kill "$WATCHER_PID"
 check "the watcher gone, the tray icon is back" wait_for 10 eval '[ "$(icon_count)" = 1 ]'
-sleep 0.3
+check "the icon has settled" wait_for 10 icon_settled
 
-click_icon 3
-check "the menu opens again" wait_for 5 menu_open
+check "the menu opens again" open_menu
 # Up from no selection lands on the last item, "Quit".
 xdotool key Up Return
 check "\"Quit\" ends the agent" wait_exit $AGENT 5

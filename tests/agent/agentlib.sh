@@ -136,15 +136,43 @@ start_trayer() {
 icon_window() { xdotool search --onlyvisible --classname '^LMRAgent$' 2>/dev/null | head -1; }
 icon_count() { xdotool search --onlyvisible --classname '^LMRAgent$' 2>/dev/null | wc -l; }
 
+# True once the docked icon has kept one place and size for half a second: a tray that has just
+# taken the icon moves and resizes it, and a click at where it was a moment ago is lost.
+icon_settled() {
+  local first now
+  first=$(xdotool getwindowgeometry "$(icon_window)" 2>/dev/null) || return 1
+  for _ in 1 2 3 4 5; do
+    sleep 0.1
+    now=$(xdotool getwindowgeometry "$(icon_window)" 2>/dev/null) || return 1
+    [ "$now" = "$first" ] || return 1
+  done
+}
+
 # click_icon BUTTON [REPEAT]: a plain XTest click at the icon's centre. Moving first and then
 # clicking avoids `mousemove --sync` onto the current spot, which stalls.
 click_icon() {
   local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
+  # From outside the icon, so that a plug new under a resting pointer sees the pointer come in.
+  xdotool mousemove 0 0
+  sleep 0.1
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.15
   xdotool click --repeat "${2:-1}" --delay 60 "$1"
 }
+
+# click_until BUTTON COMMAND...: a click on the icon, true once COMMAND is. A plug that a tray has
+# just embedded under heavy load can miss its first press; the click is made once more only when
+# nothing came of the first, so a click that counts twice still shows in the caller's own check.
+click_until() {
+  local button=$1; shift
+  click_icon "$button"
+  wait_for 5 "$@" && return 0
+  click_icon "$button"
+  wait_for 5 "$@"
+}
+
+open_menu() { click_until 3 menu_open; }
 
 # True while the agent shows a popup menu: a mapped override-redirect window taller than 40 px.
 menu_open() {

@@ -126,6 +126,7 @@ TEST_F(ChangeWallpaperTest, NoDesktopOrNoDisplayFailsBeforeTheQueueMoves)
         const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
         ASSERT_TRUE(outcome.IsFailure());
         EXPECT_EQ(ExitStatusFor(outcome), 1);
+        EXPECT_EQ(outcome.GetFailureKind(), FailureKind::NoDesktop);
         for (const char* part : {"cannot set the wallpaper of this session", "GNOME", "KDE Plasma", "XFCE",
                                  "sway", "LUMORA_DESKTOP_BACKEND", "\"DesktopBackend\""})
             EXPECT_TRUE(outcome.GetMessage().Contains(part)) << part << " in " << outcome.GetMessage();
@@ -135,6 +136,7 @@ TEST_F(ChangeWallpaperTest, NoDesktopOrNoDisplayFailsBeforeTheQueueMoves)
         const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, wxSize());
         ASSERT_TRUE(outcome.IsFailure());
         EXPECT_TRUE(outcome.GetMessage().Contains("no display")) << outcome.GetMessage();
+        EXPECT_EQ(outcome.GetFailureKind(), FailureKind::NoDesktop);
     }
     EXPECT_EQ(WallpaperQueue::ReadIndex(), -1);
     EXPECT_FALSE(Exists(std::string(BitmapPath().utf8_str())));
@@ -154,6 +156,7 @@ TEST_F(ChangeWallpaperTest, ARefusedWallpaperIsAFailureAndIsNotRecorded)
     const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
     ASSERT_TRUE(outcome.IsFailure());
     EXPECT_EQ(ExitStatusFor(outcome), 1);
+    EXPECT_EQ(outcome.GetFailureKind(), FailureKind::Desktop);
     EXPECT_EQ(outcome.GetMessage(),
               "sway did not take the wallpaper: \"swaymsg\" failed: Error: output * bg: file not found");
     EXPECT_EQ(Recorded("Wallpaper"), "/earlier/wallpaper.bmp");
@@ -175,6 +178,8 @@ TEST_F(ChangeWallpaperTest, AnUnusablePictureFailsAndTheNextChangeMovesPastIt)
         const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);
         ASSERT_TRUE(outcome.IsFailure());
         EXPECT_TRUE(outcome.GetMessage().Contains(problem)) << outcome.GetMessage();
+        // Each names its own entry or file, and both are one kind of failure.
+        EXPECT_EQ(outcome.GetFailureKind(), FailureKind::PictureUnusable);
         EXPECT_FALSE(Exists(std::string(BitmapPath().utf8_str())));
     }
     const ChangeOutcome outcome = ChangeWallpaper(StepDirection::Next, m_dataDir, kScreen);

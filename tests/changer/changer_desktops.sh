@@ -49,23 +49,40 @@ set +e; env -u DISPLAY "$CHANGER" --bogus 2>"$T/badargs.err"; rc=$?; set -e
 check "bad arguments without a display: status 2" test $rc -eq 2
 check "bad arguments without a display: nothing said" test ! -s "$T/badargs.err"
 
-# The person learns of a failure through the desktop's notifications, once per message and hour.
+# The person learns of a failure through the desktop's notifications, once per kind of failure and
+# hour: a picture folder on a drive that is gone fails at every interval, each time naming another
+# picture, and is told once; the desktop refusing is another kind, told at once.
 if command -v dunst >/dev/null && command -v dunstctl >/dev/null; then
   start_session_bus
   spawn dunst
   wait_for 20 dunstctl is-paused
   history() { dunstctl history | tr -d '\n' | grep -o '"body" *: *{[^}]*}' | grep -c "$1" || true; }
+  # The record is written without following links: one planted in its place is replaced, and the
+  # file it pointed to is left alone.
+  echo "keep me" >"$T/victim"
+  ln -s "$T/victim" "$XDG_RUNTIME_DIR/Lumora-notified"
+  queue "$T/unplugged/one.png" "$T/unplugged/two.png" "$T/unplugged/three.png" "$T/unplugged/four.png"
+  set_index -1
+  for n in 1 2 3 4; do
+    run "gone$n"
+    check "picture gone, run $n: status 1" test $RC -eq 1
+  done
+  dunstctl close-all
+  check "notification: four failures of one kind shown once" test "$(history 'names no picture file')" = 1
+  check "notification: the record replaced the planted link" test ! -L "$XDG_RUNTIME_DIR/Lumora-notified"
+  check "notification: the link's target untouched" test "$(cat "$T/victim")" = "keep me"
+  queue "$GOOD" "$PICTURE"
   run notify1 LUMORA_DESKTOP_BACKEND=sway PATH="$T/bin:$PATH"
   run notify2 LUMORA_DESKTOP_BACKEND=sway PATH="$T/bin:$PATH"
   dunstctl close-all
-  check "notification: shown once for two equal failures" test "$(history 'swaymsg')" = 1
+  check "notification: a new kind shown at once, and once for two equal failures" test "$(history 'swaymsg')" = 1
   shown=$(dunstctl history | tr -d '\n\t')
   check "notification: summary Lumora" grep -q '"summary" *: *{ *"type" *: *"s", *"data" *: *"Lumora"' <<<"$shown"
   check "notification: the message as body" \
     grep -qF 'sway did not take the wallpaper: \"swaymsg\" failed: Error: output * bg: Unable to access background file' <<<"$shown"
   run notify3 LUMORA_DESKTOP_BACKEND=gnome XDG_DATA_DIRS="$T/empty" GSETTINGS_SCHEMA_DIR="$T/empty"
   dunstctl close-all
-  check "notification: another failure is shown" test "$(history 'schema')" = 1
+  check "notification: another refusal by a desktop within the hour is not shown" test "$(history 'schema')" = 0
   check "notification: stderr has the message alone" test "$(wc -l <"$T/notify3.err")" -eq 1
   kill "${PIDS[-1]}"; wait "${PIDS[-1]}" 2>/dev/null || true
   # Without a notification server: standard error only, and nothing about the missing server.

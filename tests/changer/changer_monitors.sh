@@ -93,5 +93,21 @@ check "Refresh without a current entry: the bitmap is kept" cmp -s "$BITMAP" "$T
 expect_pixels "Refresh without a current entry: the bitmap centred on each monitor" \
   "10 10 LIME" "1910 1070 BLUE" "1930 10 LIME" "3190 710 LIME" "3210 730 BLUE" "10 1300 ORANGE"
 
+# Every monitor is fitted from the picture itself: a monitor larger than the primary one shows the
+# one-pixel stripes of a picture of its own size, not an enlarged copy of the primary's averaged grey.
+set_index -1
+convert -size 2x1 xc:black -fill white -draw "point 1,0" -write mpr:pair +delete \
+  -size 2560x1440 tile:mpr:pair "$T/pics/stripes.png"
+BLACK="0 0 0"
+WHITE="255 255 255"
+GREY="127 127 127"
+monitors "*L 1280x720+0+0" "R 2560x1440+1280+0"
+for style in 3 4; do
+  run_style $style 0 0 "$T/pics/stripes.png"
+  check "Stripes, style $style: the bitmap has the primary monitor's size" test "$(bitmap_size)" = 1280x720
+  expect_pixels "Stripes, style $style: averaged on the smaller primary, every stripe on the larger monitor" \
+    "100 100 GREY" "1290 100 BLACK" "1291 100 WHITE" "3838 1439 BLACK" "3839 1439 WHITE"
+done
+
 xwd -root -silent | convert xwd:- "${SCREENSHOT:-/dev/null}" 2>/dev/null || true
 finish

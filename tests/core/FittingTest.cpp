@@ -93,11 +93,11 @@ TEST(Fitting, ScaleAndCoverGeometry)
     };
     for (const CoverCase& c : coverCases)
     {
-        wxSize scaled;
-        wxPoint offset;
-        GetCoverGeometry(c.picture, c.box, scaled, offset);
-        EXPECT_EQ(scaled, c.scaled) << c.picture.x << "x" << c.picture.y;
-        EXPECT_EQ(offset, c.offset) << c.picture.x << "x" << c.picture.y;
+        const CoverGeometry g = GetCoverGeometry(c.picture, c.box);
+        EXPECT_EQ(wxSize(static_cast<int>(g.m_width), static_cast<int>(g.m_height)), c.scaled)
+            << c.picture.x << "x" << c.picture.y;
+        EXPECT_EQ(wxPoint(static_cast<int>(g.m_x), static_cast<int>(g.m_y)), c.offset)
+            << c.picture.x << "x" << c.picture.y;
     }
 }
 
@@ -106,11 +106,11 @@ TEST(Fitting, ScaleAndCoverImages)
     for (bool hq : {false, true})
     {
         wxImage image = CoordinateImage(800, 600);
-        ScaleImage(image, 1920, 1080, hq);
+        ASSERT_TRUE(ScaleImage(image, 1920, 1080, hq));
         EXPECT_EQ(image.GetSize(), wxSize(1440, 1080));
 
         image = CoordinateImage(1000, 1000);
-        CoverImage(image, 1920, 1080, hq);
+        ASSERT_TRUE(CoverImage(image, 1920, 1080, hq));
         ASSERT_EQ(image.GetSize(), wxSize(1920, 1080));
         // 420 rows cut at the top: the first kept row is about row 420 * 1000/1920 of the picture.
         EXPECT_NEAR(image.GetGreen(0, 0) + 256 * (image.GetBlue(0, 0) % 16), 219, 2);
@@ -118,18 +118,18 @@ TEST(Fitting, ScaleAndCoverImages)
 
     // An odd overflow cuts the extra column on the right only.
     wxImage image = CoordinateImage(1001, 1000);
-    CoverImage(image, 1000, 1000, true);
+    ASSERT_TRUE(CoverImage(image, 1000, 1000, true));
     ASSERT_EQ(image.GetSize(), wxSize(1000, 1000));
     EXPECT_EQ(image.GetRed(0, 0), 0);
     EXPECT_EQ(image.GetRed(999, 0), 999 % 256);
     image = CoordinateImage(1000, 1001);
-    CoverImage(image, 1000, 1000, true);
+    ASSERT_TRUE(CoverImage(image, 1000, 1000, true));
     EXPECT_EQ(image.GetGreen(0, 999), 999 % 256);
 
     // Already the box size: untouched.
     image = CoordinateImage(64, 36);
     const wxImage before = image.Copy();
-    CoverImage(image, 64, 36, true);
+    ASSERT_TRUE(CoverImage(image, 64, 36, true));
     EXPECT_EQ(0, memcmp(image.GetData(), before.GetData(), 64 * 36 * 3));
 }
 
@@ -137,10 +137,10 @@ TEST(Fitting, GeometryFollowsTheTrueSizeOfAReducedPicture)
 {
     // A 6001x4001 picture decoded at a quarter (1501x1001) must give the same bitmap sizes.
     wxImage reduced = CoordinateImage(1501, 1001);
-    CoverImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true);
+    ASSERT_TRUE(CoverImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true));
     EXPECT_EQ(reduced.GetSize(), wxSize(1920, 1080));
     reduced = CoordinateImage(1501, 1001);
-    ScaleImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true);
+    ASSERT_TRUE(ScaleImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true));
     EXPECT_EQ(reduced.GetSize(), GetScaledSize(wxSize(6001, 4001), wxSize(1920, 1080)));
 }
 
@@ -151,7 +151,7 @@ TEST(Fitting, CoverOfAnExtremePanoramaStaysSmall)
     for (int x = 0; x < 10000; ++x)
         for (int y = 0; y < 10; ++y)
             image.SetRGB(x, y, 0, x / 40, 0);
-    CoverImage(image, 1920, 1080, true);
+    ASSERT_TRUE(CoverImage(image, 1920, 1080, true));
     EXPECT_EQ(image.GetSize(), wxSize(1920, 1080));
     // The visible part is the middle of the strip: 1920 of 1,080,000 scaled columns around x = 5000.
     EXPECT_NEAR(image.GetGreen(0, 500), 124, 1);
@@ -173,8 +173,9 @@ TEST(Fitting, CoverAreaIsTheCutOfTheScaledPicture)
 {
     wxImage image = CoordinateImage(1000, 700);
     wxImage cut = image.Copy();
-    const wxRect area = CoverImageArea(image, image.GetSize(), 640, 360, true);
-    CoverImage(cut, 640, 360, true);
+    wxRect area;
+    ASSERT_TRUE(CoverImageArea(image, image.GetSize(), 640, 360, true, area));
+    ASSERT_TRUE(CoverImage(cut, 640, 360, true));
     ASSERT_EQ(area.GetSize(), wxSize(640, 360));
     EXPECT_EQ(image.GetSize(), wxSize(640, 448));
     EXPECT_EQ(area.GetPosition(), wxPoint(0, 44));
@@ -195,7 +196,7 @@ TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
     {
         wxImage framework = source.Scale(target.x, target.y, wxIMAGE_QUALITY_HIGH);
         wxImage ours = source.Copy();
-        ScaleImageFrom(ours, target, target.x, target.y, true);
+        ASSERT_TRUE(ScaleImageFrom(ours, target, target.x, target.y, true));
         ASSERT_EQ(ours.GetSize(), target);
         int worst = 0;
         const size_t n = static_cast<size_t>(target.x) * target.y * 3;

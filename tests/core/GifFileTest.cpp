@@ -101,7 +101,8 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
         asGif.m_size = wxSize(37, 23);
         wxImage picture;
         wxString error;
-        EXPECT_EQ(LoadPicture(path, asGif, wxSize(), picture, error), c.loads) << c.name << ": " << error;
+        EXPECT_EQ(Loaded(LoadPicture(path, asGif, wxSize(), picture), error), c.loads)
+            << c.name << ": " << error;
         if (c.loads)
         {
             EXPECT_EQ(picture.GetSize(), wxSize(37, 23)) << c.name;
@@ -109,7 +110,7 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
         else
         {
             EXPECT_NE(error.Find(c.name), wxNOT_FOUND) << error;
-            EXPECT_FALSE(LoadPictureFile(path, wxSize(), picture, error)) << c.name;
+            EXPECT_FALSE(Loaded(LoadPictureFile(path, wxSize(), picture), error)) << c.name;
         }
     }
 }
@@ -125,8 +126,8 @@ TEST(GifFile, TransparentColourBecomesTheMagentaMask)
     wxImage opaque, transparent;
     wxString error;
     WriteFile(dir.Path("opaque.gif"), SmallGif());
-    ASSERT_TRUE(LoadPictureFile(dir.Path("opaque.gif"), wxSize(), opaque, error)) << error;
-    ASSERT_TRUE(LoadPictureFile(path, wxSize(), transparent, error)) << error;
+    ASSERT_TRUE(Loaded(LoadPictureFile(dir.Path("opaque.gif"), wxSize(), opaque), error)) << error;
+    ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), transparent), error)) << error;
     EXPECT_FALSE(opaque.HasMask());
     ASSERT_TRUE(transparent.HasMask());
     EXPECT_EQ(transparent.GetMaskRed(), 255);
@@ -153,7 +154,7 @@ TEST(GifFile, InterlacedRowsLandInTheirPlaces)
     WriteFile(path, InterlacedGif(colours));
     wxImage picture;
     wxString error;
-    ASSERT_TRUE(LoadPictureFile(path, wxSize(), picture, error)) << error;
+    ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), picture), error)) << error;
     ASSERT_EQ(picture.GetSize(), wxSize(5, 16));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 5; ++x)

@@ -66,7 +66,7 @@ TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
         EXPECT_EQ(header.m_size, wxSize(37, 23)) << f.name;
         wxImage loaded;
         wxString error;
-        ASSERT_TRUE(LoadPicture(path, header, wxSize(), loaded, error)) << f.name << ": " << error;
+        ASSERT_TRUE(Loaded(LoadPicture(path, header, wxSize(), loaded), error)) << f.name << ": " << error;
         EXPECT_EQ(loaded.GetSize(), header.m_size) << f.name;
     }
 }
@@ -100,14 +100,14 @@ TEST(PictureFile, BrokenAndOversizedFilesGiveAClearError)
         ReadPictureHeader(path, header);
         wxImage picture;
         wxString error;
-        EXPECT_FALSE(LoadPicture(path, header, wxSize(), picture, error)) << c.name;
+        EXPECT_FALSE(Loaded(LoadPicture(path, header, wxSize(), picture), error)) << c.name;
         EXPECT_FALSE(picture.IsOk()) << c.name;
         EXPECT_NE(error.Find(c.errorPart), wxNOT_FOUND) << c.name << ": " << error;
         EXPECT_NE(error.Find(c.name), wxNOT_FOUND) << "the message names the picture: " << error;
     }
     wxImage picture;
     wxString error;
-    EXPECT_FALSE(LoadPicture(dir.Path("gone.jpg"), PictureHeader(), wxSize(), picture, error));
+    EXPECT_FALSE(Loaded(LoadPicture(dir.Path("gone.jpg"), PictureHeader(), wxSize(), picture), error));
     EXPECT_NE(error.Find("does not exist"), wxNOT_FOUND) << error;
 }
 
@@ -137,7 +137,7 @@ TEST(PictureFile, JpegDecodesNoSmallerThanNeeded)
     {
         wxImage picture;
         wxString error;
-        ASSERT_TRUE(LoadPicture(path, header, c.needed, picture, error)) << error;
+        ASSERT_TRUE(Loaded(LoadPicture(path, header, c.needed, picture), error)) << error;
         EXPECT_EQ(picture.GetSize(), c.expected) << "needed " << c.needed.x << "x" << c.needed.y;
     }
 }
@@ -182,8 +182,8 @@ TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
         {
             wxImage reduced, whole;
             wxString error;
-            ASSERT_TRUE(LoadPicture(path, header, needed, reduced, error, true)) << error;
-            ASSERT_TRUE(LoadPicture(path, header, needed, whole, error, false)) << error;
+            ASSERT_TRUE(Loaded(LoadPicture(path, header, needed, reduced, true), error)) << error;
+            ASSERT_TRUE(Loaded(LoadPicture(path, header, needed, whole, false), error)) << error;
             ASSERT_EQ(reduced.GetSize(), needed) << f.name;
             const wxImage expected = whole.Scale(needed.x, needed.y, wxIMAGE_QUALITY_HIGH);
             EXPECT_EQ(0, memcmp(reduced.GetData(), expected.GetData(), size_t(needed.x) * needed.y * 3))
@@ -202,7 +202,7 @@ TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
     ASSERT_TRUE(ReadPictureHeader(path, header));
     wxImage picture;
     wxString error;
-    ASSERT_TRUE(LoadPicture(path, header, wxSize(320, 240), picture, error, true)) << error;
+    ASSERT_TRUE(Loaded(LoadPicture(path, header, wxSize(320, 240), picture, true), error)) << error;
     EXPECT_EQ(picture.GetSize(), wxSize(640, 480));
     EXPECT_TRUE(picture.HasAlpha());
 }

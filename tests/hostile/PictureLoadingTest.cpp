@@ -52,8 +52,9 @@ TEST_P(HostilePictureTest, GivesPictureOrClearMessage)
     const wxString path = WriteFixture(f);
 
     wxImage picture(3, 3); // whatever was there before must not survive a failed load
-    wxString error;
-    const bool loaded = LoadPictureFile(path, wxSize(), picture, error);
+    const Result result = LoadPictureFile(path, wxSize(), picture);
+    const bool loaded = result.IsOk();
+    const wxString& error = result.GetMessage();
 
     switch (f.m_outcome)
     {
@@ -90,8 +91,9 @@ TEST(FuzzRegressionTest, FormerCrashesLoadOrAreRefused)
     for (const wxString& path : files)
     {
         wxImage picture;
-        wxString error;
-        if (!LoadPictureFile(path, wxSize(), picture, error))
+        const Result result = LoadPictureFile(path, wxSize(), picture);
+        const wxString& error = result.GetMessage();
+        if (!result)
         {
             EXPECT_TRUE(error.Contains(path)) << error;
         }
@@ -109,8 +111,9 @@ TEST(FuzzRegressionTest, GifBlockWalkDesyncIsRefusedByTheWalkAndTheDecoder)
     asGif.m_type = wxBITMAP_TYPE_GIF;
     asGif.m_size = wxSize(4, 4);
     wxImage picture;
-    wxString error;
-    EXPECT_FALSE(LoadPicture(path, asGif, wxSize(), picture, error));
+    const Result result = LoadPicture(path, asGif, wxSize(), picture);
+    const wxString& error = result.GetMessage();
+    EXPECT_FALSE(result);
     EXPECT_TRUE(error.Contains(path)) << error;
 }
 

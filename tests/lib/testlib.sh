@@ -34,7 +34,13 @@ cleanup() {
   done
   for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  [ -n "${T:-}" ] && [ -z "${LUMORA_KEEP_TMP:-}" ] && rm -rf "$T"
+  [ -n "${T:-}" ] && [ -z "${LUMORA_KEEP_TMP:-}" ] || return 0
+  # A FUSE mount that a desktop program left in the test's folders is undone before the folder goes.
+  local m
+  for m in $(awk -v t="$T/" 'index($2, t) == 1 { print $2 }' /proc/mounts); do
+    fusermount -u -z "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
+  done
+  rm -rf "$T"
 }
 trap cleanup EXIT
 
@@ -50,6 +56,9 @@ new_home() {
   export LUMORA_CONF=$XDG_CONFIG_HOME/Tandrel/Lumora/Lumora.conf
   export LUMORA_DESKTOP_CONF=$XDG_CONFIG_HOME/Tandrel/Lumora/desktop.conf
   export NO_AT_BRIDGE=1
+  # GIO would start the virtual file system's daemons on the private bus, and its FUSE mount in the
+  # runtime folder keeps the folder from being removed at the end.
+  export GIO_USE_VFS=local GVFS_DISABLE_FUSE=1
   CHANGER=$LUMORA_BIN_DIR/LMRChanger
   BITMAP=$LUMORA_DATA_DIR/LMRWallpaper.bmp
   QUEUE=$LUMORA_DATA_DIR/wallpapers.dat

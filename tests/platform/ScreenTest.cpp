@@ -145,8 +145,9 @@ TEST(Screen, RandrMonitorsWithThePrimaryFirst)
     AddRandrMonitor(display, "RIGHT-1", 1280, 0, 1280, 1024, true);
     XSync(display, False);
 
-    wxString error;
-    const std::vector<platform::Monitor> monitors = platform::GetMonitors(error);
+    const platform::MonitorList list = platform::GetMonitors();
+    const std::vector<platform::Monitor>& monitors = list.m_monitors;
+    const wxString& error = list.m_result.GetMessage();
     XCloseDisplay(display);
     ASSERT_GE(monitors.size(), 2u) << error;
     EXPECT_EQ(Describe(monitors).substr(0, 40), "RIGHT-1* 1280,0 1280x1024; LEFT-1 0,0 12")
@@ -159,8 +160,9 @@ TEST(Screen, XineramaScreensWhereRandrIsMissing)
     NoWayland x11Only;
     XvfbServer server("800x600x24", {"-screen", "1", "1024x768x24", "+xinerama", "-extension", "RANDR"});
     ASSERT_TRUE(server.IsRunning());
-    wxString error;
-    const std::vector<platform::Monitor> monitors = platform::GetMonitors(error);
+    const platform::MonitorList list = platform::GetMonitors();
+    const std::vector<platform::Monitor>& monitors = list.m_monitors;
+    const wxString& error = list.m_result.GetMessage();
     ASSERT_EQ(monitors.size(), 2u) << error << Describe(monitors);
     EXPECT_TRUE(monitors[0].m_primary);
     EXPECT_EQ(monitors[0].m_area.GetSize(), wxSize(800, 600));
@@ -180,14 +182,15 @@ TEST(Screen, NoDisplayIsAnErrorNotAGuess)
 {
     NoWayland x11Only;
     ScopedEnv noX("DISPLAY", "");
-    wxString error;
-    EXPECT_TRUE(platform::GetMonitors(error).empty());
-    EXPECT_FALSE(error.empty());
+    const platform::MonitorList none = platform::GetMonitors();
+    EXPECT_TRUE(none.m_monitors.empty());
+    EXPECT_FALSE(none.m_result);
+    EXPECT_FALSE(none.m_result.GetMessage().empty());
 
     ScopedEnv deadX("DISPLAY", ":4093");
-    error.clear();
-    EXPECT_TRUE(platform::GetMonitors(error).empty());
-    EXPECT_NE(error.Find(":4093"), wxNOT_FOUND) << error;
+    const platform::MonitorList dead = platform::GetMonitors();
+    EXPECT_TRUE(dead.m_monitors.empty());
+    EXPECT_NE(dead.m_result.GetMessage().Find(":4093"), wxNOT_FOUND) << dead.m_result.GetMessage();
 }
 
 TEST(Screen, WaylandOutputsInDevicePixels)
@@ -199,8 +202,9 @@ TEST(Screen, WaylandOutputsInDevicePixels)
                                {"DP-2", 1920, 0, 2560, 1440, 1, WL_OUTPUT_TRANSFORM_90}});
     ASSERT_FALSE(compositor.Socket().empty());
     ScopedEnv wayland("WAYLAND_DISPLAY", compositor.Socket());
-    wxString error;
-    const std::vector<platform::Monitor> monitors = platform::GetMonitors(error);
+    const platform::MonitorList list = platform::GetMonitors();
+    const std::vector<platform::Monitor>& monitors = list.m_monitors;
+    const wxString& error = list.m_result.GetMessage();
     EXPECT_EQ(Describe(monitors), "eDP-1* 0,0 3840x2160; DP-2 1920,0 1440x2560; ") << error;
     EXPECT_EQ(platform::GetScreenSize(), wxSize(3840, 2160));
 }
@@ -214,8 +218,8 @@ TEST(Screen, WaylandComesBeforeXwaylandAndXStandsInWhenItIsGone)
     {
         FakeCompositor compositor({{"eDP-1", 0, 0, 2560, 1440, 2, WL_OUTPUT_TRANSFORM_NORMAL}});
         ScopedEnv wayland("WAYLAND_DISPLAY", compositor.Socket());
-        wxString error;
-        EXPECT_EQ(Describe(platform::GetMonitors(error)), "eDP-1* 0,0 2560x1440; ") << error;
+        const platform::MonitorList list = platform::GetMonitors();
+        EXPECT_EQ(Describe(list.m_monitors), "eDP-1* 0,0 2560x1440; ") << list.m_result.GetMessage();
     }
     ScopedEnv gone("WAYLAND_DISPLAY", "wayland-lumora-none");
     EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 720));

@@ -11,8 +11,17 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include "core/Result.h"
+
 namespace testing_support
 {
+
+/// A result as a test reads it: whether it succeeded, with its message copied into message.
+inline bool Loaded(const Result& result, wxString& message)
+{
+    message = result.GetMessage();
+    return result.IsOk();
+}
 
 /// A fresh temporary folder used as HOME and XDG base folders; the environment and the folder
 /// are restored and removed afterwards (read-only folders a test left behind included).

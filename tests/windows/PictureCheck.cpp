@@ -25,8 +25,9 @@ const char* OutcomeName(Outcome outcome)
 bool Check(const wxString& path, Outcome expected)
 {
     wxImage picture;
-    wxString error;
-    const bool loaded = LoadPictureFile(path, wxSize(), picture, error);
+    const Result result = LoadPictureFile(path, wxSize(), picture);
+    const bool loaded = result.IsOk();
+    const wxString& error = result.GetMessage();
     bool ok = loaded ? expected != Outcome::Refused && picture.IsOk() : expected != Outcome::Loads;
     if (!loaded && !error.Contains(path))
         ok = false;
@@ -84,8 +85,7 @@ int main(int argc, char** argv)
         asGif.m_type = wxBITMAP_TYPE_GIF;
         asGif.m_size = wxSize(1, 1);
         wxImage picture;
-        wxString error;
-        const bool loaded = LoadPicture(path, asGif, wxSize(), picture, error);
+        const bool loaded = LoadPicture(path, asGif, wxSize(), picture).IsOk();
         std::printf("ok decoder alone on %s: %s\n",
                     static_cast<const char*>(wxFileName(path).GetFullName().utf8_str()),
                     loaded ? "picture" : "refused");

@@ -114,17 +114,15 @@ namespace
 // The adapters from one change's request to each backend's own call.
 Result ApplyX11(const WallpaperRequest& request)
 {
-    wxString error;
     // Without a monitor list the whole root window stands for one monitor.
-    const std::vector<Monitor> monitors = GetMonitors(error);
+    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
     return SetX11Wallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour, monitors,
                            request.m_fitter);
 }
 
 Result ApplySway(const WallpaperRequest& request)
 {
-    wxString error;
-    const std::vector<Monitor> monitors = GetMonitors(error);
+    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
     return SetSwayWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour, monitors,
                             request.m_fitter);
 }

@@ -318,8 +318,8 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
             kProgram));
     g_free(program);
 
+    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
     wxString error;
-    const std::vector<Monitor> monitors = GetMonitors(error);
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes.
     const std::vector<OutputPicture> outputs = request.m_arrangement == Arrangement::Centre
                                                    ? WriteOutputPictures(monitors, request.m_fitter)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <string>
 #include <unistd.h>
@@ -19,19 +20,23 @@ namespace
 constexpr long long kQuietSeconds = 60 * 60;
 constexpr int kCallTimeoutMs = 5000;
 
-// A stable fingerprint of the message (FNV-1a), so the record holds no message text.
-std::string Fingerprint(const wxString& message)
+// The name a kind has in the record.
+const char* KindName(FailureKind kind)
 {
-    unsigned long long hash = 1469598103934665603ULL;
-    const wxScopedCharBuffer bytes = message.utf8_str();
-    for (const char* p = bytes.data(); *p; ++p)
+    switch (kind)
     {
-        hash ^= static_cast<unsigned char>(*p);
-        hash *= 1099511628211ULL;
+    case FailureKind::PictureUnusable:
+        return "picture";
+    case FailureKind::Desktop:
+        return "desktop";
+    case FailureKind::NoDesktop:
+        return "no-desktop";
+    case FailureKind::Storage:
+        return "storage";
+    case FailureKind::Other:
+        break;
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", hash);
-    return text;
+    return "other";
 }
 
 std::string RecordPath()
@@ -43,40 +48,57 @@ std::string RecordPath()
 struct Entry
 {
     long long time;
-    std::string fingerprint;
+    std::string kind;
 };
 
+// Lines of "<seconds since the epoch> <kind>". Links are never followed: the record is ours alone.
 std::vector<Entry> ReadRecord(long long now)
 {
     std::vector<Entry> entries;
-    std::FILE* file = std::fopen(RecordPath().c_str(), "r");
-    if (!file)
+    const int fd = open(RecordPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return entries;
+    std::FILE* file = fdopen(fd, "r");
+    if (!file)
+    {
+        close(fd);
+        return entries;
+    }
     long long time = 0;
-    char fingerprint[17];
-    while (std::fscanf(file, "%lld %16s", &time, fingerprint) == 2)
+    char kind[32];
+    while (entries.size() < 64 && std::fscanf(file, "%lld %31s", &time, kind) == 2)
     {
         // Entries older than the quiet hour, or from a clock set back, no longer count.
         if (time <= now && now - time < kQuietSeconds)
-            entries.push_back({time, fingerprint});
+            entries.push_back({time, kind});
     }
     std::fclose(file);
     return entries;
 }
 
+// Written to a new temporary file of our own (O_EXCL: never one that is there already, nor a link
+// planted in its place) and renamed over the record, which replaces a link rather than following it.
 void WriteRecord(const std::vector<Entry>& entries)
 {
     const std::string path = RecordPath();
-    const std::string temporary = path + "." + std::to_string(getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file)
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0)
         return;
-    bool ok = true;
+    std::string text;
     for (const Entry& entry : entries)
-        ok = std::fprintf(file, "%lld %s\n", entry.time, entry.fingerprint.c_str()) > 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
+        text += std::to_string(entry.time) + " " + entry.kind + "\n";
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();)
+    {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        ok = wrote > 0 || (wrote < 0 && errno == EINTR);
+        if (wrote > 0)
+            done += static_cast<size_t>(wrote);
+    }
+    ok = close(fd) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-        std::remove(temporary.c_str());
+        unlink(temporary.c_str());
 }
 
 // A session with notifications has its bus address in the environment or its socket in the runtime
@@ -160,22 +182,22 @@ bool SendNotification(const wxString& message)
 
 } // namespace
 
-void NotifyFailure(const wxString& message)
+void NotifyFailure(const wxString& message, FailureKind kind)
 {
     // Someone at a terminal has read it there already.
     if (isatty(STDERR_FILENO))
         return;
     const long long now = static_cast<long long>(std::time(nullptr));
     std::vector<Entry> entries = ReadRecord(now);
-    const std::string fingerprint = Fingerprint(message);
+    const std::string name = KindName(kind);
     for (const Entry& entry : entries)
     {
-        if (entry.fingerprint == fingerprint)
+        if (entry.kind == name)
             return;
     }
     if (!SendNotification(message))
         return;
-    entries.push_back({now, fingerprint});
+    entries.push_back({now, name});
     WriteRecord(entries);
 }
 

@@ -162,10 +162,10 @@ wxString ConfigHome()
 // name of its own that no earlier change used).
 Result CentreOnColour(const wxString& path, const wxColour& colour)
 {
-    wxString error;
-    const std::vector<Monitor> monitors = GetMonitors(error);
-    if (monitors.empty())
-        return Result::Fail(error);
+    const MonitorList found = GetMonitors();
+    if (found.m_monitors.empty())
+        return found.m_result;
+    const std::vector<Monitor>& monitors = found.m_monitors;
     const wxSize size = monitors.front().m_area.GetSize();
     wxLogNull quiet;
     wxImage picture;

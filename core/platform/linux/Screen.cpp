@@ -20,9 +20,11 @@ bool IsSet(const char* name)
 
 } // namespace
 
-std::vector<Monitor> GetMonitors(wxString& error)
+MonitorList GetMonitors()
 {
-    std::vector<Monitor> monitors;
+    MonitorList list;
+    std::vector<Monitor>& monitors = list.m_monitors;
+    wxString error;
     // On Wayland the compositor knows each output's mode in device pixels; an X server there is
     // XWayland, whose sizes may be logical ones. A WAYLAND_SOCKET alone is a one-off connection handed
     // to the toolkit, and taking it would leave the toolkit without one.
@@ -41,7 +43,8 @@ std::vector<Monitor> GetMonitors(wxString& error)
     {
         if (error.empty())
             error = "The display reports no monitor: the screen size is unknown.";
-        return monitors;
+        list.m_result = Result::Fail(error, FailureKind::NoDesktop);
+        return list;
     }
     // The primary one first; where the display server has none (Wayland never has), the first one
     // stands in for it.
@@ -49,20 +52,18 @@ std::vector<Monitor> GetMonitors(wxString& error)
     for (Monitor& monitor : monitors)
         monitor.m_primary = false;
     monitors.front().m_primary = true;
-    error.clear();
-    return monitors;
+    return list;
 }
 
 wxSize GetScreenSize()
 {
-    wxString error;
-    const std::vector<Monitor> monitors = GetMonitors(error);
-    if (monitors.empty())
+    const MonitorList list = GetMonitors();
+    if (!list.m_result)
     {
-        wxLogError("%s", error);
+        wxLogError("%s", list.m_result.GetMessage());
         return wxSize(0, 0);
     }
-    return monitors.front().m_area.GetSize();
+    return list.m_monitors.front().m_area.GetSize();
 }
 
 } // namespace platform

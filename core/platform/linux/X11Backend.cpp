@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/PixelLimits.h"
 #include "core/platform/MonitorPlacement.h"
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -193,8 +194,10 @@ bool ReadPlainBmp(const wxString& path, std::vector<unsigned char>& bytes, Sourc
     const int32_t width = static_cast<int32_t>(Le32(&bytes[18]));
     const int32_t height = static_cast<int32_t>(Le32(&bytes[22]));
     const unsigned bitsPerPixel = bytes[28] | (bytes[29] << 8);
-    if (bitsPerPixel != 24 || Le32(&bytes[30]) != 0 /* BI_RGB */ || width <= 0 || width > 100000 ||
-        height == 0 || height < -100000 || height > 100000)
+    // Any shape the change writes: a line of a panorama may be millions of pixels long.
+    const long long rows = height < 0 ? -static_cast<long long>(height) : height;
+    if (bitsPerPixel != 24 || Le32(&bytes[30]) != 0 /* BI_RGB */ || width <= 0 || rows == 0 ||
+        width * rows > kMaxPicturePixels)
         return false;
     source.width = width;
     source.height = height > 0 ? height : -height;
@@ -295,7 +298,10 @@ void PutPicture(PixelWriter& out, const Source& picture, const wxPoint& origin, 
 wxImage ToImage(const Source& source)
 {
     wxImage image(source.width, source.height, false);
-    unsigned char* rgb = image.GetData();
+    // Without the memory the image is empty, which the caller reports.
+    unsigned char* rgb = image.IsOk() ? image.GetData() : nullptr;
+    if (!rgb)
+        return wxImage();
     for (int y = 0; y < source.height; ++y)
     {
         const unsigned char* p = source.Row(y);

@@ -34,8 +34,7 @@ std::vector<wxString> BackdropFolders()
         return folders;
 
     // A desktop that never stored a backdrop yet: xfdesktop names monitors by their outputs.
-    wxString error;
-    for (const Monitor& monitor : GetMonitors(error))
+    for (const Monitor& monitor : GetMonitors().m_monitors)
         if (!monitor.m_name.empty())
             folders.push_back("/backdrop/screen0/monitor" + monitor.m_name + "/workspace0");
     return folders;

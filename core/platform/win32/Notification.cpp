@@ -3,7 +3,7 @@
 namespace platform
 {
 
-void NotifyFailure(const wxString&)
+void NotifyFailure(const wxString&, FailureKind)
 {
     // The framework's error log already reaches the person on Windows.
 }

@@ -35,13 +35,14 @@ BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM data)
 
 } // namespace
 
-std::vector<Monitor> GetMonitors(wxString& error)
+MonitorList GetMonitors()
 {
-    std::vector<Monitor> monitors;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-    if (monitors.empty())
-        error = "Windows reports no monitor: the screen size is unknown.";
-    return monitors;
+    MonitorList list;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list.m_monitors));
+    if (list.m_monitors.empty())
+        list.m_result =
+            Result::Fail("Windows reports no monitor: the screen size is unknown.", FailureKind::NoDesktop);
+    return list;
 }
 
 } // namespace platform

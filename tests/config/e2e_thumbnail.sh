@@ -1,0 +1,46 @@
+# The current wallpaper's thumbnail is decoded by the changer's own loader: with a crafted GIF
+# recorded as the current wallpaper (any program can put a file there), the window opens and stays
+# up with the thumbnail left blank; a valid GIF is shown. LUMORA_SCREENSHOTS keeps the screenshots.
+source "$LUMORA_TESTLIB"
+new_home
+start_xvfb 1280x1024x24
+export LUMORA_DESKTOP_BACKEND=none
+FIX=$T/fixtures
+mkdir -p "$FIX" "$(dirname "$LUMORA_DESKTOP_CONF")"
+"$LUMORA_BIN_DIR/lumora_hostile_fixtures" "$FIX" >/dev/null
+cp "$LUMORA_SOURCE_DIR"/tests/hostile/regressions/*.gif "$FIX/"
+visible() { xdotool search --onlyvisible --name '^Lumora$'; }
+# Pixels of one exact colour inside the window.
+window_pixels() {
+  import -display "$DISPLAY" -window "$1" -depth 8 -format %c histogram:info:- |
+    grep -i " $2" | awk -F: '{ n += $1 } END { print n + 0 }'
+}
+
+# show_as_current GIF: Lumora started with the file recorded as the wallpaper; sets WIN and PID.
+show_as_current() {
+  printf '[Desktop]\nWallpaperStyle=0\nTileWallpaper=0\nWallpaper=%s\n[Colors]\nBackground=0 0 0\n' "$1" \
+    >"$LUMORA_DESKTOP_CONF"
+  spawn "$LUMORA_BIN_DIR/Lumora"
+  PID=${PIDS[-1]}
+  WIN=""
+  wait_for 20 visible && WIN=$(visible | head -1)
+  # The thumbnail is made at start and at every tick of three seconds.
+  sleep 4
+}
+
+for gif in cut-inside-lzw-data.gif cut-before-code-size.gif lzw-code-size-12.gif lzw-code-size-15.gif \
+  gif-block-walk-desync.gif bomb.gif; do
+  show_as_current "$FIX/$gif"
+  check "$gif as the current wallpaper: the window opens" test -n "$WIN"
+  check "$gif as the current wallpaper: Lumora is still running" kill -0 "$PID"
+  [ -z "${LUMORA_SCREENSHOTS:-}" ] || import -display "$DISPLAY" -window root "$LUMORA_SCREENSHOTS/thumbnail-$gif.png"
+  kill "$PID" 2>/dev/null || true
+  wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || true
+done
+
+# A valid GIF of four colour blocks: its magenta block shows in the thumbnail.
+show_as_current "$FIX/valid.gif"
+check "a valid GIF: the thumbnail shows it" test "$(window_pixels "$WIN" '#E628B4')" -gt 100
+[ -z "${LUMORA_SCREENSHOTS:-}" ] || import -display "$DISPLAY" -window root "$LUMORA_SCREENSHOTS/thumbnail-valid.png"
+kill "$PID" 2>/dev/null || true
+finish
