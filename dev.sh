@@ -19,6 +19,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
   trayer haskell-status-notifier-item-utils xfce4-panel sway waybar dunst xfconf
   x11-xserver-utils swaybg grim
+  pcmanfm-qt pcmanfm openbox
   lintian appstream desktop-file-utils man-db
 )
 

@@ -118,15 +118,18 @@ request, at log-on or at an interval of 1 to 60 minutes, in one of five
 styles (Center, Tile, Stretch, Scale, Cover), with a tray icon for quick
 changes.
 
-It sets the wallpaper on GNOME, KDE Plasma, Xfce, Cinnamon, MATE, sway and
-any X11 window manager.]=])
+It sets the wallpaper on GNOME (also Budgie and GNOME Flashback), KDE Plasma,
+Xfce, Cinnamon, MATE, LXQt, LXDE, sway, other Wayland compositors with the
+layer-shell, and any X11 window manager.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tandrel <lumora@tandrel.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tandrel.com/lumora")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Links in the about box open through xdg-open; the desktop's own tools apply the wallpaper.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Links in the about box open through xdg-open; the desktop's own tools apply the wallpaper. On a
+# Wayland compositor without a wallpaper service of its own (river, labwc, Hyprland, ...) swaybg shows
+# it; the desktops that have one do not need it, so it is recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, swaybg")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

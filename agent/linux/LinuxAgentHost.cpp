@@ -1,7 +1,8 @@
 #include "agent/linux/LinuxAgentHost.h"
 
 #include "agent/linux/SettingsReader.h"
-#include "core/platform/Process.h"
+#include "core/platform/Notification.h"
+#include "core/platform/linux/ProgramStart.h"
 
 #include <ctime>
 #include <glib.h>
@@ -46,14 +47,22 @@ std::optional<IntervalSettings> LinuxAgentHost::ReadSettings()
     return ReadSettingsFile();
 }
 
-void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState)
+void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show)
 {
     std::vector<wxString> argv{wxString(path)};
     if (!argument.empty())
         argv.emplace_back(argument);
-    // The agent writes no log and shows no message; a program that did not start is tried again at
-    // the next click or interval.
-    (void)platform::StartProgram(argv);
+    // A window opened from a click in a Wayland tray takes the focus with the token the tray handed
+    // over for that click (GTK reads it from the environment).
+    std::vector<wxString> environment;
+    if (show == ShowState::Normal && m_tray && !m_tray->ActivationToken().empty())
+        environment.push_back("XDG_ACTIVATION_TOKEN=" +
+                              wxString::FromUTF8(m_tray->ActivationToken().c_str()));
+    const Result started = platform::StartProgramWithEnvironment(argv, environment);
+    // The agent has no window and no terminal: the person learns of it from a notification. The
+    // next click or interval tries again.
+    if (!started)
+        platform::NotifyFailure(started.GetMessage(), started.GetKind());
 }
 
 void LinuxAgentHost::AddTrayIcon()

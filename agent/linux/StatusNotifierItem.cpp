@@ -2,6 +2,7 @@
 
 #include "agent/AgentLogic.h"
 
+#include <cstring>
 #include <gio/gio.h>
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
@@ -50,6 +51,7 @@ constexpr const char* kIntrospection = R"xml(<node>
     <method name="SecondaryActivate">
       <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
     </method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
     <method name="Scroll">
       <arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/>
     </method>
@@ -82,6 +84,17 @@ GVariant* PixmapsVariant(const std::vector<IconPixmap>& pixmaps)
     return g_variant_builder_end(&builder);
 }
 
+// A token is handed on to a started program in its environment: only a plain one of a sane length.
+bool IsUsableToken(const char* token)
+{
+    if (!token || !token[0] || std::strlen(token) > 1024)
+        return false;
+    for (const char* c = token; *c; ++c)
+        if (*c <= ' ' || *c > '~')
+            return false;
+    return true;
+}
+
 GVariant* NoPixmaps()
 {
     return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
@@ -100,9 +113,24 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, Appearance appearan
         &StatusNotifierItem::OnMethodCall, &StatusNotifierItem::OnGetProperty, nullptr, {}};
     m_objectId = g_dbus_connection_register_object(m_bus, kItemPath, ItemInterfaceInfo(), &vtable, this,
                                                    nullptr, nullptr);
-    m_nameId = g_bus_own_name_on_connection(m_bus, m_busName.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
-                                            &StatusNotifierItem::OnNameAcquired,
-                                            &StatusNotifierItem::OnNameLost, this, nullptr);
+    if (!m_objectId)
+    {
+        // No host could reach an item without its object (another one at the path, a closed bus):
+        // the owner falls back to its other icon, told from the main loop as any answer is.
+        m_retrySource = g_idle_add(&StatusNotifierItem::OnCannotServe, this);
+        return;
+    }
+    // The name is asked for and given back by hand rather than through g_bus_own_name: that one
+    // gives it back with a blocking call at the end and warns when the session bus has closed in
+    // the meantime, as it does when the session ends.
+    m_nameLostId = g_dbus_connection_signal_subscribe(
+        m_bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameLost", "/org/freedesktop/DBus",
+        m_busName.c_str(), G_DBUS_SIGNAL_FLAGS_NONE, &StatusNotifierItem::OnNameLostSignal, this, nullptr);
+    m_closedId = g_signal_connect(m_bus, "closed", G_CALLBACK(&StatusNotifierItem::OnBusClosed), this);
+    g_dbus_connection_call(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "RequestName", g_variant_new("(su)", m_busName.c_str(), 4U /* DO_NOT_QUEUE */),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable,
+                           &StatusNotifierItem::OnRequestNameReply, this);
 }
 
 StatusNotifierItem::~StatusNotifierItem()
@@ -112,8 +140,18 @@ StatusNotifierItem::~StatusNotifierItem()
     g_object_unref(m_cancellable);
     if (m_watchId)
         g_bus_unwatch_name(m_watchId);
-    if (m_nameId)
-        g_bus_unown_name(m_nameId);
+    if (m_nameLostId)
+        g_dbus_connection_signal_unsubscribe(m_bus, m_nameLostId);
+    if (m_closedId)
+        g_signal_handler_disconnect(m_bus, m_closedId);
+    if (m_nameOwned && !g_dbus_connection_is_closed(m_bus))
+    {
+        // Given back without waiting for the answer; whatever it is, the process is about to go.
+        g_dbus_connection_call(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "ReleaseName", g_variant_new("(s)", m_busName.c_str()), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_flush_sync(m_bus, nullptr, nullptr);
+    }
     if (m_objectId)
         g_dbus_connection_unregister_object(m_bus, m_objectId);
     g_object_unref(m_menuServer);
@@ -216,22 +254,29 @@ GVariant* StatusNotifierItem::GetProperty(const char* name) const
 }
 
 void StatusNotifierItem::OnMethodCall(GDBusConnection*, const char*, const char*, const char*,
-                                      const char* method, GVariant*, GDBusMethodInvocation* invocation,
-                                      void* data)
+                                      const char* method, GVariant* parameters,
+                                      GDBusMethodInvocation* invocation, void* data)
 {
     auto* self = static_cast<StatusNotifierItem*>(data);
     // The reply goes first: what a click starts must not keep the host waiting.
     g_dbus_method_invocation_return_value(invocation, nullptr);
     const std::string name(method);
-    const std::function<void()>* handler = nullptr;
-    if (name == "Activate")
-        handler = &self->m_handlers.activate;
-    else if (name == "SecondaryActivate")
-        handler = &self->m_handlers.secondaryActivate;
-    else if (name == "ContextMenu")
-        handler = &self->m_handlers.contextMenu;
-    if (handler && *handler)
-        (*handler)();
+    if (name == "ProvideXdgActivationToken")
+    {
+        const gchar* token = nullptr;
+        g_variant_get(parameters, "(&s)", &token);
+        self->m_activationToken = IsUsableToken(token) ? token : "";
+        return;
+    }
+    // A token belongs to the one activation that follows it.
+    const std::string token = std::move(self->m_activationToken);
+    self->m_activationToken.clear();
+    if (name == "Activate" && self->m_handlers.activate)
+        self->m_handlers.activate(token);
+    else if (name == "SecondaryActivate" && self->m_handlers.secondaryActivate)
+        self->m_handlers.secondaryActivate();
+    else if (name == "ContextMenu" && self->m_handlers.contextMenu)
+        self->m_handlers.contextMenu();
 }
 
 GVariant* StatusNotifierItem::OnGetProperty(GDBusConnection*, const char*, const char*, const char*,
@@ -243,24 +288,68 @@ GVariant* StatusNotifierItem::OnGetProperty(GDBusConnection*, const char*, const
     return value;
 }
 
-void StatusNotifierItem::OnNameAcquired(GDBusConnection* bus, const char*, void* data)
+void StatusNotifierItem::OnRequestNameReply(GObject* source, GAsyncResult* result, void* data)
 {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    {
+        g_error_free(error);
+        return;
+    }
     auto* self = static_cast<StatusNotifierItem*>(data);
-    if (!self->m_watchId)
-        self->m_watchId = g_bus_watch_name_on_connection(
-            bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &StatusNotifierItem::OnWatcherAppeared,
-            &StatusNotifierItem::OnWatcherVanished, self, nullptr);
+    guint32 answer = 0;
+    if (reply)
+    {
+        g_variant_get(reply, "(u)", &answer);
+        g_variant_unref(reply);
+    }
+    if (error)
+        g_error_free(error);
+    // 1: the primary owner now. Anything else (taken, or no answer) leaves the item unreachable.
+    if (answer == 1)
+        self->OnNameAcquired();
+    else
+        self->OnNameLost();
 }
 
-void StatusNotifierItem::OnNameLost(GDBusConnection*, const char*, void* data)
+void StatusNotifierItem::OnNameLostSignal(GDBusConnection*, const char*, const char*, const char*,
+                                          const char*, GVariant*, void* data)
+{
+    static_cast<StatusNotifierItem*>(data)->OnNameLost();
+}
+
+void StatusNotifierItem::OnBusClosed(GDBusConnection*, gboolean, GError*, void* data)
+{
+    static_cast<StatusNotifierItem*>(data)->OnNameLost();
+}
+
+int StatusNotifierItem::OnCannotServe(void* data)
+{
+    auto* self = static_cast<StatusNotifierItem*>(data);
+    self->m_retrySource = 0;
+    self->SetRegistered(false);
+    return G_SOURCE_REMOVE;
+}
+
+void StatusNotifierItem::OnNameAcquired()
+{
+    m_nameOwned = true;
+    if (!m_watchId)
+        m_watchId = g_bus_watch_name_on_connection(m_bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                   &StatusNotifierItem::OnWatcherAppeared,
+                                                   &StatusNotifierItem::OnWatcherVanished, this, nullptr);
+}
+
+void StatusNotifierItem::OnNameLost()
 {
     // Without its name no watcher can reach the item (or the bus is gone): the owner falls back.
-    auto* self = static_cast<StatusNotifierItem*>(data);
-    if (self->m_watchId)
-        g_bus_unwatch_name(self->m_watchId);
-    self->m_watchId = 0;
-    self->CancelRetry();
-    self->SetRegistered(false);
+    m_nameOwned = false;
+    if (m_watchId)
+        g_bus_unwatch_name(m_watchId);
+    m_watchId = 0;
+    CancelRetry();
+    SetRegistered(false);
 }
 
 void StatusNotifierItem::OnWatcherAppeared(GDBusConnection*, const char*, const char*, void* data)

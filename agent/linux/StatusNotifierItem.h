@@ -44,8 +44,10 @@ public:
 
     struct Handlers
     {
-        /// Primary activation (a left click in most hosts).
-        std::function<void()> activate;
+        /// Primary activation (a left click in most hosts), with the activation token the host
+        /// provided just before (ProvideXdgActivationToken), or empty. A window started for it
+        /// takes the focus on Wayland with that token.
+        std::function<void(const std::string& activationToken)> activate;
         /// Secondary activation (a middle click).
         std::function<void()> secondaryActivate;
         /// A host that draws no menu itself asks the item to show one at the pointer.
@@ -79,8 +81,13 @@ private:
                              GDBusMethodInvocation* invocation, void* self);
     static GVariant* OnGetProperty(GDBusConnection* bus, const char* sender, const char* path,
                                    const char* interface, const char* property, GError** error, void* self);
-    static void OnNameAcquired(GDBusConnection* bus, const char* name, void* self);
-    static void OnNameLost(GDBusConnection* bus, const char* name, void* self);
+    void OnNameAcquired();
+    void OnNameLost();
+    static void OnRequestNameReply(GObject* source, GAsyncResult* result, void* self);
+    static void OnNameLostSignal(GDBusConnection* bus, const char* sender, const char* path,
+                                 const char* interface, const char* signal, GVariant* parameters, void* self);
+    static void OnBusClosed(GDBusConnection* bus, int remotePeerVanished, GError* error, void* self);
+    static int OnCannotServe(void* self);
     static void OnWatcherAppeared(GDBusConnection* bus, const char* name, const char* owner, void* self);
     static void OnWatcherVanished(GDBusConnection* bus, const char* name, void* self);
     static void OnRegisterReply(GObject* source, GAsyncResult* result, void* data);
@@ -97,7 +104,9 @@ private:
     bool m_decided = false;
     bool m_nameOwned = false;
     unsigned m_objectId = 0;
-    unsigned m_nameId = 0;
+    unsigned m_nameLostId = 0;
+    unsigned long m_closedId = 0;
+    std::string m_activationToken;
     unsigned m_watchId = 0;
     unsigned m_retrySource = 0;
     int m_retries = 0;

@@ -76,7 +76,13 @@ TrayIcon::TrayIcon(const std::string& iconThemePath, CommandHandler onCommand, M
     }
 
     StatusNotifierItem::Handlers handlers;
-    handlers.activate = [this] { m_onMouse(MouseAction::LeftButtonDown); };
+    handlers.activate = [this](const std::string& token)
+    {
+        // Kept for the program that this click starts, and for nothing after it.
+        m_activationToken = token;
+        m_onMouse(MouseAction::LeftButtonDown);
+        m_activationToken.clear();
+    };
     handlers.secondaryActivate = [this] { m_onMouse(MouseAction::MiddleButtonDown); };
     handlers.contextMenu = [this] { m_onMouse(MouseAction::RightButtonDown); };
     handlers.menuCommand = [this](int id) { m_onCommand(id); };

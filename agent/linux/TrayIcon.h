@@ -33,6 +33,9 @@ public:
 
     void Show();
     void Hide();
+    /// The activation token of the click being handled now (empty when the host gave none): a
+    /// window started for it may take the focus on Wayland.
+    const std::string& ActivationToken() const { return m_activationToken; }
     /// Opens the agent's own menu at the pointer (right button on the XEmbed icon, or a host's
     /// ContextMenu call).
     void PopupMenu();
@@ -55,6 +58,7 @@ private:
     /// XEmbed icon flash up (nor pays for it).
     bool m_decided = false;
     bool m_registered = false;
+    std::string m_activationToken;
     unsigned m_lastPressButton = 0;
     std::uint32_t m_lastPressTime = 0;
 };

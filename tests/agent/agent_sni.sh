@@ -1,6 +1,7 @@
 # The agent as a StatusNotifierItem: it registers with a watcher and describes itself (not a menu-only
 # item, its icon by name and as pictures), its exported menu steps the real changer's queue, primary
-# activation (left click) opens the configuration program, secondary activation (middle click) steps
+# activation (left click) opens the configuration program (with the activation token a host provided
+# just before, in XDG_ACTIVATION_TOKEN), secondary activation (middle click) steps
 # forward, ContextMenu opens the agent's own menu, a second agent ends at once, and "Quit" unregisters
 # the item and ends with 0. Nothing is written to standard error.
 source "$LUMORA_TESTLIB"
@@ -54,6 +55,13 @@ menu_click "$BUS" "$MENU" "_Lumora"
 check "\"Lumora\" starts the configuration program without arguments" wait_for 10 grep -qx "Lumora " "$T/lumora.log"
 gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.Activate -- 0 0 >/dev/null
 check "activation (left click) starts it again" wait_for 10 eval '[ "$(grep -cx "Lumora " "$T/lumora.log")" = 2 ]'
+check "... with no activation token when the host gave none" test ! -s "$T/tokens.log"
+# A Wayland host hands over a token just before the click; the window opened for it takes the focus.
+gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.ProvideXdgActivationToken -- \
+  "kwin-1234_TIME0" >/dev/null
+gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.Activate -- 0 0 >/dev/null
+check "a token then activation: started a third time" wait_for 10 eval '[ "$(grep -cx "Lumora " "$T/lumora.log")" = 3 ]'
+check "... with the token in XDG_ACTIVATION_TOKEN" test "$(cat "$T/tokens.log")" = "kwin-1234_TIME0"
 
 # A host that draws no menu asks the item for one: the agent's own, at the pointer.
 gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.ContextMenu -- 0 0 >/dev/null
@@ -72,6 +80,6 @@ menu_click "$BUS" "$MENU" "_Quit"
 check "\"Quit\" ends the agent" wait_exit $AGENT 5
 check "... with 0" test "$RC" = 0
 check "the item is gone" wait_for 5 eval '[ -z "$(sni_items)" ]'
-check "the configuration program was started exactly twice" test "$(wc -l <"$T/lumora.log")" = 2
+check "the configuration program was started exactly three times" test "$(wc -l <"$T/lumora.log")" = 3
 check "nothing on standard error" test ! -s "$T/agent.err"
 finish

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <wx/log.h>
 
 #include "core/platform/Desktop.h"
@@ -99,29 +101,65 @@ TEST(DesktopBackendChoice, DetectsTheSessionsDesktop)
     {
         const char* current;
         const char* session;
-        bool wayland, sway, x11;
+        bool wayland, sway, x11, layerShell;
         const char* backend;
     } cases[] = {
-        {"GNOME", "", true, false, true, "gnome"},
-        {"ubuntu:GNOME", "ubuntu", false, false, true, "gnome"},
-        {"Budgie:GNOME", "", false, false, true, "gnome"},
-        {"Unity", "", false, false, true, "gnome"},
-        {"X-Cinnamon", "cinnamon", false, false, true, "cinnamon"},
-        {"MATE", "", false, false, true, "mate"},
-        {"KDE", "plasmawayland", true, false, true, "kde"},
-        {"XFCE", "xfce", false, false, true, "xfce"},
-        {"sway", "", true, true, false, "sway"},
-        {"", "plasma", false, false, true, "kde"},
-        {"", "", true, true, false, "sway"},
-        {"", "", false, false, true, "x11"},
-        {"i3", "i3", false, false, true, "x11"},
-        // An unknown Wayland desktop: the X11 root window there is not what the user sees.
-        {"Hyprland", "", true, false, true, "none"},
-        {"", "", false, false, false, "none"},
+        {"GNOME", "", true, false, true, false, "gnome"},
+        {"ubuntu:GNOME", "ubuntu", false, false, true, false, "gnome"},
+        {"Budgie:GNOME", "", false, false, true, false, "gnome"},
+        {"GNOME-Flashback:GNOME", "", false, false, true, false, "gnome"},
+        {"Unity", "", false, false, true, false, "gnome"},
+        {"X-Cinnamon", "cinnamon", false, false, true, false, "cinnamon"},
+        {"MATE", "", false, false, true, false, "mate"},
+        {"KDE", "plasmawayland", true, false, true, true, "kde"},
+        {"XFCE", "xfce", false, false, true, false, "xfce"},
+        {"LXQt", "lxqt", false, false, true, false, "lxqt"},
+        {"", "Lubuntu", false, false, true, false, "lxqt"},
+        {"LXDE", "LXDE", false, false, true, false, "lxde"},
+        {"sway", "", true, true, false, true, "sway"},
+        {"", "plasma", false, false, true, false, "kde"},
+        {"", "", true, true, false, false, "sway"},
+        {"", "", false, false, true, false, "x11"},
+        {"i3", "i3", false, false, true, false, "x11"},
+        // A compositor nobody listed is known by the protocol it offers, not by its name.
+        {"Hyprland", "", true, false, true, true, "layer-shell"},
+        {"", "", true, false, false, true, "layer-shell"},
+        // An unknown Wayland desktop without it: the X11 root window there is not what the user sees.
+        {"Hyprland", "", true, false, true, false, "none"},
+        {"", "", false, false, false, false, "none"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::DetectDesktopBackend(c.current, c.session, c.wayland, c.sway, c.x11), c.backend)
-            << c.current << "/" << c.session;
+    {
+        platform::SessionFacts facts;
+        facts.m_currentDesktop = c.current;
+        facts.m_desktopSession = c.session;
+        facts.m_wayland = c.wayland;
+        facts.m_swaySock = c.sway;
+        facts.m_x11 = c.x11;
+        facts.m_layerShell = c.layerShell;
+        EXPECT_EQ(platform::DetectDesktopBackend(facts), c.backend) << c.current << "/" << c.session;
+    }
+}
+
+TEST(DesktopBackendChoice, EveryDesktopIsWholeAndNamedOnce)
+{
+    std::set<std::string> backends, names;
+    for (const platform::DesktopDescriptor& desktop : platform::DesktopTable())
+    {
+        EXPECT_TRUE(backends.insert(desktop.m_backend).second) << desktop.m_backend;
+        for (const char* name : desktop.m_sessionNames)
+            EXPECT_TRUE(names.insert(name).second) << name << " is claimed twice";
+        EXPECT_TRUE(desktop.m_setWallpaper) << desktop.m_backend;
+        EXPECT_EQ(platform::FindDesktop(desktop.m_backend), &desktop);
+        EXPECT_NE(platform::SupportedDesktopsHint().Find(desktop.m_backend), wxNOT_FOUND)
+            << desktop.m_backend;
+    }
+    EXPECT_EQ(platform::FindDesktop("none"), nullptr);
+    // Lumora draws each monitor itself exactly where no desktop service does it.
+    for (const char* drawn : {"x11", "sway", "layer-shell"})
+        EXPECT_FALSE(platform::FindDesktop(drawn)->m_fitsEachMonitorItself) << drawn;
+    for (const char* fitted : {"gnome", "kde", "xfce", "mate", "cinnamon", "lxqt", "lxde"})
+        EXPECT_TRUE(platform::FindDesktop(fitted)->m_fitsEachMonitorItself) << fitted;
 }
 
 TEST(DesktopBackendChoice, EnvironmentBeatsSettingBeatsDetection)

@@ -201,8 +201,8 @@ TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
 
 TEST(SwayBackend, OutputsWithAPictureOfTheirOwnComeAfterTheWildcard)
 {
-    using platform::SwayOutputPicture;
-    const std::vector<SwayOutputPicture> outputs = {
+    using platform::OutputPicture;
+    const std::vector<OutputPicture> outputs = {
         {"HDMI-A-1", "/run/user/1000/Lumora-output-2560x1440.bmp", wxSize(2560, 1440)},
         // Names and files that sway's parser would cut up are left to the wildcard.
         {"DP-2;exec xterm", "/run/user/1000/Lumora-output-1280x1024.bmp", wxSize(1280, 1024)},
@@ -542,4 +542,39 @@ TEST(DesktopServiceWait, NoWaitForABackendThatIsNotTheSessionsOwn)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(platform::PrepareDesktop());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(PcmanfmBackend, EveryValueTravelsInsideItsOwnOption)
+{
+    // "--name=value": a picture path that starts with "-" stays a path, never an option.
+    const std::vector<wxString> args =
+        platform::BuildPcmanfmArguments("lxqt", "lxqt", "-rf /pics/a b.bmp", Arrangement::Stretch);
+    EXPECT_EQ(args, (std::vector<wxString>{"pcmanfm-qt", "--profile=lxqt",
+                                           "--set-wallpaper=-rf /pics/a b.bmp", "--wallpaper-mode=stretch"}));
+    EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Tile)[3],
+              "--wallpaper-mode=tile");
+    EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Centre)[0], "pcmanfm");
+}
+
+TEST(PcmanfmBackend, TheProfileComesFromTheSessionWhereItHasOne)
+{
+    const struct
+    {
+        const char* backend;
+        const char* session;
+        const char* profile;
+    } cases[] = {
+        {"lxqt", "", "lxqt"},
+        {"lxqt", "lxqt", "lxqt"},
+        {"lxqt", "LXQt", "lxqt"},
+        {"lxqt", "Lubuntu", "Lubuntu"},
+        {"lxde", "LXDE", "LXDE"},
+        {"lxde", "lubuntu", "lubuntu"},
+        // A session name that would lead out of the settings folder is not a profile.
+        {"lxqt", "../../x", "lxqt"},
+        {"lxde", "a/b", "LXDE"},
+        {"lxde", "..", "LXDE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::PcmanfmProfile(c.backend, c.session), c.profile) << c.backend << "/" << c.session;
 }

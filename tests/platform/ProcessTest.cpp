@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "core/platform/Process.h"
+#include "core/platform/linux/ProgramStart.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -110,4 +111,21 @@ TEST(Process, AMissingProgramIsReportedAsFailure)
     ASSERT_FALSE(plain);
     EXPECT_NE(wxNOT_FOUND, plain.GetMessage().Find("Permission denied"));
     EXPECT_TRUE(log.m_errors.empty());
+}
+
+TEST(Process, AddsToTheEnvironmentAndReplacesAVariableOfTheSameName)
+{
+    TempHome home;
+    const std::string script = home.Root() + "/env recorder";
+    WriteFile(script,
+              "#!/bin/sh\n"
+              "printf '%s|%s' \"$XDG_ACTIVATION_TOKEN\" \"$LUMORA_KEPT\" > \"$(dirname \"$0\")/env.tmp\"\n"
+              "mv \"$(dirname \"$0\")/env.tmp\" \"$(dirname \"$0\")/env\"\n",
+              true);
+    ScopedEnv old("XDG_ACTIVATION_TOKEN", "stale");
+    ScopedEnv kept("LUMORA_KEPT", "kept");
+    ASSERT_TRUE(platform::StartProgramWithEnvironment({wxString::FromUTF8(script)},
+                                                      {"XDG_ACTIVATION_TOKEN=fresh_token-1"}));
+    ASSERT_TRUE(WaitForFile(home.Root() + "/env", 5000));
+    EXPECT_EQ(ReadFile(home.Root() + "/env"), "fresh_token-1|kept");
 }

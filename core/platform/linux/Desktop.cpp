@@ -16,6 +16,7 @@
 #include "core/platform/linux/DesktopBackends.h"
 #include "core/storage/Store.h"
 #include "core/storage/StoredKeys.h"
+#include "core/platform/linux/DesktopWindow.h"
 
 namespace platform
 {
@@ -77,65 +78,173 @@ wxString HexColour(const wxColour& colour)
     return wxString::Format("#%02x%02x%02x", colour.Red(), colour.Green(), colour.Blue());
 }
 
-wxString DetectDesktopBackend(const wxString& currentDesktop, const wxString& desktopSession,
-                              bool haveWayland, bool haveSwaySock, bool haveX11)
+namespace
 {
-    struct Match
-    {
-        const char* name;
-        const char* backend;
+
+// The adapters from one change's request to each backend's own call.
+Result ApplyX11(const WallpaperRequest& request)
+{
+    // Without a monitor list the whole root window stands for one monitor.
+    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
+    return SetX11Wallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour, monitors,
+                           request.m_fitter, request.m_pixels);
+}
+
+Result ApplySway(const WallpaperRequest& request)
+{
+    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
+    return SetSwayWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour, monitors,
+                            request.m_fitter);
+}
+
+template <const char* backend> Result ApplyGSettings(const WallpaperRequest& request)
+{
+    return SetGSettingsWallpaper(backend, request.m_bitmapPath, request.m_arrangement, request.m_colour);
+}
+
+template <const char* backend> Result ApplyGSettingsColour(const wxColour& colour)
+{
+    return SetGSettingsColour(backend, colour);
+}
+
+Result ApplyPlasma(const WallpaperRequest& request)
+{
+    return SetPlasmaWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour);
+}
+
+Result ApplyXfce(const WallpaperRequest& request)
+{
+    return SetXfceWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour);
+}
+
+constexpr char kGnome[] = "gnome";
+constexpr char kCinnamon[] = "cinnamon";
+constexpr char kMate[] = "mate";
+constexpr char kX11[] = "x11";
+constexpr char kNone[] = "none";
+
+// GSettings desktops write through dconf, which may be activated on demand.
+constexpr char kDconf[] = "ca.desrt.dconf";
+
+} // namespace
+
+const std::vector<DesktopDescriptor>& DesktopTable()
+{
+    // Each entry: backend, names in the session, programs of its desktop window, display name,
+    // service waited for at log-on, fits each monitor itself, caches by path, colour, wallpaper.
+    static const std::vector<DesktopDescriptor> table = {
+        {kGnome,
+         {"gnome", "gnome-classic", "gnome-flashback", "unity", "budgie", "budgie-desktop", "pantheon",
+          "ubuntu"},
+         {"gnome-flashback"},
+         "GNOME",
+         kDconf,
+         true,
+         true,
+         &ApplyGSettingsColour<kGnome>,
+         &ApplyGSettings<kGnome>},
+        {kCinnamon,
+         {"x-cinnamon", "cinnamon"},
+         {"nemo-desktop"},
+         "Cinnamon",
+         kDconf,
+         true,
+         true,
+         &ApplyGSettingsColour<kCinnamon>,
+         &ApplyGSettings<kCinnamon>},
+        {kMate,
+         {"mate"},
+         {"caja"},
+         "MATE",
+         kDconf,
+         true,
+         true,
+         &ApplyGSettingsColour<kMate>,
+         &ApplyGSettings<kMate>},
+        {"kde",
+         {"kde", "plasma", "plasmawayland"},
+         {"plasmashell"},
+         "KDE Plasma",
+         "org.kde.plasmashell",
+         true,
+         true,
+         nullptr,
+         &ApplyPlasma},
+        {"xfce",
+         {"xfce", "xubuntu"},
+         {"xfdesktop"},
+         "XFCE",
+         "org.xfce.Xfconf",
+         true,
+         true,
+         &SetXfceColour,
+         &ApplyXfce},
+        {"lxqt",
+         {"lxqt", "lubuntu"},
+         {"pcmanfm-qt"},
+         "LXQt",
+         "org.pcmanfm.PCManFM",
+         true,
+         true,
+         nullptr,
+         &SetLxqtWallpaper},
+        {"lxde", {"lxde"}, {"pcmanfm"}, "LXDE", nullptr, true, true, nullptr, &SetLxdeWallpaper},
+        // swaybg loads the file anew each time, so the system's own path is enough.
+        {"sway", {"sway"}, {}, "sway", nullptr, false, false, nullptr, &ApplySway},
+        {"layer-shell",
+         {},
+         {},
+         "The Wayland compositor",
+         nullptr,
+         false,
+         false,
+         nullptr,
+         &SetLayerShellWallpaper},
+        {kX11, {}, {}, "The X11 desktop", nullptr, false, false, &SetX11Colour, &ApplyX11},
     };
-    static const Match matches[] = {
-        {"gnome", "gnome"},       {"gnome-classic", "gnome"}, {"gnome-flashback", "gnome"},
-        {"unity", "gnome"},       {"budgie", "gnome"},        {"budgie-desktop", "gnome"},
-        {"pantheon", "gnome"},    {"ubuntu", "gnome"},        {"x-cinnamon", "cinnamon"},
-        {"cinnamon", "cinnamon"}, {"mate", "mate"},           {"kde", "kde"},
-        {"plasma", "kde"},        {"plasmawayland", "kde"},   {"xfce", "xfce"},
-        {"xubuntu", "xfce"},      {"sway", "sway"},
-    };
+    return table;
+}
+
+const DesktopDescriptor* FindDesktop(const wxString& backend)
+{
+    for (const DesktopDescriptor& desktop : DesktopTable())
+        if (backend == desktop.m_backend)
+            return &desktop;
+    return nullptr;
+}
+
+wxString DetectDesktopBackend(const SessionFacts& facts)
+{
     // XDG_CURRENT_DESKTOP is a colon-separated list, most specific first.
-    for (const wxString& source : {currentDesktop, desktopSession})
+    for (const wxString& source : {facts.m_currentDesktop, facts.m_desktopSession})
     {
         wxStringTokenizer names(source.Lower(), ":", wxTOKEN_STRTOK);
         while (names.HasMoreTokens())
         {
             const wxString name = names.GetNextToken().Strip(wxString::both);
-            for (const Match& match : matches)
-            {
-                if (name == match.name)
-                    return match.backend;
-            }
+            for (const DesktopDescriptor& desktop : DesktopTable())
+                for (const char* known : desktop.m_sessionNames)
+                    if (name == known)
+                        return desktop.m_backend;
         }
     }
-    if (haveSwaySock)
+    if (facts.m_swaySock)
         return "sway";
     // Painting the root window of Xwayland would show nothing on a Wayland desktop.
-    if (haveX11 && !haveWayland)
-        return "x11";
-    return "none";
+    if (facts.m_x11 && !facts.m_wayland)
+        return kX11;
+    // Compositors without a wallpaper service of their own show one through a background client.
+    if (facts.m_wayland && facts.m_layerShell)
+        return "layer-shell";
+    return kNone;
 }
 
 namespace
 {
 
-const char* const kBackends[] = {"x11", "gnome", "cinnamon", "mate", "kde", "xfce", "sway", "none"};
-
 // Long enough for a desktop's shell to come up at log-on on a slow machine, short enough that a
 // desktop that will never start it does not leave the person waiting.
 constexpr std::chrono::seconds kServiceWait(30);
-
-// The session-bus service through which the desktop takes its wallpaper, for desktops that start
-// it at log-on, possibly after the changer. GSettings desktops write through dconf.
-const char* WallpaperService(const wxString& backend)
-{
-    if (backend == "kde")
-        return "org.kde.plasmashell";
-    if (backend == "xfce")
-        return "org.xfce.Xfconf";
-    if (backend == "gnome" || backend == "cinnamon" || backend == "mate")
-        return "ca.desrt.dconf";
-    return nullptr;
-}
 
 bool UsesDconf()
 {
@@ -146,40 +255,48 @@ bool UsesDconf()
     return dconf;
 }
 
-Result Named(const Result& result, const wxString& backend, const char* what)
+Result Named(const Result& result, const DesktopDescriptor& desktop, const char* what)
 {
     if (result)
         return result;
-    return Result::Fail(wxString::Format("%s did not take the %s: %s", DesktopDisplayName(backend), what,
-                                         result.GetMessage()));
+    return Result::Fail(
+        wxString::Format("%s did not take the %s: %s", desktop.m_displayName, what, result.GetMessage()));
+}
+
+wxString BackendNames()
+{
+    wxString names;
+    for (const DesktopDescriptor& desktop : DesktopTable())
+        names += wxString(desktop.m_backend) + ", ";
+    return names + kNone;
+}
+
+// The desktop whose program drew the window that covers the X root window.
+const DesktopDescriptor* DesktopOfWindow(const DesktopWindowOwner& owner)
+{
+    for (const DesktopDescriptor& desktop : DesktopTable())
+        for (const char* program : desktop.m_desktopWindowPrograms)
+            if (owner.m_class.Lower() == program || owner.m_instance.Lower() == program)
+                return &desktop;
+    return nullptr;
 }
 
 } // namespace
 
 wxString DesktopDisplayName(const wxString& backend)
 {
-    if (backend == "x11")
-        return "The X11 desktop";
-    if (backend == "gnome")
-        return "GNOME";
-    if (backend == "cinnamon")
-        return "Cinnamon";
-    if (backend == "mate")
-        return "MATE";
-    if (backend == "kde")
-        return "KDE Plasma";
-    if (backend == "xfce")
-        return "XFCE";
-    if (backend == "sway")
-        return "sway";
-    return "The desktop";
+    const DesktopDescriptor* desktop = FindDesktop(backend);
+    return desktop ? wxString(desktop->m_displayName) : wxString("The desktop");
 }
 
 wxString SupportedDesktopsHint()
 {
-    return "Lumora supports GNOME, Cinnamon, MATE, KDE Plasma, XFCE, sway and X11 window managers. To choose "
-           "one, set the environment variable LUMORA_DESKTOP_BACKEND or the setting \"DesktopBackend\" to "
-           "x11, gnome, cinnamon, mate, kde, xfce or sway.";
+    return "Lumora supports GNOME (also Budgie and GNOME Flashback), Cinnamon, MATE, KDE Plasma, XFCE, LXQt, "
+           "LXDE, sway, other Wayland compositors with the layer-shell (river, labwc, Hyprland, niri, "
+           "Wayfire) "
+           "and X11 window managers. To choose one, set the environment variable LUMORA_DESKTOP_BACKEND or "
+           "the setting \"DesktopBackend\" to one of " +
+           BackendNames() + ".";
 }
 
 wxString NoDesktopBackendMessage()
@@ -194,8 +311,18 @@ wxString NoDesktopBackendMessage()
 
 wxString DetectSessionBackend()
 {
-    return DetectDesktopBackend(EnvValue("XDG_CURRENT_DESKTOP"), EnvValue("DESKTOP_SESSION"),
-                                EnvSet("WAYLAND_DISPLAY"), EnvSet("SWAYSOCK"), EnvSet("DISPLAY"));
+    SessionFacts facts;
+    facts.m_currentDesktop = EnvValue("XDG_CURRENT_DESKTOP");
+    facts.m_desktopSession = EnvValue("DESKTOP_SESSION");
+    facts.m_wayland = EnvSet("WAYLAND_DISPLAY");
+    facts.m_swaySock = EnvSet("SWAYSOCK");
+    facts.m_x11 = EnvSet("DISPLAY");
+    const wxString byName = DetectDesktopBackend(facts);
+    if (byName != kNone || !facts.m_wayland)
+        return byName;
+    // Only asked when nothing else matched: it is a round trip to the compositor.
+    facts.m_layerShell = HasLayerShell();
+    return DetectDesktopBackend(facts);
 }
 
 wxString ChooseDesktopBackend()
@@ -214,49 +341,72 @@ wxString ChooseDesktopBackend()
     forced = forced.Strip(wxString::both).Lower();
     if (!forced.empty())
     {
-        for (const char* name : kBackends)
-        {
-            if (forced == name)
-                return forced;
-        }
+        if (forced == kNone || FindDesktop(forced))
+            return forced;
         wxLogWarning("Unknown desktop backend \"%s\"; using the one of the running desktop.", forced);
     }
     return DetectSessionBackend();
 }
 
+ChosenDesktop ChooseDesktop()
+{
+    ChosenDesktop chosen;
+    const wxString backend = ChooseDesktopBackend();
+    chosen.m_desktop = FindDesktop(backend);
+    if (!chosen.m_desktop)
+    {
+        chosen.m_result = Result::Fail(NoDesktopBackendMessage());
+        return chosen;
+    }
+    if (backend != kX11)
+        return chosen;
+    // A desktop program's window over the root window hides whatever is painted there.
+    const std::optional<DesktopWindowOwner> owner = FindCoveringDesktopWindow();
+    if (!owner)
+        return chosen;
+    chosen.m_desktop = DesktopOfWindow(*owner);
+    if (!chosen.m_desktop)
+        chosen.m_result = Result::Fail(wxString::Format(
+            "The wallpaper was not changed: the desktop window of \"%s\" covers the X11 root window, so a "
+            "wallpaper drawn there would not show, and Lumora does not know how to hand it one. %s",
+            owner->Describe(), SupportedDesktopsHint()));
+    return chosen;
+}
+
+bool LumoraDrawsEachMonitor()
+{
+    const ChosenDesktop chosen = ChooseDesktop();
+    return chosen.m_desktop && !chosen.m_desktop->m_fitsEachMonitorItself;
+}
+
 Result PrepareDesktop()
 {
-    const wxString backend = ChooseDesktopBackend();
-    if (backend == "none")
-        return Result::Fail(NoDesktopBackendMessage());
-    const char* service = WallpaperService(backend);
+    const ChosenDesktop chosen = ChooseDesktop();
+    if (!chosen.m_desktop)
+        return chosen.m_result;
+    const DesktopDescriptor& desktop = *chosen.m_desktop;
     // Only the session's own desktop is waited for: a forced backend of another desktop would
     // never see its service come.
-    if (!service || backend != DetectSessionBackend())
+    if (!desktop.m_logOnService || desktop.m_backend != DetectSessionBackend())
         return Result::Ok();
-    if (std::strcmp(service, "ca.desrt.dconf") == 0 && !UsesDconf())
+    if (std::strcmp(desktop.m_logOnService, kDconf) == 0 && !UsesDconf())
         return Result::Ok();
-    const Result ready = WaitForBusName(service, kServiceWait);
+    const Result ready = WaitForBusName(desktop.m_logOnService, kServiceWait);
     if (ready)
         return ready;
     return Result::Fail(wxString::Format("The wallpaper was not changed: %s is not ready to take it: %s. %s",
-                                         DesktopDisplayName(backend), ready.GetMessage(),
-                                         SupportedDesktopsHint()));
+                                         desktop.m_displayName, ready.GetMessage(), SupportedDesktopsHint()));
 }
 
 Result SetDesktopColour(const wxColour& colour)
 {
-    const wxString backend = ChooseDesktopBackend();
-    if (backend == "none")
-        return Result::Fail(NoDesktopBackendMessage());
-    if (backend == "x11")
-        return Named(SetX11Colour(colour), backend, "background colour");
-    if (backend == "gnome" || backend == "cinnamon" || backend == "mate")
-        return Named(SetGSettingsColour(backend, colour), backend, "background colour");
-    if (backend == "xfce")
-        return Named(SetXfceColour(colour), backend, "background colour");
-    // Plasma and sway take the colour together with the wallpaper.
-    return Result::Ok();
+    const ChosenDesktop chosen = ChooseDesktop();
+    if (!chosen.m_desktop)
+        return chosen.m_result;
+    // The others take the colour together with the wallpaper.
+    if (!chosen.m_desktop->m_setColour)
+        return Result::Ok();
+    return Named(chosen.m_desktop->m_setColour(colour), *chosen.m_desktop, "background colour");
 }
 
 Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter,
@@ -265,34 +415,25 @@ Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitt
     wxString style, tile;
     GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, style);
     GetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, tile);
-    const Arrangement arrangement = ArrangementFromValues(style, tile);
-    const wxColour colour = WallpaperColour();
+    WallpaperRequest request;
+    request.m_bitmapPath = bitmapPath;
+    request.m_arrangement = ArrangementFromValues(style, tile);
+    request.m_colour = WallpaperColour();
+    request.m_fitter = fitter;
+    request.m_pixels = pixels;
 
-    const wxString backend = ChooseDesktopBackend();
-    if (backend == "none")
-        return Result::Fail(NoDesktopBackendMessage());
-    if (backend == "x11")
+    const ChosenDesktop chosen = ChooseDesktop();
+    if (!chosen.m_desktop)
+        return chosen.m_result;
+    const DesktopDescriptor& desktop = *chosen.m_desktop;
+    if (desktop.m_cachesByPath)
     {
-        // Without a monitor list the whole root window stands for one monitor.
-        const std::vector<Monitor> monitors = GetMonitors().m_monitors;
-        return Named(SetX11Wallpaper(bitmapPath, arrangement, colour, monitors, fitter, pixels), backend,
-                     "wallpaper");
+        // These desktops ignore a path they already show, whatever the file now holds.
+        const wxString link = MakeUniqueWallpaperLink(bitmapPath);
+        if (!link.empty())
+            request.m_bitmapPath = link;
     }
-    if (backend == "sway")
-    {
-        // swaybg loads the file anew each time, so the system's own path is enough.
-        const std::vector<Monitor> monitors = GetMonitors().m_monitors;
-        return Named(SetSwayWallpaper(bitmapPath, arrangement, colour, monitors, fitter), backend,
-                     "wallpaper");
-    }
-    // These desktops ignore a path they already show, whatever the file now holds.
-    const wxString link = MakeUniqueWallpaperLink(bitmapPath);
-    const wxString shown = link.empty() ? bitmapPath : link;
-    if (backend == "kde")
-        return Named(SetPlasmaWallpaper(shown, arrangement, colour), backend, "wallpaper");
-    if (backend == "xfce")
-        return Named(SetXfceWallpaper(shown, arrangement, colour), backend, "wallpaper");
-    return Named(SetGSettingsWallpaper(backend, shown, arrangement, colour), backend, "wallpaper");
+    return Named(desktop.m_setWallpaper(request), desktop, "wallpaper");
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include <gio/gio.h>
 #include <glib.h>
 #include <string>
+#include <utility>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -90,32 +91,45 @@ bool IsActivatable(GDBusConnection* bus, const char* name)
 
 } // namespace
 
-GDBusConnection* ConnectSessionBus(Result& failure)
+SessionBus SessionBus::Connect()
 {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus)
-    {
-        failure = Result::Fail(
-            wxString::Format("the session bus cannot be reached: %s", wxString::FromUTF8(error->message)));
-        g_error_free(error);
-    }
-    return bus;
+    if (bus)
+        return SessionBus(bus, Result::Ok());
+    Result failed = Result::Fail(
+        wxString::Format("the session bus cannot be reached: %s", wxString::FromUTF8(error->message)));
+    g_error_free(error);
+    return SessionBus(nullptr, std::move(failed));
+}
+
+SessionBus::SessionBus(SessionBus&& other) noexcept
+    : m_bus(std::exchange(other.m_bus, nullptr)), m_result(std::move(other.m_result))
+{
+}
+
+SessionBus::~SessionBus()
+{
+    if (m_bus)
+        g_object_unref(m_bus);
+}
+
+bool HasSessionBusOwner(const wxString& name)
+{
+    const SessionBus session = SessionBus::Connect();
+    return session.Get() && HasOwner(session.Get(), name.utf8_str());
 }
 
 Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
 {
-    Result unreachable = Result::Ok();
-    GDBusConnection* bus = ConnectSessionBus(unreachable);
+    const SessionBus session = SessionBus::Connect();
+    GDBusConnection* bus = session.Get();
     if (!bus)
-        return unreachable;
+        return session.GetResult();
     const wxScopedCharBuffer busName = name.utf8_str();
     // A name the bus starts on demand is as good as one that is running.
     if (HasOwner(bus, busName) || IsActivatable(bus, busName))
-    {
-        g_object_unref(bus);
         return Result::Ok();
-    }
 
     // Told by the bus when the name appears, rather than asking again and again.
     struct Wait
@@ -156,7 +170,6 @@ Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
     g_main_loop_unref(wait.loop);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
-    g_object_unref(bus);
     if (!wait.appeared)
         return Result::Fail(wxString::Format("\"%s\" did not appear on the session bus within %g seconds",
                                              name, static_cast<double>(limit.count()) / 1000));

@@ -86,17 +86,16 @@ wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, 
 
 Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
 {
-    Result unreachable = Result::Ok();
-    GDBusConnection* bus = ConnectSessionBus(unreachable);
+    const SessionBus session = SessionBus::Connect();
+    GDBusConnection* bus = session.Get();
     if (!bus)
-        return unreachable;
+        return session.GetResult();
     const wxString script = BuildPlasmaScript(bitmapPath, arrangement, colour);
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
         g_variant_new("(s)", static_cast<const char*>(script.utf8_str())), G_VARIANT_TYPE("(s)"),
         G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, &error);
-    g_object_unref(bus);
     if (!reply)
     {
         // The bus's own error names say it plainly enough once the D-Bus prefix is gone.

@@ -1,5 +1,7 @@
 #include "core/platform/Process.h"
+#include "core/platform/linux/ProgramStart.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace platform
 {
@@ -55,6 +59,12 @@ Result CannotStart(const wxString& program, int error)
 
 Result StartProgram(const std::vector<wxString>& argv)
 {
+    return StartProgramWithEnvironment(argv, {});
+}
+
+Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
+                                   const std::vector<wxString>& environment)
+{
     if (argv.empty() || argv[0].empty())
         return Result::Fail("No program to start.");
 
@@ -66,6 +76,29 @@ Result StartProgram(const std::vector<wxString>& argv)
     for (std::string& arg : args)
         cargs.push_back(arg.data());
     cargs.push_back(nullptr);
+    std::vector<std::string> added;
+    for (const wxString& variable : environment)
+        added.push_back(std::string(variable.utf8_str()));
+    std::vector<std::string> env;
+    for (char** each = environ; *each; ++each)
+    {
+        const std::string variable(*each);
+        const bool replaced =
+            std::any_of(added.begin(), added.end(),
+                        [&variable](const std::string& other)
+                        {
+                            const std::size_t equals = other.find('=');
+                            return equals != std::string::npos &&
+                                   variable.compare(0, equals + 1, other, 0, equals + 1) == 0;
+                        });
+        if (!replaced)
+            env.push_back(variable);
+    }
+    env.insert(env.end(), added.begin(), added.end());
+    std::vector<char*> cenv;
+    for (std::string& each : env)
+        cenv.push_back(each.data());
+    cenv.push_back(nullptr);
 
     // The grandchild reports a failed exec through this pipe; a successful exec closes it.
     int report[2];
@@ -96,7 +129,7 @@ Result StartProgram(const std::vector<wxString>& argv)
         if (grandchild > 0)
             _exit(0);
         PrepareChild();
-        execv(cargs[0], cargs.data());
+        execve(cargs[0], cargs.data(), cenv.data());
         const int error = errno;
         ssize_t ignored = write(report[1], &error, sizeof(error));
         (void)ignored;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -74,58 +73,6 @@ bool IsInertOutputName(const wxString& name)
     return true;
 }
 
-const char kOutputFilePrefix[] = "Lumora-output-";
-
-// The runtime folder, when sway can be given paths in it as they are; empty otherwise.
-wxString InertRuntimeDir()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const wxString dir = runtime ? wxString::FromUTF8(runtime) : wxString();
-    return IsInertForSway(dir + "/") ? dir : wxString();
-}
-
-// Writes one output's picture into the private runtime folder (it lives as long as the session, as
-// sway's outputs do), through a temporary file so that swaybg never reads half a picture.
-wxString WriteOutputPicture(const wxString& dir, wxImage picture)
-{
-    const wxString path =
-        dir + wxString::Format("/%s%dx%d.bmp", kOutputFilePrefix, picture.GetWidth(), picture.GetHeight());
-    const wxString temporary = path + wxString::Format(".%d", static_cast<int>(getpid()));
-    // The primary monitor's bitmap has no transparency either: the desktop shows the colour values.
-    picture.ClearAlpha();
-    wxLogNull quiet;
-    if (!picture.SaveFile(temporary, wxBITMAP_TYPE_BMP) || rename(temporary.utf8_str(), path.utf8_str()) != 0)
-    {
-        unlink(temporary.utf8_str());
-        return wxString();
-    }
-    return path;
-}
-
-// Pictures of outputs that no longer use them, from earlier changes or layouts.
-void RemoveOtherOutputPictures(const wxString& dir, const std::vector<SwayOutputPicture>& inUse)
-{
-    DIR* folder = opendir(dir.utf8_str());
-    if (!folder)
-        return;
-    std::vector<wxString> stale;
-    while (const dirent* entry = readdir(folder))
-    {
-        const wxString name = wxString::FromUTF8(entry->d_name);
-        if (!name.StartsWith(kOutputFilePrefix) || !name.EndsWith(".bmp"))
-            continue;
-        const wxString path = dir + "/" + name;
-        bool used = false;
-        for (const SwayOutputPicture& output : inUse)
-            used = used || output.m_file == path;
-        if (!used)
-            stale.push_back(path);
-    }
-    closedir(folder);
-    for (const wxString& path : stale)
-        unlink(path.utf8_str());
-}
-
 const char* SwayMode(Arrangement arrangement)
 {
     switch (arrangement)
@@ -143,8 +90,7 @@ const char* SwayMode(Arrangement arrangement)
 } // namespace
 
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour,
-                                         const std::vector<SwayOutputPicture>& outputs)
+                                         const wxColour& colour, const std::vector<OutputPicture>& outputs)
 {
     wxString file = bitmapPath;
     if (!IsInertForSway(file))
@@ -156,7 +102,7 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
     // outputs with a picture of their own come after it.
     std::vector<wxString> argv{"swaymsg",        "--", "output", "*", "bg", file, SwayMode(arrangement),
                                HexColour(colour)};
-    for (const SwayOutputPicture& output : outputs)
+    for (const OutputPicture& output : outputs)
     {
         if (!IsInertOutputName(output.m_output) || !IsInertForSway(output.m_file))
             continue;
@@ -172,44 +118,19 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
 Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
                         const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
 {
-    std::vector<SwayOutputPicture> outputs;
-    const wxString dir = InertRuntimeDir();
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes;
     // sway tiles and stretches by itself.
-    if (arrangement == Arrangement::Centre && fitter && monitors.size() > 1 && !dir.empty())
-    {
-        const wxSize primary = monitors.front().m_area.GetSize();
-        for (size_t i = 1; i < monitors.size(); ++i)
-        {
-            const wxSize size = monitors[i].m_area.GetSize();
-            if (size == primary || !IsInertOutputName(monitors[i].m_name))
-                continue;
-            wxString file;
-            for (const SwayOutputPicture& made : outputs)
-                if (made.m_size == size)
-                    file = made.m_file;
-            if (file.empty())
-            {
-                const wxImage picture = fitter(size);
-                if (picture.IsOk())
-                    file = WriteOutputPicture(dir, picture);
-                if (file.empty())
-                    wxLogError("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the primary "
-                               "monitor's picture.",
-                               size.x, size.y, monitors[i].m_name);
-            }
-            if (!file.empty())
-                outputs.push_back({monitors[i].m_name, file, size});
-        }
-    }
+    const std::vector<OutputPicture> outputs = arrangement == Arrangement::Centre
+                                                   ? WriteOutputPictures(monitors, fitter)
+                                                   : std::vector<OutputPicture>();
     const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour, outputs);
     if (argv.empty())
         return Result::Fail(wxString::Format(
             "the wallpaper \"%s\" cannot be handed to it under a name it reads safely", bitmapPath));
     // swaymsg exits with 1 when sway refuses the command, printing sway's reason.
     const Result shown = RunHelperProgram(argv);
-    if (shown && !dir.empty())
-        RemoveOtherOutputPictures(dir, outputs);
+    if (shown)
+        RemoveOtherOutputPictures(outputs);
     return shown;
 }
 

@@ -1,0 +1,129 @@
+// Pictures of their own for the monitors whose size differs from the primary one's, on desktops that
+// Lumora draws monitor by monitor through a background client (sway's, or one Lumora keeps).
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <unistd.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "core/platform/linux/DesktopBackends.h"
+
+namespace platform
+{
+
+namespace
+{
+
+const char kOutputFilePrefix[] = "Lumora-output-";
+
+bool IsPlainCharacter(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+}
+
+// Output names are made by the compositor from connector names ("DP-1", "HEADLESS-2"); one that is
+// not plain would be cut up by sway's parser like a path, so it goes without a picture of its own.
+bool IsPlainOutputName(const wxString& name)
+{
+    if (name.empty())
+        return false;
+    for (const wxUniChar c : name)
+        if (!IsPlainCharacter(c))
+            return false;
+    return true;
+}
+
+// The runtime folder, when its path is plain enough to hand to sway as it is; empty otherwise.
+wxString PlainRuntimeDir()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const wxString dir = runtime ? wxString::FromUTF8(runtime) : wxString();
+    if (dir.empty() || dir[0] != '/')
+        return wxString();
+    for (const wxUniChar c : dir)
+        if (!IsPlainCharacter(c) && c != '/' && c != '+')
+            return wxString();
+    return dir;
+}
+
+// Writes one output's picture into the private runtime folder (it lives as long as the session, as
+// the outputs do), through a temporary file so that the background client never reads half a picture.
+wxString WriteOutputPicture(const wxString& dir, wxImage picture)
+{
+    const wxString path =
+        dir + wxString::Format("/%s%dx%d.bmp", kOutputFilePrefix, picture.GetWidth(), picture.GetHeight());
+    const wxString temporary = path + wxString::Format(".%d", static_cast<int>(getpid()));
+    // The primary monitor's bitmap has no transparency either: the desktop shows the colour values.
+    if (picture.HasAlpha())
+        picture.ClearAlpha();
+    wxLogNull quiet;
+    if (!picture.SaveFile(temporary, wxBITMAP_TYPE_BMP) || rename(temporary.utf8_str(), path.utf8_str()) != 0)
+    {
+        unlink(temporary.utf8_str());
+        return wxString();
+    }
+    return path;
+}
+
+} // namespace
+
+std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monitors,
+                                               const MonitorFitter& fitter)
+{
+    std::vector<OutputPicture> outputs;
+    const wxString dir = PlainRuntimeDir();
+    if (!fitter || monitors.size() < 2 || dir.empty())
+        return outputs;
+    const wxSize primary = monitors.front().m_area.GetSize();
+    for (size_t i = 1; i < monitors.size(); ++i)
+    {
+        const wxSize size = monitors[i].m_area.GetSize();
+        if (size == primary || !IsPlainOutputName(monitors[i].m_name))
+            continue;
+        wxString file;
+        for (const OutputPicture& made : outputs)
+            if (made.m_size == size)
+                file = made.m_file;
+        if (file.empty())
+        {
+            const wxImage picture = fitter(size);
+            if (picture.IsOk())
+                file = WriteOutputPicture(dir, picture);
+            if (file.empty())
+                wxLogError("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the primary "
+                           "monitor's picture.",
+                           size.x, size.y, monitors[i].m_name);
+        }
+        if (!file.empty())
+            outputs.push_back({monitors[i].m_name, file, size});
+    }
+    return outputs;
+}
+
+void RemoveOtherOutputPictures(const std::vector<OutputPicture>& inUse)
+{
+    const wxString dir = PlainRuntimeDir();
+    DIR* folder = dir.empty() ? nullptr : opendir(dir.utf8_str());
+    if (!folder)
+        return;
+    std::vector<wxString> stale;
+    while (const dirent* entry = readdir(folder))
+    {
+        const wxString name = wxString::FromUTF8(entry->d_name);
+        if (!name.StartsWith(kOutputFilePrefix) || !name.EndsWith(".bmp"))
+            continue;
+        const wxString path = dir + "/" + name;
+        bool used = false;
+        for (const OutputPicture& output : inUse)
+            used = used || output.m_file == path;
+        if (!used)
+            stale.push_back(path);
+    }
+    closedir(folder);
+    for (const wxString& path : stale)
+        unlink(path.utf8_str());
+}
+
+} // namespace platform
