@@ -123,13 +123,15 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     Settings settings;
     const Result loaded = settings.Load();
     if (!loaded)
-        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.", FailureKind::Storage);
+        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.",
+                                     FailureKind::Storage);
     const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
     // Read once: the step and the picture come from the same lines.
     std::vector<wxString> queue;
     const Result read = WallpaperQueue::ReadLines(queuePath, queue);
     if (!read)
-        return ChangeOutcome::Failed(read.GetMessage() + " The wallpaper was not changed.", FailureKind::Storage);
+        return ChangeOutcome::Failed(read.GetMessage() + " The wallpaper was not changed.",
+                                     FailureKind::Storage);
 
     // An empty queue is no failure, whatever the desktop; and a desktop that cannot take a wallpaper
     // must not use up a queue position.

@@ -14,9 +14,9 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Screen.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "core/platform/linux/DesktopWindow.h"
 #include "core/storage/Store.h"
 #include "core/storage/StoredKeys.h"
-#include "core/platform/linux/DesktopWindow.h"
 
 namespace platform
 {

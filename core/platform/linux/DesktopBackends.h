@@ -41,7 +41,8 @@ struct WallpaperRequest
     Arrangement m_arrangement = Arrangement::Centre;
     wxColour m_colour;
     MonitorFitter m_fitter; ///< for desktops that Lumora draws monitor by monitor; may be empty
-    WallpaperPixels m_pixels; ///< the bitmap's pixels in memory, for desktops that draw it themselves; may be empty
+    WallpaperPixels
+        m_pixels; ///< the bitmap's pixels in memory, for desktops that draw it themselves; may be empty
 };
 
 /// A monitor of its own size with a picture of its own, on desktops that Lumora draws monitor by monitor.
