@@ -52,7 +52,9 @@ shows() {
     i=$((i + 1))
   done
 }
-backgrounds() { pgrep -u "$USER_ID" -x swaybg | sort; }
+# Running ones only: an ended swaybg stays a zombie until whoever adopted it reaps it, which a
+# sandbox's first process may do late.
+backgrounds() { ps -C swaybg -o pid=,stat=,uid= | awk -v uid="$USER_ID" '$3 == uid && $2 !~ /^Z/ { print $1 }' | sort; }
 NONE=$(grim -t ppm - | convert ppm:- -format '%[fx:round(255*p{10,10}.r)] %[fx:round(255*p{10,10}.g)] %[fx:round(255*p{10,10}.b)]' info:)
 check "nothing draws a background yet" test -z "$(backgrounds)"
 

@@ -57,6 +57,34 @@ Arrangement ArrangementFromValues(const wxString& wallpaperStyle, const wxString
     return Arrangement::Centre;
 }
 
+const char* ArrangementModeName(Arrangement arrangement)
+{
+    switch (arrangement)
+    {
+    case Arrangement::Tile:
+        return "tile";
+    case Arrangement::Stretch:
+        return "stretch";
+    case Arrangement::Centre:
+        break;
+    }
+    return "center";
+}
+
+bool IsPlainName(const wxString& name)
+{
+    if (name.empty())
+        return false;
+    for (const wxUniChar c : name)
+    {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '_' || c == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 bool ParseColourText(const wxString& text, wxColour& colour)
 {
     wxStringTokenizer tokens(text, " ", wxTOKEN_STRTOK);

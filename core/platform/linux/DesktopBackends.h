@@ -28,6 +28,13 @@ enum class Arrangement
 /// "TileWallpaper" "1" tiles; otherwise "WallpaperStyle" "2" stretches; anything else centres.
 Arrangement ArrangementFromValues(const wxString& wallpaperStyle, const wxString& tileWallpaper);
 
+/// "center", "tile" or "stretch": the words sway, swaybg, pcmanfm and pcmanfm-qt all take for it.
+const char* ArrangementModeName(Arrangement arrangement);
+
+/// True for a name of letters, digits, '.', '_' and '-' only, which a helper program can take as a
+/// word of its own and never as a path or an option.
+bool IsPlainName(const wxString& name);
+
 /// Parses the desktop colour text "%d %d %d"; false when it is not three numbers 0 to 255.
 bool ParseColourText(const wxString& text, wxColour& colour);
 

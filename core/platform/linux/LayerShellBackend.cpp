@@ -45,6 +45,8 @@ constexpr char kProgram[] = "swaybg";
 constexpr std::chrono::seconds kDrawWait(10);
 // Another change that holds the record is at most this far from done.
 constexpr std::chrono::seconds kLockWait(15);
+// How long the swaybg that showed the previous wallpaper gets to end once it is asked to.
+constexpr std::chrono::seconds kEndWait(3);
 
 void OnGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t)
 {
@@ -55,20 +57,6 @@ void OnGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
-
-const char* SwaybgMode(Arrangement arrangement)
-{
-    switch (arrangement)
-    {
-    case Arrangement::Tile:
-        return "tile";
-    case Arrangement::Stretch:
-        return "stretch";
-    case Arrangement::Centre:
-        break;
-    }
-    return "center";
-}
 
 // The start time of a process in clock ticks since boot (field 22 of /proc/PID/stat), which tells
 // a process from a later one that got the same number; 0 when it is gone.
@@ -95,6 +83,20 @@ unsigned long long StartTimeOf(pid_t pid)
 }
 
 // The process the record names is still that swaybg, and this user's.
+// The process's state letter from /proc ('Z' for one that has ended and waits to be reaped); 0
+// when it is gone.
+char StateOf(pid_t pid)
+{
+    gchar* text = nullptr;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr))
+        return 0;
+    const char* end = std::strrchr(text, ')');
+    const char state = end && end[1] == ' ' ? end[2] : 0;
+    g_free(text);
+    return state;
+}
+
 bool IsOurs(pid_t pid, unsigned long long startTime)
 {
     if (pid <= 1 || startTime == 0 || StartTimeOf(pid) != startTime)
@@ -326,7 +328,7 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
                                                    : std::vector<OutputPicture>();
     const wxString colour = HexColour(request.m_colour);
     std::vector<wxString> argv{
-        kProgram, "-o",  "*", "-i", request.m_bitmapPath, "-m", SwaybgMode(request.m_arrangement),
+        kProgram, "-o",  "*", "-i", request.m_bitmapPath, "-m", ArrangementModeName(request.m_arrangement),
         "-c",     colour};
     for (const OutputPicture& output : outputs)
         for (const wxString& word : {wxString("-o"), output.m_output, wxString("-i"), output.m_file,
@@ -381,7 +383,13 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
 
     // The new one is on screen: the old one may go now, when it is still the one a change started.
     if (previous != 0 && previous != started && IsOurs(previous, previousStart))
+    {
         kill(previous, SIGTERM);
+        // Gone before the change returns, so that one swaybg runs whenever no change is under way.
+        const auto endBy = Clock::now() + kEndWait;
+        while (IsOurs(previous, previousStart) && StateOf(previous) != 'Z' && Clock::now() < endBy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     record.Write(started, StartTimeOf(started));
     RemoveOtherOutputPictures(outputs);
     return Result::Ok();

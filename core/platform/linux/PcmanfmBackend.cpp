@@ -71,27 +71,7 @@ constexpr std::chrono::seconds kDesktopWait(10);
 // A profile names a folder: one made of plain characters only.
 bool IsPlainProfile(const wxString& profile)
 {
-    bool plain = !profile.empty() && profile.length() <= 64;
-    for (const wxUniChar c : profile)
-        plain = plain &&
-                ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '_' || c == '.') &&
-                profile != "." && profile != "..";
-    return plain;
-}
-
-const char* Mode(Arrangement arrangement)
-{
-    switch (arrangement)
-    {
-    case Arrangement::Tile:
-        return "tile";
-    case Arrangement::Stretch:
-        return "stretch";
-    case Arrangement::Centre:
-        break;
-    }
-    return "center";
+    return profile.length() <= 64 && profile != "." && profile != ".." && IsPlainName(profile);
 }
 
 std::optional<DesktopWindowOwner> DesktopWindowOf(const Pcmanfm& desktop)
@@ -285,9 +265,9 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
     const auto until = std::chrono::steady_clock::now() + kSettingsWait;
     while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Result stored = SetSettingsValues(
-        file, desktop.section,
-        {{desktop.modeKey, Mode(request.m_arrangement)}, {desktop.colourKey, HexColour(request.m_colour)}});
+    const Result stored = SetSettingsValues(file, desktop.section,
+                                            {{desktop.modeKey, ArrangementModeName(request.m_arrangement)},
+                                             {desktop.colourKey, HexColour(request.m_colour)}});
     if (!stored)
         wxLogWarning(
             "%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
@@ -313,7 +293,7 @@ std::vector<wxString> BuildPcmanfmArguments(const wxString& backend, const wxStr
 {
     // Every value in an option of its own ("--name=value"): a path that starts with "-" stays a path.
     return {Of(backend).program, "--profile=" + profile, "--set-wallpaper=" + bitmapPath,
-            wxString("--wallpaper-mode=") + Mode(arrangement)};
+            wxString("--wallpaper-mode=") + ArrangementModeName(arrangement)};
 }
 
 Result SetLxqtWallpaper(const WallpaperRequest& request)

@@ -57,36 +57,6 @@ wxString InertLinkTo(const wxString& bitmapPath)
     return linkPath;
 }
 
-// Output names are made by the compositor from connector names ("DP-1", "HEADLESS-2"); one that is
-// not plain would be cut up by sway's parser like a path, so it goes without a picture of its own.
-bool IsInertOutputName(const wxString& name)
-{
-    if (name.empty() || name == "*")
-        return false;
-    for (const wxUniChar c : name)
-    {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-const char* SwayMode(Arrangement arrangement)
-{
-    switch (arrangement)
-    {
-    case Arrangement::Tile:
-        return "tile";
-    case Arrangement::Stretch:
-        return "stretch";
-    case Arrangement::Centre:
-        break;
-    }
-    return "center";
-}
-
 } // namespace
 
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
@@ -100,11 +70,13 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
     // "--" ends swaymsg's own options; everything after it is the command. Every output, and any
     // that comes later, shows the bitmap; sway merges this into the outputs' own settings, so the
     // outputs with a picture of their own come after it.
-    std::vector<wxString> argv{"swaymsg",        "--", "output", "*", "bg", file, SwayMode(arrangement),
-                               HexColour(colour)};
+    std::vector<wxString> argv{
+        "swaymsg", "--", "output", "*", "bg", file, ArrangementModeName(arrangement), HexColour(colour)};
     for (const OutputPicture& output : outputs)
     {
-        if (!IsInertOutputName(output.m_output) || !IsInertForSway(output.m_file))
+        // Output names are made by the compositor from connector names ("DP-1", "HEADLESS-2"); one that
+        // is not plain would be cut up by sway's parser like a path, so it goes without a picture of its own.
+        if (!IsPlainName(output.m_output) || !IsInertForSway(output.m_file))
             continue;
         for (const char* word : {";", "output"})
             argv.emplace_back(word);
