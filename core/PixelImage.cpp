@@ -1,6 +1,5 @@
 #include "core/PixelImage.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -77,25 +76,4 @@ PixelImage PixelImage::Copy() const
     if (HasMask())
         copy.SetMaskColour(GetMaskColour());
     return copy;
-}
-
-bool RectContains(const wxRect& outer, const wxRect& inner)
-{
-    if (outer.width <= 0 || outer.height <= 0 || inner.width <= 0 || inner.height <= 0)
-        return false;
-    const long long ox = outer.x, oy = outer.y, ix = inner.x, iy = inner.y;
-    return ix >= ox && iy >= oy && ix + inner.width <= ox + outer.width && iy + inner.height <= oy + outer.height;
-}
-
-wxRect RectIntersection(const wxRect& a, const wxRect& b)
-{
-    const long long left = std::max<long long>(a.x, b.x), top = std::max<long long>(a.y, b.y);
-    const long long right = std::min<long long>(static_cast<long long>(a.x) + a.width,
-                                                static_cast<long long>(b.x) + b.width);
-    const long long bottom = std::min<long long>(static_cast<long long>(a.y) + a.height,
-                                                 static_cast<long long>(b.y) + b.height);
-    if (right <= left || bottom <= top)
-        return wxRect();
-    return wxRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                  static_cast<int>(bottom - top));
 }

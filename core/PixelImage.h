@@ -6,18 +6,32 @@
 #include <memory>
 #include <wx/gdicmn.h>
 
-/// A colour of the wallpaper's background.
-struct RgbColour
+#include "core/Rectangles.h"
+
+/// A colour of the wallpaper's background, or of a picture's mask.
+class RgbColour
 {
-    unsigned char m_red = 0;
-    unsigned char m_green = 0;
-    unsigned char m_blue = 0;
+public:
+    constexpr RgbColour() = default;
+    constexpr RgbColour(unsigned char red, unsigned char green, unsigned char blue)
+        : m_red(red), m_green(green), m_blue(blue)
+    {
+    }
+
+    constexpr unsigned char Red() const { return m_red; }
+    constexpr unsigned char Green() const { return m_green; }
+    constexpr unsigned char Blue() const { return m_blue; }
 
     bool operator==(const RgbColour& other) const
     {
         return m_red == other.m_red && m_green == other.m_green && m_blue == other.m_blue;
     }
     bool operator!=(const RgbColour& other) const { return !(*this == other); }
+
+private:
+    unsigned char m_red = 0;
+    unsigned char m_green = 0;
+    unsigned char m_blue = 0;
 };
 
 /// Rows of red, green and blue bytes from the top, with an optional alpha byte per pixel and an
@@ -78,9 +92,3 @@ private:
     };
     std::shared_ptr<Pixels> m_pixels;
 };
-
-/// Whether inner lies wholly inside outer, both non-empty; in 64 bits, so that no sum overflows.
-bool RectContains(const wxRect& outer, const wxRect& inner);
-
-/// The part two rectangles share; empty (zero width or height) when they do not overlap.
-wxRect RectIntersection(const wxRect& a, const wxRect& b);
