@@ -82,7 +82,7 @@ int main(int argc, char** argv)
             continue;
         // The decoder on its own, as if the header walk had let the file through.
         PictureHeader asGif;
-        asGif.m_type = wxBITMAP_TYPE_GIF;
+        asGif.m_type = PictureType::Gif;
         asGif.m_size = wxSize(1, 1);
         wxImage picture;
         const bool loaded = LoadPicture(path, asGif, wxSize(), picture).IsOk();
