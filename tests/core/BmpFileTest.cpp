@@ -2,13 +2,14 @@
 // colours and alpha for every kind of BMP in use, and a plain refusal for damaged files.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -185,6 +186,42 @@ std::string Patched(std::string bytes, size_t at, uint32_t value, int width = 4)
     return bytes.replace(at, size_t(width), field.substr(0, size_t(width)));
 }
 
+// Caps the process's address space at what it uses now plus a little, so that decoding a picture
+// that is declared large but never allocated succeeds, and allocating it fails.
+class AddressSpaceCap
+{
+public:
+    AddressSpaceCap()
+    {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        m_ok = pages > 0 && getrlimit(RLIMIT_AS, &m_saved) == 0;
+        if (!m_ok)
+            return;
+        rlimit capped = m_saved;
+        capped.rlim_cur =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (96u << 20);
+        m_ok = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap()
+    {
+        if (m_ok)
+            setrlimit(RLIMIT_AS, &m_saved);
+    }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+    bool IsOk() const { return m_ok; }
+
+private:
+    rlimit m_saved{};
+    bool m_ok = false;
+};
+
 struct FileCloser
 {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -354,10 +391,19 @@ TEST(BmpFile, RefusesWhatItCannotReadWithoutDecodingIt)
         WriteFile(path, c.bytes);
         PixelImage decoded;
         decoded.Create(2, 2);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(Decode(path, c.declared, decoded)) << c.name;
+        // Pictures of hundreds of megabytes declared by a few bytes must be refused before their
+        // memory is asked for: with the cap, asking would throw.
+        AddressSpaceCap cap;
+        ASSERT_TRUE(cap.IsOk());
+        try
+        {
+            EXPECT_FALSE(Decode(path, c.declared, decoded)) << c.name;
+        }
+        catch (const std::bad_alloc&)
+        {
+            ADD_FAILURE() << c.name << ": asked for the memory of the declared picture";
+        }
         EXPECT_FALSE(decoded.IsOk()) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
     }
 }
 
