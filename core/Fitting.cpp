@@ -352,6 +352,60 @@ PixelImage ShrinkByWholeFactors(const PixelImage& picture, int width, int height
     return result;
 }
 
+// Bilinear interpolation with pixel centres aligned, as a stretched bitmap is shown: every destination
+// pixel blends the four source pixels around the point it maps to, edges repeated.
+struct LinearTap
+{
+    int m_first;
+    int m_second;
+    float m_weight; // of the second
+};
+
+std::vector<LinearTap> LinearTapsFor(int oldDim, int newDim)
+{
+    std::vector<LinearTap> taps(static_cast<size_t>(newDim));
+    const double factor = static_cast<double>(oldDim) / newDim;
+    for (int d = 0; d < newDim; ++d)
+    {
+        const double at = std::clamp((d + 0.5) * factor - 0.5, 0.0, oldDim - 1.0);
+        const int first = static_cast<int>(at);
+        taps[static_cast<size_t>(d)] = {first, std::min(first + 1, oldDim - 1), static_cast<float>(at - first)};
+    }
+    return taps;
+}
+
+PixelImage ResizeBilinear(const PixelImage& picture, int width, int height)
+{
+    const std::vector<LinearTap> columns = LinearTapsFor(picture.GetWidth(), width);
+    const std::vector<LinearTap> rows = LinearTapsFor(picture.GetHeight(), height);
+    PixelImage result = NewImage(width, height);
+    const unsigned char* src = picture.GetData();
+    const size_t stride = picture.GetStride();
+    const auto blendRows = [&](int first, int last)
+    {
+        unsigned char* dst = result.GetData() + static_cast<size_t>(first) * width * 3;
+        for (int y = first; y < last; ++y)
+        {
+            const LinearTap& row = rows[static_cast<size_t>(y)];
+            const unsigned char* top = src + static_cast<size_t>(row.m_first) * stride;
+            const unsigned char* bottom = src + static_cast<size_t>(row.m_second) * stride;
+            for (int x = 0; x < width; ++x)
+            {
+                const LinearTap& column = columns[static_cast<size_t>(x)];
+                const size_t a = static_cast<size_t>(column.m_first) * 3, b = static_cast<size_t>(column.m_second) * 3;
+                for (int c = 0; c < 3; ++c, ++dst)
+                {
+                    const float upper = top[a + c] + (top[b + c] - top[a + c]) * column.m_weight;
+                    const float lower = bottom[a + c] + (bottom[b + c] - bottom[a + c]) * column.m_weight;
+                    *dst = static_cast<unsigned char>(upper + (lower - upper) * row.m_weight + 0.5f);
+                }
+            }
+        }
+    };
+    ForEachSlice(height, kMinRowsPerThread, blendRows);
+    return result;
+}
+
 // As the framework's scaling, with the same pictures as a result, done by our own code throughout: its sizes
 // and sums are counted in 64 bits and every image it makes is checked. Throws std::bad_alloc when
 // the memory for the result cannot be had.
@@ -618,7 +672,7 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
     return Result::Ok();
 }
 
-Result StretchImage(PixelImage& picture, int width, int height, bool highQuality)
+Result StretchImage(PixelImage& picture, int width, int height)
 {
     const wxSize box(width, height);
     if (!picture.IsOk() || !IsUsable(box) || static_cast<long long>(width) * height > kMaxPicturePixels)
@@ -627,9 +681,8 @@ Result StretchImage(PixelImage& picture, int width, int height, bool highQuality
     return Guarded(box,
                    [&]
                    {
-                       PixelImage result = picture;
-                       Resample(result, width, height, highQuality);
-                       picture = result;
+                       if (picture.GetSize() != box)
+                           picture = ResizeBilinear(picture, width, height);
                    });
 }
 

@@ -55,10 +55,10 @@ Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
 Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
                       wxRect& area);
 
-/// The picture resized to exactly width x height, its aspect ratio not kept, as Stretch shows it.
-/// Fails, the picture unchanged, when a side is not positive, the result is beyond kMaxPicturePixels
-/// or the memory for it cannot be had.
-Result StretchImage(PixelImage& picture, int width, int height, bool highQuality);
+/// The picture resized to exactly width x height by bilinear interpolation, its aspect ratio not kept,
+/// as Stretch shows a bitmap on a monitor of another size. Fails, the picture unchanged, when a side is
+/// not positive, the result is beyond kMaxPicturePixels or the memory for it cannot be had.
+Result StretchImage(PixelImage& picture, int width, int height);
 
 int Gcd(int a, int b);
 

@@ -407,7 +407,7 @@ public:
                         [this, monitorSize]
                         {
                             PixelImage stretched = Original();
-                            return StretchImage(stretched, monitorSize.x, monitorSize.y, true) ? stretched
+                            return StretchImage(stretched, monitorSize.x, monitorSize.y) ? stretched
                                                                                                : PixelImage();
                         });
         }
