@@ -12,7 +12,7 @@ BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
 # Everything the build, the programs and the tests need, from Debian.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
-  libwxgtk3.2-dev libgtest-dev googletest libjpeg-dev libpng-dev libgif-dev
+  libwxgtk3.2-dev libgtest-dev googletest libjpeg-dev libpng-dev libgif-dev libstb-dev
   libdbusmenu-glib-dev libgtk-3-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libwayland-dev libglib2.0-dev
   libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend

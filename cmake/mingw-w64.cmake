@@ -1,8 +1,8 @@
 # Cross build for 64-bit Windows with MinGW-w64 from Debian.
 #   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 #         -DLUMORA_MINGW_PREFIX=$(scripts/windows/prepare-toolchain.sh | tail -1)
-# LUMORA_MINGW_PREFIX is the prefix with the static wxWidgets (MSW), libpng, libjpeg-turbo and
-# giflib that scripts/windows/prepare-toolchain.sh builds; the environment variable of that name
+# LUMORA_MINGW_PREFIX is the prefix with the static wxWidgets (MSW), libpng, libjpeg-turbo, giflib
+# and stb_image's header that scripts/windows/prepare-toolchain.sh builds; the environment variable of that name
 # works too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)

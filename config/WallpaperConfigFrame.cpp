@@ -140,7 +140,7 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
     // one is replaced under a new identity and so tried again.
     m_thumbnailSource = source;
     const wxSize box = m_bmpCurrentWallpaper->GetSize();
-    wxImage picture;
+    PixelImage picture;
     if (!LoadPictureFile(path, box, picture))
         return;
     m_bmpCurrentWallpaper->SetBitmap(wxBitmap(MakePreviewImage(std::move(picture), box)));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -23,12 +24,11 @@ constexpr int kMinRowsPerThread = 64;
 // Destination rows made from one set of filtered source rows in the bicubic enlargement.
 constexpr int kCubicBandRows = 64;
 
-// An image of the given size that is really there: the framework gives an empty image, not an
-// exception, when the memory is not to be had, and every writer below would write through null.
-wxImage NewImage(int width, int height)
+// An image of the given size that is really there: every writer below writes through its pixels.
+PixelImage NewImage(int width, int height)
 {
-    wxImage image;
-    if (width <= 0 || height <= 0 || !image.Create(width, height, false) || !image.GetData())
+    PixelImage image;
+    if (!image.Create(width, height))
         throw std::bad_alloc();
     return image;
 }
@@ -135,13 +135,13 @@ void FilterRowDown(const float* __restrict in0, const float* __restrict in1, con
 // so two passes of four taps give the same picture (to rounding) several times faster. Only the part
 // keep of the width x height result is made: every pixel depends on its own position alone, so it is
 // byte for byte the cut of the whole, without the pixels a Cover would cut off.
-wxImage ResizeCubic(const wxImage& picture, int width, int height, const wxRect& keep)
+PixelImage ResizeCubic(const PixelImage& picture, int width, int height, const wxRect& keep)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
     const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width, keep.x, keep.width);
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height, keep.y, keep.height);
     const unsigned char* src = picture.GetData();
-    wxImage result = NewImage(keep.width, keep.height);
+    PixelImage result = NewImage(keep.width, keep.height);
     const size_t stride = static_cast<size_t>(keep.width) * 3;
     // The destination rows are made in bands, each from the source rows filtered across that its
     // taps reach: the filtered rows of the whole picture would take 12 bytes per pixel of the new
@@ -194,14 +194,14 @@ wxImage ResizeCubic(const wxImage& picture, int width, int height, const wxRect&
 // The framework's box averaging sums every pixel of every box in one go; the sums are separable, so
 // row sums first and then column sums of those give exactly the same averages with far fewer reads.
 // The sums are 64-bit: a box of a picture shrunk to a few pixels holds millions of them.
-wxImage ResizeBox(const wxImage& picture, int width, int height)
+PixelImage ResizeBox(const PixelImage& picture, int width, int height)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
     const std::vector<AveragingBox> columns = GetAveragingBoxes(oldWidth, width);
     const std::vector<AveragingBox> rows = GetAveragingBoxes(oldHeight, height);
     const unsigned char* src = picture.GetData();
     const size_t stride = static_cast<size_t>(width) * 3;
-    wxImage result = NewImage(width, height);
+    PixelImage result = NewImage(width, height);
     // Each destination row is summed on its own, so any split over threads gives the same bytes.
     const auto averageRows = [&](int first, int last)
     {
@@ -256,24 +256,23 @@ std::vector<int> NearestIndices(int oldDim, int newDim)
     return indices;
 }
 
-wxImage ResizeNearest(const wxImage& picture, int width, int height)
+PixelImage ResizeNearest(const PixelImage& picture, int width, int height)
 {
     const int oldWidth = picture.GetWidth();
     const std::vector<int> columns = NearestIndices(oldWidth, width);
     const std::vector<int> rows = NearestIndices(picture.GetHeight(), height);
-    wxImage result = NewImage(width, height);
+    PixelImage result = NewImage(width, height);
     // As the framework does: a mask colour stands for transparency, so alpha is kept only without it.
     const unsigned char* srcAlpha = picture.HasAlpha() && !picture.HasMask() ? picture.GetAlpha() : nullptr;
     unsigned char* dstAlpha = nullptr;
     if (srcAlpha)
     {
-        result.SetAlpha();
-        dstAlpha = result.GetAlpha();
-        if (!dstAlpha)
+        if (!result.AddAlpha())
             throw std::bad_alloc();
+        dstAlpha = result.GetAlpha();
     }
     if (picture.HasMask())
-        result.SetMaskColour(picture.GetMaskRed(), picture.GetMaskGreen(), picture.GetMaskBlue());
+        result.SetMaskColour(picture.GetMaskColour());
     const unsigned char* src = picture.GetData();
     unsigned char* dst = result.GetData();
     for (int y = 0; y < height; ++y)
@@ -293,50 +292,124 @@ wxImage ResizeNearest(const wxImage& picture, int width, int height)
     return result;
 }
 
-// The normal quality averages blocks where both sides shrink by whole factors, as the framework does.
-wxImage ShrinkByWholeFactors(const wxImage& picture, int width, int height)
+// The normal quality averages blocks where both sides shrink by whole factors, as the framework does:
+// pixels of the mask colour take no part, a block of nothing else keeps the mask colour, and alpha is
+// averaged over the same pixels as the colour.
+PixelImage ShrinkByWholeFactors(const PixelImage& picture, int width, int height)
 {
-    // The framework's block averaging also weighs transparency; for those pictures it is used as it
-    // is (its sums and offsets hold for any picture within the size limit).
-    if (picture.HasAlpha() || picture.HasMask())
-    {
-        wxImage result = picture.Scale(width, height, wxIMAGE_QUALITY_NORMAL);
-        if (!result.IsOk() || !result.GetData())
-            throw std::bad_alloc();
-        return result;
-    }
     const int fx = picture.GetWidth() / width, fy = picture.GetHeight() / height;
     const int oldWidth = picture.GetWidth();
-    wxImage result = NewImage(width, height);
+    PixelImage result = NewImage(width, height);
+    const unsigned char* srcAlpha = picture.GetAlpha();
+    unsigned char* dstAlpha = nullptr;
+    if (srcAlpha)
+    {
+        if (!result.AddAlpha())
+            throw std::bad_alloc();
+        dstAlpha = result.GetAlpha();
+    }
+    const bool masked = picture.HasMask();
+    const RgbColour mask = picture.GetMaskColour();
+    if (masked)
+        result.SetMaskColour(mask);
     const unsigned char* src = picture.GetData();
     unsigned char* dst = result.GetData();
-    const uint64_t count = static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x, dst += 3)
         {
-            uint64_t r = 0, g = 0, b = 0;
+            uint64_t r = 0, g = 0, b = 0, a = 0, count = 0;
             for (int sy = y * fy; sy < (y + 1) * fy; ++sy)
             {
-                const unsigned char* p =
-                    src + (static_cast<size_t>(sy) * oldWidth + static_cast<size_t>(x) * fx) * 3;
+                const size_t first = static_cast<size_t>(sy) * oldWidth + static_cast<size_t>(x) * fx;
+                const unsigned char* p = src + first * 3;
                 for (int i = 0; i < fx; ++i, p += 3)
                 {
+                    if (masked && p[0] == mask.Red() && p[1] == mask.Green() && p[2] == mask.Blue())
+                        continue;
                     r += p[0];
                     g += p[1];
                     b += p[2];
+                    if (srcAlpha)
+                        a += srcAlpha[first + i];
+                    ++count;
                 }
+            }
+            if (count == 0)
+            {
+                dst[0] = mask.Red();
+                dst[1] = mask.Green();
+                dst[2] = mask.Blue();
+                if (dstAlpha)
+                    *dstAlpha++ = 0;
+                continue;
             }
             dst[0] = static_cast<unsigned char>(r / count);
             dst[1] = static_cast<unsigned char>(g / count);
             dst[2] = static_cast<unsigned char>(b / count);
+            if (dstAlpha)
+                *dstAlpha++ = static_cast<unsigned char>(a / count);
         }
     return result;
 }
 
-// As wxImage::Scale with the same pictures as a result, done by our own code throughout: its sizes
+// Bilinear interpolation with pixel centres aligned, as a stretched bitmap is shown: every destination
+// pixel blends the four source pixels around the point it maps to, edges repeated.
+struct LinearTap
+{
+    int m_first;
+    int m_second;
+    float m_weight; // of the second
+};
+
+std::vector<LinearTap> LinearTapsFor(int oldDim, int newDim)
+{
+    std::vector<LinearTap> taps(static_cast<size_t>(newDim));
+    const double factor = static_cast<double>(oldDim) / newDim;
+    for (int d = 0; d < newDim; ++d)
+    {
+        const double at = std::clamp((d + 0.5) * factor - 0.5, 0.0, oldDim - 1.0);
+        const int first = static_cast<int>(at);
+        taps[static_cast<size_t>(d)] = {first, std::min(first + 1, oldDim - 1), static_cast<float>(at - first)};
+    }
+    return taps;
+}
+
+PixelImage ResizeBilinear(const PixelImage& picture, int width, int height)
+{
+    const std::vector<LinearTap> columns = LinearTapsFor(picture.GetWidth(), width);
+    const std::vector<LinearTap> rows = LinearTapsFor(picture.GetHeight(), height);
+    PixelImage result = NewImage(width, height);
+    const unsigned char* src = picture.GetData();
+    const size_t stride = picture.GetStride();
+    const auto blendRows = [&](int first, int last)
+    {
+        unsigned char* dst = result.GetData() + static_cast<size_t>(first) * width * 3;
+        for (int y = first; y < last; ++y)
+        {
+            const LinearTap& row = rows[static_cast<size_t>(y)];
+            const unsigned char* top = src + static_cast<size_t>(row.m_first) * stride;
+            const unsigned char* bottom = src + static_cast<size_t>(row.m_second) * stride;
+            for (int x = 0; x < width; ++x)
+            {
+                const LinearTap& column = columns[static_cast<size_t>(x)];
+                const size_t a = static_cast<size_t>(column.m_first) * 3, b = static_cast<size_t>(column.m_second) * 3;
+                for (int c = 0; c < 3; ++c, ++dst)
+                {
+                    const float upper = top[a + c] + (top[b + c] - top[a + c]) * column.m_weight;
+                    const float lower = bottom[a + c] + (bottom[b + c] - bottom[a + c]) * column.m_weight;
+                    *dst = static_cast<unsigned char>(upper + (lower - upper) * row.m_weight + 0.5f);
+                }
+            }
+        }
+    };
+    ForEachSlice(height, kMinRowsPerThread, blendRows);
+    return result;
+}
+
+// As the framework's scaling, with the same pictures as a result, done by our own code throughout: its sizes
 // and sums are counted in 64 bits and every image it makes is checked. Throws std::bad_alloc when
 // the memory for the result cannot be had.
-void Resample(wxImage& picture, int width, int height, bool highQuality)
+void Resample(PixelImage& picture, int width, int height, bool highQuality)
 {
     if (picture.GetSize() == wxSize(width, height))
         return;
@@ -351,16 +424,25 @@ void Resample(wxImage& picture, int width, int height, bool highQuality)
         picture = ResizeNearest(picture, width, height);
 }
 
-// A part of a picture as a picture of its own, after checking that it lies inside: the framework's
-// own cut lets a rectangle one pixel too wide through.
-wxImage CutOut(const wxImage& picture, const wxRect& area)
+// A part of a picture as a picture of its own, after checking that it lies inside.
+PixelImage CutOut(const PixelImage& picture, const wxRect& area)
 {
-    if (area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
-        area.width > picture.GetWidth() - area.x || area.height > picture.GetHeight() - area.y)
+    if (!RectContains(wxRect(picture.GetSize()), area))
         throw std::logic_error("cut outside the picture");
-    wxImage cut = picture.GetSubImage(area);
-    if (!cut.IsOk() || !cut.GetData())
+    PixelImage cut = NewImage(area.width, area.height);
+    const unsigned char* srcAlpha = picture.GetAlpha();
+    if (srcAlpha && !cut.AddAlpha())
         throw std::bad_alloc();
+    if (picture.HasMask())
+        cut.SetMaskColour(picture.GetMaskColour());
+    for (int y = 0; y < area.height; ++y)
+    {
+        const size_t from = static_cast<size_t>(area.y + y) * picture.GetWidth() + area.x;
+        const size_t to = static_cast<size_t>(y) * area.width;
+        std::memcpy(cut.GetData() + to * 3, picture.GetData() + from * 3, static_cast<size_t>(area.width) * 3);
+        if (srcAlpha)
+            std::memcpy(cut.GetAlpha() + to, srcAlpha + from, static_cast<size_t>(area.width));
+    }
     return cut;
 }
 
@@ -390,10 +472,9 @@ template <typename Work> Result Guarded(const wxSize& box, Work work)
     }
 }
 
-// The framework asserts on the size of an image that is not there.
-wxSize SizeOf(const wxImage& picture)
+wxSize SizeOf(const PixelImage& picture)
 {
-    return picture.IsOk() ? picture.GetSize() : wxSize();
+    return picture.GetSize();
 }
 
 bool IsUsable(const wxSize& size)
@@ -481,17 +562,17 @@ Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperS
     return Result::Ok();
 }
 
-Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
+Result ScaleImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality)
 {
     return ScaleImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
 }
 
-Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
+Result CoverImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality)
 {
     return CoverImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
 }
 
-Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
@@ -503,15 +584,15 @@ Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, in
     return Guarded(box,
                    [&]
                    {
-                       wxImage result = picture;
+                       PixelImage result = picture;
                        Resample(result, target.GetWidth(), target.GetHeight(), highQuality);
                        picture = result;
                    });
 }
 
-Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
 {
-    wxImage result = picture;
+    PixelImage result = picture;
     wxRect area;
     const Result covered = CoverImageArea(result, trueSize, boxWidth, boxHeight, highQuality, area);
     if (!covered)
@@ -527,7 +608,7 @@ Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, in
                    });
 }
 
-Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
+Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
                       wxRect& area)
 {
     const wxSize box(boxWidth, boxHeight);
@@ -538,7 +619,7 @@ Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
         return usable;
     const CoverGeometry scaled = GetCoverGeometry(trueSize, box);
 
-    wxImage result = picture;
+    PixelImage result = picture;
     const Result fitted = Guarded(
         box,
         [&]
@@ -585,10 +666,24 @@ Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
         });
     if (!fitted)
         return fitted;
-    if (!wxRect(result.GetSize()).Contains(area))
+    if (!RectContains(wxRect(result.GetSize()), area))
         return Result::Fail("The picture could not be fitted to the screen.", FailureKind::PictureUnusable);
     picture = result;
     return Result::Ok();
+}
+
+Result StretchImage(PixelImage& picture, int width, int height)
+{
+    const wxSize box(width, height);
+    if (!picture.IsOk() || !IsUsable(box) || static_cast<long long>(width) * height > kMaxPicturePixels)
+        return Result::Fail(wxString::Format("The picture cannot be stretched to %d x %d pixels.", width, height),
+                            FailureKind::PictureUnusable);
+    return Guarded(box,
+                   [&]
+                   {
+                       if (picture.GetSize() != box)
+                           picture = ResizeBilinear(picture, width, height);
+                   });
 }
 
 int Gcd(int a, int b)

@@ -1,7 +1,7 @@
 // Picture fitting: which style a picture really gets, and the Scale and Cover geometry.
 #pragma once
 
-#include <wx/image.h>
+#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/PixelLimits.h"
@@ -40,20 +40,25 @@ Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperS
 /// The fitting operations replace the picture by the result. They fail, the picture unchanged, when
 /// the sizes are unusable (see CheckFitting) or the memory for the result cannot be had. A high-quality
 /// result has no transparency: it is made for the wallpaper bitmap, which has none.
-Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
-Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
+Result ScaleImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality);
+Result CoverImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality);
 
 /// As ScaleImage and CoverImage, with the geometry taken from the picture's true size: the picture
 /// itself may have been decoded at a reduced size, and the result must not depend on that.
-Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
                       bool highQuality);
-Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
                       bool highQuality);
 
 /// Cover without the final cut: scales the picture and sets area to the box-sized part of it that is
 /// the result (always inside the picture), so that a writer can take those pixels without copying them.
-Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
+Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
                       wxRect& area);
+
+/// The picture resized to exactly width x height by bilinear interpolation, its aspect ratio not kept,
+/// as Stretch shows a bitmap on a monitor of another size. Fails, the picture unchanged, when a side is
+/// not positive, the result is beyond kMaxPicturePixels or the memory for it cannot be had.
+Result StretchImage(PixelImage& picture, int width, int height);
 
 int Gcd(int a, int b);
 

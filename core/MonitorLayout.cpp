@@ -19,7 +19,7 @@ wxSize GetNeededSizeForMonitors(const wxSize& trueSize, const std::vector<wxSize
     return needed;
 }
 
-platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize,
+platform::MonitorFitter MakeMonitorFitter(const PixelImage& picture, const wxSize& trueSize,
                                           WallpaperStyle style, bool highQuality)
 {
     if ((style != WallpaperStyle::Scale && style != WallpaperStyle::Cover) || !picture.IsOk())
@@ -27,13 +27,13 @@ platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& 
     // The image shares its pixels with the caller's until fitting replaces them with scaled ones;
     // fitting never writes into the pixels it started from, so every monitor is fitted from the
     // decoded picture itself.
-    return [picture, trueSize, style, highQuality](const wxSize& box) -> wxImage
+    return [picture, trueSize, style, highQuality](const wxSize& box) -> PixelImage
     {
-        wxImage fitted = picture;
+        PixelImage fitted = picture;
         if (style == WallpaperStyle::Scale)
-            return ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality) ? fitted : wxImage();
+            return ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality) ? fitted : PixelImage();
         if (!CoverImageFrom(fitted, trueSize, box.x, box.y, highQuality))
-            return wxImage();
+            return PixelImage();
         return fitted;
     };
 }

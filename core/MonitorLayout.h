@@ -4,7 +4,7 @@
 
 #include <vector>
 #include <wx/gdicmn.h>
-#include <wx/image.h>
+#include "core/PixelImage.h"
 
 #include "core/WallpaperStyle.h"
 #include "core/platform/Desktop.h"
@@ -17,5 +17,5 @@ wxSize GetNeededSizeForMonitors(const wxSize& trueSize, const std::vector<wxSize
 /// For Scale and Cover, a fitter that makes the picture anew for any monitor size from the picture
 /// itself (trueSize being its size before any reduced decoding); none for the other styles, whose
 /// bitmap is the picture unscaled and serves every monitor.
-platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize,
+platform::MonitorFitter MakeMonitorFitter(const PixelImage& picture, const wxSize& trueSize,
                                           WallpaperStyle style, bool highQuality);

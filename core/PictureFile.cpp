@@ -10,15 +10,14 @@
 #include <jpeglib.h>
 #include <memory>
 #include <new>
-#ifdef LUMORA_HAVE_LIBPNG
 #include <png.h>
-#endif
 #include <vector>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "core/BmpFile.h"
 #include "core/BoxAveraging.h"
 #include "core/Fitting.h"
 #include "core/Settings.h"
@@ -241,7 +240,7 @@ int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int length)
 
 // Decodes the frame whose descriptor giflib has just read, with the transparent colour of the last
 // graphic control block before it.
-bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, wxImage& picture)
+bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, PixelImage& picture)
 {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
@@ -264,7 +263,7 @@ bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, wxIma
                 return false;
         }
     }
-    if (!picture.Create(width, height, false) || !picture.GetData())
+    if (!picture.Create(width, height))
         throw std::bad_alloc();
     unsigned char* rgb = picture.GetData();
     for (size_t i = 0; i < raster.size(); ++i)
@@ -286,7 +285,7 @@ bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, wxIma
             out[2] = 254;
     }
     if (control.TransparentColor != NO_TRANSPARENT_COLOR)
-        picture.SetMaskColour(255, 0, 255);
+        picture.SetMaskColour(RgbColour{255, 0, 255});
     return true;
 }
 
@@ -294,7 +293,7 @@ bool DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, wxIma
 // full parse; giflib is the hardened decoder. The result is the framework's: the first frame at its
 // own size, its transparent colour turned into a magenta mask (real magenta nudged to 254 blue).
 // Only the records up to the first frame are read; later frames are never decoded.
-bool DecodeGif(std::FILE* file, wxImage& picture)
+bool DecodeGif(std::FILE* file, PixelImage& picture)
 {
     int error = 0;
     GifFileType* gif = DGifOpen(file, ReadGifBytes, &error);
@@ -346,46 +345,75 @@ void JpegMessage(j_common_ptr) {}
 enum class JpegResult
 {
     Decoded,
-    Failed,
-    Unsupported // a colour model the plain RGB path does not take: left to the framework's loader
+    Failed
 };
+
+// CMYK as photo editors store it in a JPEG, every channel inverted: the ink's complement is already
+// the light that passes, so each colour is its channel dimmed by the black one.
+void CmykRowToRgb(const unsigned char* cmyk, int width, unsigned char* rgb)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3)
+    {
+        const unsigned k = cmyk[3];
+        rgb[0] = static_cast<unsigned char>(cmyk[0] * k / 255);
+        rgb[1] = static_cast<unsigned char>(cmyk[1] * k / 255);
+        rgb[2] = static_cast<unsigned char>(cmyk[2] * k / 255);
+    }
+}
 
 // Kept free of objects with destructors: a decoding error jumps straight back here. With a reduction,
 // the rows go to it instead of into the picture, which the caller has made at the reduced size.
-JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture, StreamingBoxReduction* reduction)
+JpegResult DecodeJpeg(std::FILE* file, int eighths, PixelImage& picture, StreamingBoxReduction* reduction)
 {
     jpeg_decompress_struct info;
     JpegErrorTrap trap;
+    // A CMYK row is read here and turned into RGB; freed on every way out, the error jump included.
+    unsigned char* volatile cmykRow = nullptr;
     info.err = jpeg_std_error(&trap.m_manager);
     trap.m_manager.error_exit = JpegErrorExit;
     trap.m_manager.output_message = JpegMessage;
     if (setjmp(trap.m_jump))
     {
+        std::free(cmykRow);
         jpeg_destroy_decompress(&info);
         return JpegResult::Failed;
     }
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
-    {
-        jpeg_destroy_decompress(&info);
-        return JpegResult::Unsupported;
-    }
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // The decoder scales in its inverse transform, which costs nothing and averages properly.
     info.scale_num = eighths;
     info.scale_denom = 8;
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
     const bool sizeOk = reduction ? width == reduction->SourceWidth() && height == reduction->SourceHeight()
-                                  : picture.Create(width, height, false);
-    if (info.output_components != 3 || !sizeOk)
+                                  : picture.Create(width, height);
+    if (sizeOk && cmyk)
+        cmykRow = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * 4));
+    if (info.output_components != (cmyk ? 4 : 3) || !sizeOk || (cmyk && !cmykRow))
     {
+        std::free(cmykRow);
         jpeg_destroy_decompress(&info);
         return JpegResult::Failed;
     }
     const size_t stride = static_cast<size_t>(info.output_width) * 3;
+    // Reads count rows into rows: straight for RGB, through the CMYK row otherwise.
+    const auto readRows = [&info, cmyk, width, &cmykRow](JSAMPROW* rows, int count)
+    {
+        for (int done = 0; done < count;)
+        {
+            if (!cmyk)
+            {
+                done += static_cast<int>(jpeg_read_scanlines(&info, rows + done, count - done));
+                continue;
+            }
+            JSAMPROW row = cmykRow;
+            if (jpeg_read_scanlines(&info, &row, 1) == 1)
+                CmykRowToRgb(cmykRow, width, rows[done++]);
+        }
+    };
     if (reduction)
     {
         JSAMPROW rows[256];
@@ -395,9 +423,7 @@ JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture, StreamingB
             const int count = std::min<int>(reduction->RowsPerSlice(), height - info.output_scanline);
             for (int i = 0; i < count; ++i)
                 rows[i] = slice + i * stride;
-            int done = 0;
-            while (done < count)
-                done += static_cast<int>(jpeg_read_scanlines(&info, rows + done, count - done));
+            readRows(rows, count);
             reduction->Submit(count);
         }
     }
@@ -407,20 +433,20 @@ JpegResult DecodeJpeg(std::FILE* file, int eighths, wxImage& picture, StreamingB
         while (info.output_scanline < info.output_height)
         {
             JSAMPROW row = data + info.output_scanline * stride;
-            jpeg_read_scanlines(&info, &row, 1);
+            readRows(&row, 1);
         }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    std::free(cmykRow);
     return JpegResult::Decoded;
 }
 
-#ifdef LUMORA_HAVE_LIBPNG
 enum class PngResult
 {
     Decoded,
     Failed,
-    Unsupported // transparency or interlacing: left to the framework's loader, which keeps them
+    Unsupported // transparency or interlacing with a reduction: decoded whole instead
 };
 
 [[noreturn]] void PngError(png_structp png, png_const_charp)
@@ -430,18 +456,35 @@ enum class PngResult
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// Opaque, non-interlaced PNGs are read a row at a time, as the framework's reader converts them
-// (palette and grey to RGB, 16 bits cut to 8), so a reduction never needs the whole picture.
+// Rows of red, green, blue and alpha split into the picture's colour and alpha.
+void SplitRgbaRow(const unsigned char* rgba, int width, unsigned char* rgb, unsigned char* alpha)
+{
+    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
+    {
+        rgb[0] = rgba[0];
+        rgb[1] = rgba[1];
+        rgb[2] = rgba[2];
+        alpha[x] = rgba[3];
+    }
+}
+
+// PNGs are converted as the framework's reader converts them (palette and grey to RGB, 16 bits cut
+// to 8, transparency to alpha). Opaque, non-interlaced ones are read a row at a time, so that a
+// reduction never needs the whole picture; the others need no reduction (the caller decodes them
+// whole), and an interlaced picture with transparency is gathered whole before it is split, as its
+// passes fill every row several times.
 // Kept free of objects with destructors, as libpng's errors jump back here.
-PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, wxImage& picture,
+PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, PixelImage& picture,
                     StreamingBoxReduction* reduction)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png)
         return PngResult::Failed;
     png_infop info = png_create_info_struct(png);
+    unsigned char* volatile rgba = nullptr; // freed on every way out, the error jump included
     if (!info || setjmp(png_jmpbuf(png)))
     {
+        std::free(rgba);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return PngResult::Failed;
     }
@@ -451,8 +494,9 @@ PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, wxImage& pictur
                         static_cast<png_uint_32>(declaredSize.GetHeight()));
     png_read_info(png, info);
     const int colourType = png_get_color_type(png, info);
-    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS) ||
-        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (reduction && (alpha || interlaced))
     {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngResult::Unsupported;
@@ -460,45 +504,71 @@ PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, wxImage& pictur
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
+    const size_t channels = alpha ? 4 : 3;
     const bool sizeOk = width == declaredSize.GetWidth() && height == declaredSize.GetHeight() &&
-                        png_get_rowbytes(png, info) == static_cast<size_t>(width) * 3 &&
+                        png_get_rowbytes(png, info) == static_cast<size_t>(width) * channels &&
                         (reduction ? width == reduction->SourceWidth() && height == reduction->SourceHeight()
-                                   : picture.Create(width, height, false));
-    if (!sizeOk)
+                                   : picture.Create(width, height) && (!alpha || picture.AddAlpha()));
+    if (sizeOk && alpha)
+        rgba = static_cast<unsigned char*>(
+            std::malloc(static_cast<size_t>(width) * 4 * (interlaced ? static_cast<size_t>(height) : 1)));
+    if (!sizeOk || (alpha && !rgba))
     {
         png_destroy_read_struct(&png, &info, nullptr);
         return PngResult::Failed;
     }
     const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height;)
+    if (alpha)
     {
-        unsigned char* rows = reduction ? reduction->NextSlice() : picture.GetData() + y * stride;
-        const int count = reduction ? std::min(reduction->RowsPerSlice(), height - y) : 1;
-        for (int i = 0; i < count; ++i)
-            png_read_row(png, rows + i * stride, nullptr);
-        if (reduction)
-            reduction->Submit(count);
-        y += count;
+        const size_t wide = static_cast<size_t>(width) * 4;
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < height; ++y)
+            {
+                unsigned char* row = rgba + (interlaced ? y * wide : 0);
+                png_read_row(png, row, nullptr);
+                if (!interlaced)
+                    SplitRgbaRow(row, width, picture.GetData() + y * stride,
+                                 picture.GetAlpha() + static_cast<size_t>(y) * width);
+            }
+        if (interlaced)
+            for (int y = 0; y < height; ++y)
+                SplitRgbaRow(rgba + y * wide, width, picture.GetData() + y * stride,
+                             picture.GetAlpha() + static_cast<size_t>(y) * width);
+    }
+    else
+    {
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < height;)
+            {
+                unsigned char* rows = reduction ? reduction->NextSlice() : picture.GetData() + y * stride;
+                const int count = reduction ? std::min(reduction->RowsPerSlice(), height - y) : 1;
+                for (int i = 0; i < count; ++i)
+                    png_read_row(png, rows + i * stride, nullptr);
+                if (reduction)
+                    reduction->Submit(count);
+                y += count;
+            }
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rgba);
     return PngResult::Decoded;
 }
-#endif
 
 // The high-quality reduction to neededSize, run on the decoder's rows, where the picture shrinks in
 // both directions (otherwise the scaling enlarges on one side, and does so from the whole picture).
 // The picture is made at neededSize to receive it.
 std::unique_ptr<StreamingBoxReduction> MakeReduction(const wxSize& decoded, const wxSize& neededSize,
-                                                     bool reduceWhileDecoding, wxImage& picture)
+                                                     bool reduceWhileDecoding, PixelImage& picture)
 {
     if (!reduceWhileDecoding || neededSize.GetWidth() <= 0 || neededSize.GetHeight() <= 0 ||
         neededSize.GetWidth() >= decoded.GetWidth() || neededSize.GetHeight() >= decoded.GetHeight())
         return nullptr;
-    if (!picture.Create(neededSize.GetWidth(), neededSize.GetHeight(), false))
+    if (!picture.Create(neededSize.GetWidth(), neededSize.GetHeight()))
         throw std::bad_alloc();
     return std::make_unique<StreamingBoxReduction>(decoded.GetWidth(), decoded.GetHeight(), picture.GetData(),
                                                    neededSize.GetWidth(), neededSize.GetHeight());
@@ -529,25 +599,25 @@ bool ReadPictureHeader(const wxString& path, PictureHeader& header)
         return false;
     wxSize size;
     bool ok = false;
-    wxBitmapType type = wxBITMAP_TYPE_INVALID;
+    PictureType type = PictureType::None;
     if (std::memcmp(magic, "\x89PNG\r\n\x1a\n", 8) == 0)
     {
-        type = wxBITMAP_TYPE_PNG;
+        type = PictureType::Png;
         ok = ReadPngSize(in, size);
     }
     else if (magic[0] == 0xFF && magic[1] == 0xD8)
     {
-        type = wxBITMAP_TYPE_JPEG;
+        type = PictureType::Jpeg;
         ok = ReadJpegSize(in, size);
     }
     else if (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0)
     {
-        type = wxBITMAP_TYPE_GIF;
+        type = PictureType::Gif;
         ok = ReadGifSize(in, size);
     }
     else if (magic[0] == 'B' && magic[1] == 'M')
     {
-        type = wxBITMAP_TYPE_BMP;
+        type = PictureType::Bmp;
         ok = ReadBmpSize(in, size);
     }
     if (!ok || size.GetWidth() <= 0 || size.GetHeight() <= 0)
@@ -593,7 +663,7 @@ wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize)
 }
 
 Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
-                   wxImage& picture, bool reduceWhileDecoding)
+                   PixelImage& picture, bool reduceWhileDecoding)
 {
     picture.Destroy();
     if (path.empty() || !wxFileName::FileExists(path))
@@ -615,7 +685,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     bool ok = false;
     try
     {
-        if (header.m_type == wxBITMAP_TYPE_JPEG)
+        if (header.m_type == PictureType::Jpeg)
         {
             const int eighths = neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0
                                     ? GetJpegScale(header.m_size, neededSize)
@@ -635,13 +705,9 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
             if (result == JpegResult::Decoded)
                 return Result::Ok();
             picture.Destroy();
-            if (result == JpegResult::Failed)
-            {
-                return Unreadable(path);
-            }
+            return Unreadable(path);
         }
-#ifdef LUMORA_HAVE_LIBPNG
-        if (header.m_type == wxBITMAP_TYPE_PNG)
+        if (header.m_type == PictureType::Png)
         {
             const FileHandle file(wxFopen(path, "rb"));
             PngResult result = PngResult::Failed;
@@ -652,31 +718,27 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
                 result = DecodePng(file.get(), header.m_size, picture, reduction.get());
                 if (reduction && result == PngResult::Decoded)
                     reduction->Finish();
+                if (result == PngResult::Unsupported)
+                {
+                    // Transparency and interlacing are decoded whole, the reduction left to the fitting.
+                    reduction.reset();
+                    picture.Destroy();
+                    std::rewind(file.get());
+                    result = DecodePng(file.get(), header.m_size, picture, nullptr);
+                }
             }
             if (result == PngResult::Decoded)
                 return Result::Ok();
             picture.Destroy();
-            if (result == PngResult::Failed)
-            {
-                return Unreadable(path);
-            }
-        }
-#endif
-        if (header.m_type == wxBITMAP_TYPE_GIF)
-        {
-            const FileHandle file(wxFopen(path, "rb"));
-            ok = file && DecodeGif(file.get(), picture);
-            if (file)
-                if (ok)
-                    return Result::Ok();
             return Unreadable(path);
         }
-        // The framework's own messages name a handler, not the picture; one clear message replaces them.
-        // Without a header read there is no declared size to check, so nothing is decoded: the other
-        // formats that content detection would reach (PNM, TGA, PCX, TIFF, ...) have no such check.
-        wxLogNull noFrameworkMessages;
-        ok = header.m_type != wxBITMAP_TYPE_INVALID && picture.LoadFile(path, header.m_type) &&
-             picture.IsOk() && picture.GetWidth() > 0 && picture.GetHeight() > 0;
+        if (header.m_type == PictureType::Gif || header.m_type == PictureType::Bmp)
+        {
+            const FileHandle file(wxFopen(path, "rb"));
+            ok = file && (header.m_type == PictureType::Gif ? DecodeGif(file.get(), picture)
+                                                            : DecodeBmp(file.get(), header.m_size, picture));
+        }
+        // Without a header read there is no declared size to check, so nothing is decoded.
     }
     catch (const std::bad_alloc&)
     {
@@ -693,7 +755,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     return Result::Ok();
 }
 
-Result LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture)
+Result LoadPictureFile(const wxString& path, const wxSize& neededSize, PixelImage& picture)
 {
     PictureHeader header;
     ReadPictureHeader(path, header);

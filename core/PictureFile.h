@@ -2,16 +2,25 @@
 // decoded, then decoding no larger than the wallpaper needs.
 #pragma once
 
-#include <wx/image.h>
+#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/Fitting.h"
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
 
+enum class PictureType
+{
+    None,
+    Bmp,
+    Png,
+    Jpeg,
+    Gif
+};
+
 struct PictureHeader
 {
-    wxBitmapType m_type = wxBITMAP_TYPE_INVALID;
+    PictureType m_type = PictureType::None;
     wxSize m_size;
 };
 
@@ -37,8 +46,8 @@ wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize);
 /// back at exactly neededSize, box-averaged from the decoder's rows as the high-quality scaling would
 /// average the decoded picture (the same bytes), so that the full-size picture is never held.
 Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
-                   wxImage& picture, bool reduceWhileDecoding = false);
+                   PixelImage& picture, bool reduceWhileDecoding = false);
 
 /// ReadPictureHeader and LoadPicture in one call, for a caller that needs no decision between them
 /// (the preview, the current wallpaper's thumbnail).
-Result LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture);
+Result LoadPictureFile(const wxString& path, const wxSize& neededSize, PixelImage& picture);

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 #include <vector>
+#include <wx/arrstr.h>
 #include <wx/log.h>
 
 #include "core/Fitting.h"
@@ -14,122 +15,14 @@
 #include "core/platform/Screen.h"
 #include "core/storage/StoredKeys.h"
 
-namespace
-{
-
-constexpr size_t kBmpHeaderSize = 14 + 40;
-
-void PutLe16(unsigned char* out, uint32_t value)
-{
-    out[0] = value & 0xFF;
-    out[1] = (value >> 8) & 0xFF;
-}
-
-void PutLe32(unsigned char* out, uint32_t value)
-{
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out + 2, value >> 16);
-}
-
-size_t BmpRowSize(int width)
-{
-    return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
-}
-
-// The framework's writer in its default form: BITMAPFILEHEADER, BITMAPINFOHEADER, 24 bits, no
-// compression, 72 dpi, then bottom-up rows of blue, green, red padded to four bytes.
-void PutBmpHeader(unsigned char* out, int width, int height)
-{
-    const size_t imageSize = BmpRowSize(width) * height;
-    std::fill(out, out + kBmpHeaderSize, 0);
-    out[0] = 'B';
-    out[1] = 'M';
-    PutLe32(out + 2, static_cast<uint32_t>(kBmpHeaderSize + imageSize));
-    PutLe32(out + 10, kBmpHeaderSize);
-    PutLe32(out + 14, 40);
-    PutLe32(out + 18, width);
-    PutLe32(out + 22, height);
-    PutLe16(out + 26, 1);
-    PutLe16(out + 28, 24);
-    PutLe32(out + 34, static_cast<uint32_t>(imageSize));
-    PutLe32(out + 38, kBmpPixelsPerMetre);
-    PutLe32(out + 42, kBmpPixelsPerMetre);
-}
-
-// One row of the area, from its top (y = 0) down; the padding bytes of dst stay as they are.
-void PutBmpRow(const wxImage& picture, const wxRect& area, int y, unsigned char* dst)
-{
-    const unsigned char* src =
-        picture.GetData() + (static_cast<size_t>(area.y + y) * picture.GetWidth() + area.x) * 3;
-    for (int x = 0; x < area.width; ++x, src += 3, dst += 3)
-    {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-    }
-}
-
-} // namespace
-
-std::vector<unsigned char> EncodeBmp24(const wxImage& picture)
-{
-    if (!picture.IsOk())
-        return {};
-    const wxRect area(picture.GetSize());
-    const size_t rowSize = BmpRowSize(area.width);
-    std::vector<unsigned char> out(kBmpHeaderSize + rowSize * area.height, 0);
-    PutBmpHeader(out.data(), area.width, area.height);
-    for (int y = 0; y < area.height; ++y)
-        PutBmpRow(picture, area, area.height - 1 - y, out.data() + kBmpHeaderSize + y * rowSize);
-    return out;
-}
-
-Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path)
-{
-    // Every row is read from the area, so it must lie inside the picture's memory.
-    if (!picture.IsOk() || area.width <= 0 || area.height <= 0 || !wxRect(picture.GetSize()).Contains(area))
-        return Result::Fail(wxString::Format("The wallpaper bitmap \"%s\" was not written: the fitted "
-                                             "picture does not hold the part to write.",
-                                             path),
-                            FailureKind::PictureUnusable);
-    // The file header counts the file's size in 32 bits.
-    if (kBmpHeaderSize + static_cast<unsigned long long>(BmpRowSize(area.width)) * area.height > UINT32_MAX)
-        return Result::Fail(
-            wxString::Format(
-                "The wallpaper bitmap \"%s\" was not written: %d x %d pixels are too many for a bitmap file.",
-                path, area.width, area.height),
-            FailureKind::PictureUnusable);
-    // The bitmap is derived data: the next change writes it again from the queue's picture, so it
-    // is not flushed to the disk before it replaces the old one (see FileKind).
-    AtomicFile file(path, FileKind::DerivedData);
-    unsigned char header[kBmpHeaderSize];
-    PutBmpHeader(header, area.width, area.height);
-    file.Write(header, sizeof header);
-    // Rows are gathered into blocks of about a megabyte: few writes, and no second screen-sized copy.
-    const size_t rowSize = BmpRowSize(area.width);
-    const int rowsPerBlock = static_cast<int>(std::max<size_t>(1, (1 << 20) / rowSize));
-    std::vector<unsigned char> block(rowSize * rowsPerBlock, 0);
-    for (int y = 0; y < area.height;)
-    {
-        const int rows = std::min(rowsPerBlock, area.height - y);
-        for (int i = 0; i < rows; ++i)
-            PutBmpRow(picture, area, area.height - 1 - (y + i), block.data() + i * rowSize);
-        if (!file.Write(block.data(), rows * rowSize))
-            break;
-        y += rows;
-    }
-    // Whatever stopped the write, the bitmap could not be stored.
-    return file.Commit().As(FailureKind::Storage);
-}
-
-Result RenderWallpaper(wxImage picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
+Result RenderWallpaper(PixelImage picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
                        const wxSize& screenSize)
 {
     const wxSize trueSize = picture.GetSize();
     return RenderWallpaper(std::move(picture), trueSize, bitmapPath, style, highQuality, screenSize);
 }
 
-Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& bitmapPath,
+Result RenderWallpaper(PixelImage picture, const wxSize& trueSize, const wxString& bitmapPath,
                        WallpaperStyle style, bool highQuality, const wxSize& screenSize,
                        RenderedBitmap* rendered)
 {
@@ -177,8 +70,7 @@ Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& 
 platform::WallpaperPixels RenderedBitmap::Pixels() const
 {
     platform::WallpaperPixels pixels;
-    if (!m_picture.IsOk() || !m_picture.GetData() || m_area.IsEmpty() ||
-        !wxRect(m_picture.GetSize()).Contains(m_area))
+    if (!m_picture.IsOk() || !RectContains(wxRect(m_picture.GetSize()), m_area))
         return pixels;
     const size_t stride = static_cast<size_t>(m_picture.GetWidth()) * 3;
     pixels.m_rgb =
@@ -189,19 +81,50 @@ platform::WallpaperPixels RenderedBitmap::Pixels() const
     return pixels;
 }
 
-wxString GetColourText(const wxColour& colour)
+wxString GetColourText(const RgbColour& colour)
 {
     return wxString::Format("%d %d %d", colour.Red(), colour.Green(), colour.Blue());
 }
 
-wxColour ParseBackgroundColour(const wxString& text)
+namespace
 {
-    wxColour colour;
-    // Colour names need the toolkit's colour database; without it a name simply does not parse.
-    const bool named = !(text.StartsWith("#") && text.length() == 7) && !text.Lower().StartsWith("rgb");
-    if ((!named || wxTheColourDatabase) && colour.Set(text) && colour.IsOk())
-        return wxColour(colour.Red(), colour.Green(), colour.Blue());
-    return wxColour(0, 0, 0);
+
+// A number from 0 to 255 in decimal, or two hexadecimal digits.
+bool ColourPart(const wxString& text, int base, unsigned char& part)
+{
+    unsigned long value = 0;
+    if (text.empty() || text.length() > 3 || !text.ToULong(&value, base) || value > 255)
+        return false;
+    part = static_cast<unsigned char>(value);
+    return true;
+}
+
+} // namespace
+
+RgbColour ParseBackgroundColour(const wxString& text)
+{
+    unsigned char red = 0, green = 0, blue = 0;
+    const wxString trimmed = wxString(text).Trim(true).Trim(false);
+    if (trimmed.length() == 7 && trimmed[0] == '#')
+    {
+        for (size_t i = 1; i < 7; ++i)
+            if (!wxIsxdigit(trimmed[i]))
+                return RgbColour();
+        if (ColourPart(trimmed.Mid(1, 2), 16, red) && ColourPart(trimmed.Mid(3, 2), 16, green) &&
+            ColourPart(trimmed.Mid(5, 2), 16, blue))
+            return RgbColour(red, green, blue);
+        return RgbColour();
+    }
+    wxString inside;
+    if (trimmed.Lower().StartsWith("rgb(", &inside) && inside.EndsWith(")", &inside))
+    {
+        const wxArrayString parts = wxSplit(inside, ',', '\0');
+        if (parts.size() == 3 && ColourPart(wxString(parts[0]).Trim(true).Trim(false), 10, red) &&
+            ColourPart(wxString(parts[1]).Trim(true).Trim(false), 10, green) &&
+            ColourPart(wxString(parts[2]).Trim(true).Trim(false), 10, blue))
+            return RgbColour(red, green, blue);
+    }
+    return RgbColour();
 }
 
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
@@ -221,7 +144,7 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     };
     const auto record = [&note](platform::DesktopKey key, const char* name, const wxString& text)
     { note(platform::SetDesktopValue(key, name, text).As(FailureKind::Storage)); };
-    const wxColour colour = ParseBackgroundColour(background);
+    const RgbColour colour = ParseBackgroundColour(background);
     note(platform::SetDesktopColour(colour).As(FailureKind::Desktop));
     record(platform::DesktopKey::Colors, stored_key::kBackground, GetColourText(colour));
     record(platform::DesktopKey::Desktop, stored_key::kWallpaperStyle,

@@ -2,30 +2,27 @@
 #pragma once
 
 #include <vector>
-#include <wx/colour.h>
-#include <wx/image.h>
+#include "core/PixelImage.h"
 #include <wx/string.h>
 
+#include "core/BmpWriter.h"
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
 #include "core/platform/Desktop.h"
-
-/// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
-inline constexpr unsigned kBmpPixelsPerMetre = 2800;
 
 /// Fits the picture for the style (Scale, Cover) to a screen of the given size and writes it as a
 /// 24-bit BMP, replacing the old file atomically. Fails, old file intact, when it was not written or
 /// the picture cannot be fitted (see CheckFitting). The picture is taken as a reference of its own:
 /// the caller's image is never changed, and a caller that lets go of its own reference lets the
 /// fitting free the decoded pixels as soon as they are scaled.
-Result RenderWallpaper(wxImage picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
+Result RenderWallpaper(PixelImage picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
                        const wxSize& screenSize);
 
 /// As above for a picture that may have been decoded smaller than it is: the fitting geometry, and so
 /// the bitmap's size, come from its true size. The fitted picture and the part of it written stay in
 /// rendered, when given, so that a desktop can take the bitmap's pixels from memory.
 struct RenderedBitmap;
-Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& bitmapPath,
+Result RenderWallpaper(PixelImage picture, const wxSize& trueSize, const wxString& bitmapPath,
                        WallpaperStyle style, bool highQuality, const wxSize& screenSize,
                        RenderedBitmap* rendered = nullptr);
 
@@ -33,26 +30,19 @@ Result RenderWallpaper(wxImage picture, const wxSize& trueSize, const wxString& 
 /// bitmap.
 struct RenderedBitmap
 {
-    wxImage m_picture;
+    PixelImage m_picture;
     wxRect m_area;
 
     /// The bitmap's pixels where they lie in the picture; none when there is no such part.
     platform::WallpaperPixels Pixels() const;
 };
 
-/// The picture as the bytes of a 24-bit BMP file, as the framework's BMP writer lays them out.
-std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
-
-/// Writes that part of the picture as a 24-bit BMP file with the same bytes, row by row, replacing
-/// the old file atomically. On failure the old file is intact and the message names the file and why;
-/// an area that does not lie inside the picture is such a failure, and nothing is read.
-Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path);
-
 /// "%d %d %d" of red, green and blue.
-wxString GetColourText(const wxColour& colour);
+wxString GetColourText(const RgbColour& colour);
 
-/// The colour a background text stands for; black when it is not a colour.
-wxColour ParseBackgroundColour(const wxString& text);
+/// The colour a background text ("#RRGGBB", as the window stores it, or "rgb(r, g, b)") stands for;
+/// black when it is not such a colour.
+RgbColour ParseBackgroundColour(const wxString& text);
 
 /// Desktop colour, the style values and the wallpaper, in this order. "Wallpaper" is recorded only
 /// when the desktop took the bitmap, so that it always names what the desktop shows. Fails with a

@@ -76,7 +76,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
         reduceWhileDecoding =
             settings.GetHQResampling() && neededSize == GetNeededSize(header.m_size, screenSize, style);
     }
-    wxImage picture;
+    PixelImage picture;
     const Result loaded = LoadPicture(path, header, neededSize, picture, reduceWhileDecoding);
     if (!loaded)
         return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.",
@@ -93,7 +93,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     // The bitmap gets the only other reference: without a fitter the decoded pixels go as soon as
     // they are scaled. Applying after a failed write would show the previous bitmap with this
     // picture's arrangement.
-    wxImage forBitmap = picture;
+    PixelImage forBitmap = picture;
     picture.Destroy();
     RenderedBitmap bitmap;
     const Result rendered = RenderWallpaper(std::move(forBitmap), header.m_size, bitmapPath, style,

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -27,7 +26,6 @@ void InitFuzzEnvironment()
     static wxInitializer initializer;
     // Every rejected input logs an error; printing millions of them only slows the run down.
     delete wxLog::SetActiveTarget(new DiscardingLog);
-    wxInitAllImageHandlers();
 }
 
 const wxString& WriteScratchFile(const uint8_t* data, size_t size, const char* suffix)

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const wxSize& needed : {wxSize(), wxSize(160, 120)})
     {
-        wxImage picture;
+        PixelImage picture;
         const Result loaded = LoadPictureFile(path, needed, picture);
         if (loaded)
         {

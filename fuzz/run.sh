@@ -12,7 +12,7 @@ SECONDS_PER_TARGET=${1:-90}
 shift || true
 BUILD=${LUMORA_FUZZ_BUILD:-/tmp/lumora-fuzz-build}
 OUT=${LUMORA_FUZZ_OUT:-/tmp/lumora-fuzz}
-ALL_TARGETS=(fuzz_queue_file fuzz_folders_file fuzz_picture)
+ALL_TARGETS=(fuzz_queue_file fuzz_folders_file fuzz_picture fuzz_bmp)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL_TARGETS[@]}")
 

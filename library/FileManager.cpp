@@ -188,7 +188,7 @@ void FileManager::UpdatePreview()
     }
 
     const wxString& path = m_list.Get(static_cast<size_t>(selected)).m_path;
-    wxImage picture;
+    PixelImage picture;
     // The changer's loader: a broken or oversized picture is refused before decoding and leaves the
     // previous preview; the message is not shown, as the picture stays in the list.
     if (LoadPictureFile(path, wxSize(), picture))

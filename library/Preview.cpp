@@ -1,6 +1,7 @@
 #include "library/Preview.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Fitting.h"
 
@@ -8,20 +9,27 @@ namespace
 {
 
 // Transparent parts of a picture show the preview's white canvas, not whatever colour they hide.
-void FlattenOnWhite(wxImage& picture)
+void FlattenOnWhite(PixelImage& picture)
 {
+    unsigned char* rgb = picture.GetData();
+    const size_t pixels = static_cast<size_t>(picture.GetWidth()) * picture.GetHeight();
+    if (picture.HasMask())
+    {
+        const RgbColour mask = picture.GetMaskColour();
+        for (size_t i = 0; i < pixels; ++i)
+            if (rgb[3 * i] == mask.Red() && rgb[3 * i + 1] == mask.Green() && rgb[3 * i + 2] == mask.Blue())
+                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 255;
+    }
     if (!picture.HasAlpha())
         return;
-    unsigned char* rgb = picture.GetData();
     const unsigned char* alpha = picture.GetAlpha();
-    const size_t pixels = static_cast<size_t>(picture.GetWidth()) * picture.GetHeight();
     for (size_t i = 0; i < pixels; ++i)
     {
         const unsigned a = alpha[i];
         for (size_t c = 0; c < 3; ++c)
             rgb[3 * i + c] = static_cast<unsigned char>((rgb[3 * i + c] * a + 255 * (255 - a) + 127) / 255);
     }
-    picture.ClearAlpha();
+    picture.RemoveAlpha();
 }
 
 } // namespace
@@ -35,15 +43,26 @@ wxImage MakeBlankPreview(const wxSize& box)
     return canvas;
 }
 
-wxImage MakePreviewImage(wxImage picture, const wxSize& box)
+wxImage MakePreviewImage(PixelImage picture, const wxSize& box)
 {
     wxImage canvas = MakeBlankPreview(box);
-    // A picture that cannot be fitted leaves the box blank, as no picture would.
+    // A picture that cannot be fitted leaves the box blank, as no picture would. The fitting makes
+    // pixels of its own, so flattening never writes into the caller's picture.
     if (!ScaleImage(picture, canvas.GetWidth(), canvas.GetHeight(), false))
         return canvas;
-    FlattenOnWhite(picture);
-    canvas.Paste(picture, (canvas.GetWidth() - picture.GetWidth()) / 2,
-                 (canvas.GetHeight() - picture.GetHeight()) / 2);
+    if (picture.HasAlpha() || picture.HasMask())
+    {
+        picture = picture.Copy();
+        if (!picture.IsOk())
+            return canvas;
+        FlattenOnWhite(picture);
+    }
+    // The scaled picture fits the canvas; it is centred on it.
+    const int left = (canvas.GetWidth() - picture.GetWidth()) / 2;
+    const int top = (canvas.GetHeight() - picture.GetHeight()) / 2;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        std::memcpy(canvas.GetData() + (static_cast<size_t>(top + y) * canvas.GetWidth() + left) * 3,
+                    picture.GetData() + static_cast<size_t>(y) * picture.GetStride(), picture.GetStride());
     return canvas;
 }
 

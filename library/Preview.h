@@ -5,9 +5,11 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/PixelImage.h"
+
 /// The picture (taken over: pass it with std::move) fitted into box with its aspect ratio kept (a small one
 /// is enlarged), centred on a white canvas of exactly the box's size; transparent parts show the white.
-wxImage MakePreviewImage(wxImage picture, const wxSize& box);
+wxImage MakePreviewImage(PixelImage picture, const wxSize& box);
 
 /// The white canvas shown when no picture is selected.
 wxImage MakeBlankPreview(const wxSize& box);

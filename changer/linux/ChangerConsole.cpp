@@ -3,7 +3,6 @@
 // starting the GUI toolkit, with its display connection and OpenGL probe, cost more time and memory
 // than the whole change of a small picture.
 #include <cstdio>
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -43,6 +42,5 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     StartChangerLog(command, argument);
     SetAppIdentity();
-    wxInitAllImageHandlers();
     return RunChangerCommand(command, GetDataDir());
 }

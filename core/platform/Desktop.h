@@ -8,10 +8,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <wx/colour.h>
-#include <wx/image.h>
 #include <wx/string.h>
 
+#include "core/PixelImage.h"
 #include "core/Result.h"
 #include "core/storage/DesktopRecord.h"
 
@@ -24,11 +23,11 @@ namespace platform
 Result PrepareDesktop();
 
 /// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
-Result SetDesktopColour(const wxColour& colour);
+Result SetDesktopColour(const RgbColour& colour);
 
-/// The wallpaper picture fitted anew to a monitor of the given size; an invalid image when it cannot
+/// The wallpaper picture fitted anew to a monitor of the given size; an empty image when it cannot
 /// be made. The bitmap holds the picture fitted to the primary monitor only.
-using MonitorFitter = std::function<wxImage(const wxSize& monitorSize)>;
+using MonitorFitter = std::function<PixelImage(const wxSize& monitorSize)>;
 
 /// The bitmap's pixels as the change holds them in memory: rows of red, green and blue bytes from the
 /// top, each row m_stride bytes after the one before. A desktop that draws the wallpaper itself takes

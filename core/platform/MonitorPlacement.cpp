@@ -7,7 +7,7 @@ MonitorPlacement PlaceOnMonitor(const wxRect& monitor, const wxSize& pictureSize
     placement.m_origin = wxPoint(monitor.x + (monitor.width - pictureSize.GetWidth()) / 2,
                                  monitor.y + (monitor.height - pictureSize.GetHeight()) / 2);
     const wxRect visible =
-        wxRect(monitor).Intersect(wxRect(placement.m_origin, pictureSize)).Intersect(wxRect(desktopSize));
+        RectIntersection(RectIntersection(monitor, wxRect(placement.m_origin, pictureSize)), wxRect(desktopSize));
     if (visible.width > 0 && visible.height > 0)
         placement.m_visible = visible;
     return placement;

@@ -4,6 +4,8 @@
 
 #include <wx/gdicmn.h>
 
+#include "core/Rectangles.h"
+
 /// A picture of some size placed centred on one monitor.
 struct MonitorPlacement
 {

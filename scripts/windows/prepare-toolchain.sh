@@ -3,8 +3,8 @@
 # and a static wxWidgets 3.2 for MSW with libpng and libjpeg-turbo, all built from Debian's own
 # source packages. The built prefix is cached outside the work tree under a key made of the
 # source and compiler versions, so a second run only checks the key and prints the prefix.
-# giflib (also from Debian's source) is a separate cached piece inside that prefix, with its own
-# marker file: adding or updating it never rebuilds wxWidgets.
+# giflib and stb_image (also from Debian's source) are separate cached pieces inside that prefix,
+# each with its own marker file: adding or updating one never rebuilds wxWidgets.
 #
 #   scripts/windows/prepare-toolchain.sh            prepare (if needed); last line of stdout = prefix
 #   LUMORA_MINGW_CACHE=/some/dir ...                 cache root (default /var/cache/lumora-mingw)
@@ -67,8 +67,9 @@ WX_V=$(src_version wxwidgets3.2)
 PNG_V=$(src_version libpng1.6)
 JPEG_V=$(src_version libjpeg-turbo)
 GIF_V=$(src_version giflib)
+STB_V=$(src_version libstb)
 GCC_V=$($HOST-g++-posix -dumpfullversion)
-[ -n "$WX_V" ] && [ -n "$PNG_V" ] && [ -n "$JPEG_V" ] && [ -n "$GIF_V" ] || { log "source versions not found"; exit 1; }
+[ -n "$WX_V" ] && [ -n "$PNG_V" ] && [ -n "$JPEG_V" ] && [ -n "$GIF_V" ] && [ -n "$STB_V" ] || { log "source versions not found"; exit 1; }
 KEY="r$RECIPE-gcc$GCC_V-wx$WX_V-png$PNG_V-jpeg$JPEG_V"
 KEY=${KEY//[^A-Za-z0-9.+_-]/_}
 PREFIX=$CACHE/$KEY
@@ -102,9 +103,26 @@ ensure_giflib() {
   log "built giflib $GIF_V into $PREFIX in $((SECONDS - t0))s"
 }
 
+# BMP pictures are decoded with stb_image, compiled into the programs from its header as on Linux,
+# where Debian's libstb-dev installs it: the piece is that header from Debian's own libstb source.
+ensure_stb() {
+  [ "$(cat "$PREFIX/.stb" 2>/dev/null)" = "$STB_V" ] && return 0
+  local work=$CACHE/build-stb-$KEY src
+  rm -rf "$work"
+  mkdir -p "$work"
+  log "fetching stb $STB_V"
+  (cd "$work" && apt-get -q source "libstb=$STB_V" >&2)
+  src=$(ls -d "$work"/libstb-*/ | head -1)
+  install -D -m 644 "$src/stb_image.h" "$PREFIX/include/stb/stb_image.h"
+  rm -rf "$work"
+  printf '%s\n' "$STB_V" >"$PREFIX/.stb"
+  log "installed stb_image.h $STB_V into $PREFIX"
+}
+
 if [ -f "$PREFIX/.complete" ]; then
   log "cached: $PREFIX"
   ensure_giflib
+  ensure_stb
   echo "$PREFIX"
   exit 0
 fi
@@ -172,4 +190,5 @@ rm -rf "$WORK"
 printf 'key=%s\nseconds=%s\n' "$KEY" "$((SECONDS - T0))" >"$PREFIX/.complete"
 log "built $PREFIX in $((SECONDS - T0))s"
 ensure_giflib
+ensure_stb
 echo "$PREFIX"

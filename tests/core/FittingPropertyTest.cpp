@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/Images.h"
 #include "core/Fitting.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Images.h"
 #include "core/Fitting.h"
 #include "core/Settings.h"
 

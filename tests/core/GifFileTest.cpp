@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/Images.h"
 #include "core/PictureFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -97,7 +98,7 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
         EXPECT_EQ(ReadPictureHeader(path, header), c.loads) << c.name;
         // The decoder on its own, as if the walk had let the file through.
         PictureHeader asGif;
-        asGif.m_type = wxBITMAP_TYPE_GIF;
+        asGif.m_type = PictureType::Gif;
         asGif.m_size = wxSize(37, 23);
         wxImage picture;
         wxString error;

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "tests/support/Images.h"
 #include "core/Fitting.h"
 #include "core/MonitorLayout.h"
 #include "core/Settings.h"
@@ -88,7 +89,7 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
     const platform::MonitorFitter cover =
         MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Cover, false);
     ASSERT_TRUE(cover);
-    const wxImage fitted = cover(wxSize(2560, 1440));
+    const wxImage fitted = ToWxImage(cover(wxSize(2560, 1440)));
     wxImage expected = untouched.Copy();
     ASSERT_TRUE(CoverImage(expected, 2560, 1440, false));
     ASSERT_EQ(fitted.GetSize(), wxSize(2560, 1440));
@@ -97,7 +98,7 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
     // The primary monitor's fitting, done afterwards on the same image, leaves the fitters' source
     // alone, and they leave the caller's picture alone.
     ASSERT_TRUE(ScaleImage(picture, 1920, 1080, true));
-    const wxImage again = cover(wxSize(2560, 1440));
+    const wxImage again = ToWxImage(cover(wxSize(2560, 1440)));
     EXPECT_EQ(std::memcmp(again.GetData(), expected.GetData(), 2560 * 1440 * 3), 0);
     EXPECT_EQ(picture.GetSize(), wxSize(1440, 1080));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/Images.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"
 #include "tests/support/TestSupport.h"
@@ -47,13 +48,15 @@ TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
     struct Format
     {
         wxBitmapType type;
+        PictureType pictureType;
         const char* name;
     };
     WriteFile(dir.Path("a.gif"), SmallGif(37, 23));
     WriteFile(dir.Path("screen.gif"), SmallGif(50, 30));
-    for (const Format& f : {Format{wxBITMAP_TYPE_BMP, "a.bmp"}, Format{wxBITMAP_TYPE_PNG, "a.png"},
-                            Format{wxBITMAP_TYPE_JPEG, "a.jpg"}, Format{wxBITMAP_TYPE_GIF, "a.gif"},
-                            Format{wxBITMAP_TYPE_GIF, "screen.gif"}})
+    for (const Format& f :
+         {Format{wxBITMAP_TYPE_BMP, PictureType::Bmp, "a.bmp"}, Format{wxBITMAP_TYPE_PNG, PictureType::Png, "a.png"},
+          Format{wxBITMAP_TYPE_JPEG, PictureType::Jpeg, "a.jpg"}, Format{wxBITMAP_TYPE_GIF, PictureType::Gif, "a.gif"},
+          Format{wxBITMAP_TYPE_GIF, PictureType::Gif, "screen.gif"}})
     {
         const std::string path = dir.Path(f.name);
         if (f.type != wxBITMAP_TYPE_GIF)
@@ -62,7 +65,7 @@ TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
         }
         PictureHeader header;
         ASSERT_TRUE(ReadPictureHeader(path, header)) << f.name;
-        EXPECT_EQ(header.m_type, f.type) << f.name;
+        EXPECT_EQ(header.m_type, f.pictureType) << f.name;
         EXPECT_EQ(header.m_size, wxSize(37, 23)) << f.name;
         wxImage loaded;
         wxString error;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
+#include "tests/support/Images.h"
 #include "core/Wallpaper.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,7 +20,7 @@ TEST(Wallpaper, ColourTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetColourText(ParseBackgroundColour(c.background)), c.text) << c.background;
-    const wxColour orange = ParseBackgroundColour("#FF8000");
+    const RgbColour orange = ParseBackgroundColour("#FF8000");
     EXPECT_EQ(orange.Red() + orange.Green() * 256 + orange.Blue() * 65536, 33023);
 }
 

@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "tests/support/Images.h"
 #include "core/PictureFile.h"
 #include "tests/hostile/HostileFixtures.h"
 
@@ -108,7 +109,7 @@ TEST(FuzzRegressionTest, GifBlockWalkDesyncIsRefusedByTheWalkAndTheDecoder)
     PictureHeader header;
     EXPECT_FALSE(ReadPictureHeader(path, header));
     PictureHeader asGif;
-    asGif.m_type = wxBITMAP_TYPE_GIF;
+    asGif.m_type = PictureType::Gif;
     asGif.m_size = wxSize(4, 4);
     wxImage picture;
     const Result result = LoadPicture(path, asGif, wxSize(), picture);

@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
+#include "tests/support/Images.h"
 #include "core/WallpaperQueue.h"
 #include "library/PictureList.h"
 #include "library/Preview.h"
@@ -249,14 +250,14 @@ TEST(PreviewTest, FitsThePictureOnWhiteInTheMiddle)
     { return shown.GetRed(x, y) == 200 && shown.GetGreen(x, y) == 30; };
 
     // 1920 x 1080 becomes 160 x 90 at y = 15.
-    const wxImage wide = MakePreviewImage(solid(1920, 1080), box);
+    const wxImage wide = MakePreviewImage(ToPixelImage(solid(1920, 1080)), box);
     ASSERT_EQ(box, wide.GetSize());
     EXPECT_TRUE(isWhite(wide, 80, 14));
     EXPECT_TRUE(isPicture(wide, 80, 15));
     EXPECT_TRUE(isPicture(wide, 0, 104));
     EXPECT_TRUE(isWhite(wide, 80, 105));
     // 100 x 100 is enlarged to 120 x 120 at x = 20.
-    const wxImage square = MakePreviewImage(solid(100, 100), box);
+    const wxImage square = MakePreviewImage(ToPixelImage(solid(100, 100)), box);
     EXPECT_TRUE(isWhite(square, 19, 60));
     EXPECT_TRUE(isPicture(square, 20, 60));
     EXPECT_TRUE(isPicture(square, 139, 119));
@@ -275,7 +276,7 @@ TEST(PreviewTest, TransparentPartsShowWhite)
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 120; ++x)
             picture.SetAlpha(x, y, x < 60 ? 0 : 255);
-    const wxImage shown = MakePreviewImage(picture, wxSize(160, 120));
+    const wxImage shown = MakePreviewImage(ToPixelImage(picture), wxSize(160, 120));
     EXPECT_EQ(255, shown.GetRed(40, 60));
     EXPECT_EQ(255, shown.GetBlue(40, 60));
     EXPECT_EQ(0, shown.GetRed(120, 60));

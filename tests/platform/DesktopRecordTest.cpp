@@ -85,14 +85,14 @@ TEST(DesktopRecord, ColourTexts)
     };
     for (const auto& c : cases)
     {
-        wxColour colour;
+        RgbColour colour;
         EXPECT_EQ(platform::ParseColourText(c.text, colour), c.ok) << c.text;
         if (c.ok)
         {
-            EXPECT_EQ(colour, wxColour(c.r, c.g, c.b)) << c.text;
+            EXPECT_EQ(colour, RgbColour(c.r, c.g, c.b)) << c.text;
         }
     }
-    EXPECT_EQ(platform::HexColour(wxColour(255, 128, 0)), "#ff8000");
+    EXPECT_EQ(platform::HexColour(RgbColour(255, 128, 0)), "#ff8000");
 }
 
 TEST(DesktopBackendChoice, DetectsTheSessionsDesktop)

@@ -53,7 +53,7 @@ TEST(GSettingsBackend, GnomeGetsPictureDarkPictureOptionsAndColour)
     for (const auto& c : cases)
     {
         ASSERT_TRUE(platform::SetGSettingsWallpaper("gnome", wxString::FromUTF8(kHostilePath), c.arrangement,
-                                                    wxColour(255, 128, 0)));
+                                                    RgbColour(255, 128, 0)));
         const char* schema = "org.gnome.desktop.background";
         EXPECT_EQ(PathOfUri(ReadString(schema, "picture-uri")), kHostilePath);
         EXPECT_EQ(ReadString(schema, "picture-uri-dark"), ReadString(schema, "picture-uri"));
@@ -66,20 +66,20 @@ TEST(GSettingsBackend, GnomeGetsPictureDarkPictureOptionsAndColour)
 TEST(GSettingsBackend, CinnamonAndMateUseTheirOwnSchemas)
 {
     ASSERT_TRUE(platform::SetGSettingsWallpaper("cinnamon", wxString::FromUTF8(kHostilePath),
-                                                Arrangement::Tile, wxColour(1, 2, 3)));
+                                                Arrangement::Tile, RgbColour(1, 2, 3)));
     EXPECT_EQ(PathOfUri(ReadString("org.cinnamon.desktop.background", "picture-uri")), kHostilePath);
     EXPECT_EQ(ReadString("org.cinnamon.desktop.background", "picture-options"), "wallpaper");
     EXPECT_EQ(ReadString("org.cinnamon.desktop.background", "primary-color"), "#010203");
 
     // MATE keeps a plain file name, not a URI.
     ASSERT_TRUE(platform::SetGSettingsWallpaper("mate", wxString::FromUTF8(kHostilePath),
-                                                Arrangement::Stretch, wxColour(1, 2, 3)));
+                                                Arrangement::Stretch, RgbColour(1, 2, 3)));
     EXPECT_EQ(ReadString("org.mate.background", "picture-filename"), kHostilePath);
     EXPECT_EQ(ReadString("org.mate.background", "picture-options"), "stretched");
     EXPECT_EQ(ReadString("org.mate.background", "color-shading-type"), "solid");
 
     // The colour alone, as the desktop colour call sets it.
-    EXPECT_TRUE(platform::SetGSettingsColour("mate", wxColour(0, 0, 0)));
+    EXPECT_TRUE(platform::SetGSettingsColour("mate", RgbColour(0, 0, 0)));
     EXPECT_EQ(ReadString("org.mate.background", "primary-color"), "#000000");
 }
 

@@ -92,7 +92,7 @@ TEST(XfceBackend, SetsEveryMonitorAndWorkspaceWithThePathAsOneArgument)
                                 "/backdrop/screen0/monitoreDP-1/workspace1/color-style\n");
     const std::string path = home.Root() + "/" + kHostileName + "/LMRWallpaper.bmp";
     ASSERT_TRUE(
-        platform::SetXfceWallpaper(wxString::FromUTF8(path), Arrangement::Tile, wxColour(255, 128, 0)));
+        platform::SetXfceWallpaper(wxString::FromUTF8(path), Arrangement::Tile, RgbColour(255, 128, 0)));
 
     std::vector<Args> expected = {{"-c", "xfce4-desktop", "-l"}};
     for (const std::string folder :
@@ -130,7 +130,7 @@ TEST(XfceBackend, ImageStyleFollowsTheArrangement)
         TempHome home;
         FakeHelpers helpers(home);
         helpers.Add("xfconf-query", "/backdrop/screen0/monitor0/workspace0/last-image\n");
-        ASSERT_TRUE(platform::SetXfceWallpaper("/w.bmp", c.arrangement, *wxBLACK));
+        ASSERT_TRUE(platform::SetXfceWallpaper("/w.bmp", c.arrangement, RgbColour()));
         const std::vector<Args> calls = helpers.Calls();
         ASSERT_EQ(calls.size(), 5u);
         EXPECT_EQ(calls[3], Xfconf("/backdrop/screen0/monitor0/workspace0/image-style", "int", c.style));
@@ -144,7 +144,7 @@ TEST(XfceBackend, AFailingHelperIsReported)
     WriteFile(home.Root() + "/bin/xfconf-query", "#!/bin/sh\necho 'no channel' >&2\nexit 1\n", true);
     // The listing fails too and there is no display to name monitors: no backdrop to set at all.
     std::unique_ptr<ScopedEnv> noDisplay = std::make_unique<ScopedEnv>("DISPLAY", ":999");
-    Result result = platform::SetXfceWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK);
+    Result result = platform::SetXfceWallpaper("/w.bmp", Arrangement::Centre, RgbColour());
     EXPECT_EQ(result.GetMessage(), "it reports no desktop backdrop to set");
     noDisplay.reset();
 
@@ -190,7 +190,7 @@ TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
         {Arrangement::Centre, "center"}, {Arrangement::Tile, "tile"}, {Arrangement::Stretch, "stretch"}};
     for (const auto& c : cases)
         ASSERT_TRUE(platform::SetSwayWallpaper("/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
-                                               c.arrangement, wxColour(0, 128, 255)));
+                                               c.arrangement, RgbColour(0, 128, 255)));
     const std::vector<Args> calls = helpers.Calls();
     ASSERT_EQ(calls.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
@@ -210,7 +210,7 @@ TEST(SwayBackend, OutputsWithAPictureOfTheirOwnComeAfterTheWildcard)
         {"DP-3", "/run/user/1000/a b.bmp", wxSize(1280, 1024)},
     };
     EXPECT_EQ(platform::BuildSwayArguments("/home/u/LMRWallpaper.bmp", Arrangement::Centre,
-                                           wxColour(255, 128, 0), outputs),
+                                           RgbColour(255, 128, 0), outputs),
               (std::vector<wxString>{"swaymsg", "--", "output", "*", "bg", "/home/u/LMRWallpaper.bmp",
                                      "center", "#ff8000", ";", "output", "HDMI-A-1", "bg",
                                      "/run/user/1000/Lumora-output-2560x1440.bmp", "center", "#ff8000"}));
@@ -224,7 +224,7 @@ TEST(SwayBackend, AnyOtherPathReachesSwayThroughAPlainLink)
     // The test's runtime folder has a plain name like /tmp/lumora-platform.AbC123/run.
     const std::string path = home.Root() + "/" + kHostileName + ".bmp";
     WriteFile(path, "bitmap");
-    ASSERT_TRUE(platform::SetSwayWallpaper(wxString::FromUTF8(path), Arrangement::Centre, *wxBLACK));
+    ASSERT_TRUE(platform::SetSwayWallpaper(wxString::FromUTF8(path), Arrangement::Centre, RgbColour()));
 
     const std::string link = home.RuntimeDir() + "/Lumora-wallpaper.bmp";
     const std::vector<Args> calls = helpers.Calls();
@@ -264,7 +264,7 @@ TEST(PlasmaBackend, TheScriptHandsEveryDesktopTheExactPicture)
     TempHome home;
     const std::string path = "/tmp/" + kHostileName + " \xF0\x9F\x98\x80 ?x#y%41/LMRWallpaper.bmp";
     const wxString script =
-        platform::BuildPlasmaScript(wxString::FromUTF8(path), Arrangement::Tile, wxColour(255, 128, 0));
+        platform::BuildPlasmaScript(wxString::FromUTF8(path), Arrangement::Tile, RgbColour(255, 128, 0));
     WriteFile(home.Root() + "/run.js",
               "const written = [];\n"
               "function desktops() { return [1, 2].map(n => ({ writeConfig(k, v) {\n"
@@ -433,12 +433,12 @@ TEST(PlasmaBackend, SendsTheScriptToPlasmaShellOverTheSessionBus)
     FakePlasmaShell shell(home);
     ASSERT_TRUE(shell.IsReady());
     const wxString path = wxString::FromUTF8("/tmp/" + kHostileName + ".bmp");
-    ASSERT_TRUE(platform::SetPlasmaWallpaper(path, Arrangement::Stretch, wxColour(1, 2, 3)));
+    ASSERT_TRUE(platform::SetPlasmaWallpaper(path, Arrangement::Stretch, RgbColour(1, 2, 3)));
     const std::vector<std::string> scripts = shell.Scripts();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(
         scripts[0],
-        std::string(platform::BuildPlasmaScript(path, Arrangement::Stretch, wxColour(1, 2, 3)).utf8_str()));
+        std::string(platform::BuildPlasmaScript(path, Arrangement::Stretch, RgbColour(1, 2, 3)).utf8_str()));
     EXPECT_NE(scripts[0].find("FillMode\", 0)"), std::string::npos) << scripts[0];
 }
 
@@ -458,7 +458,7 @@ TEST(PlasmaBackend, NoShellOnTheBusIsAFailure)
     TempHome home;
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.IsRunning());
-    const Result result = platform::SetPlasmaWallpaper("/w.bmp", Arrangement::Centre, *wxBLACK);
+    const Result result = platform::SetPlasmaWallpaper("/w.bmp", Arrangement::Centre, RgbColour());
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.GetMessage().Contains("org.kde.plasmashell")) << result.GetMessage();
 }

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "tests/support/Images.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
 #include "core/storage/StoredKeys.h"
@@ -176,7 +177,7 @@ TEST_F(X11Backend, EachMonitorShowsThePictureInItsOwnPlace)
     RootReader root;
     ASSERT_TRUE(root.IsOk());
     const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255}, blue{0, 0, 255};
-    const wxColour background(0, 128, 255);
+    const RgbColour background(0, 128, 255);
     // The primary monitor at the top left, a taller one beside it; below the primary lies no monitor.
     std::vector<platform::Monitor> monitors(2);
     monitors[0].m_area = wxRect(0, 0, 160, 120);
@@ -188,7 +189,7 @@ TEST_F(X11Backend, EachMonitorShowsThePictureInItsOwnPlace)
         asked.push_back(size);
         wxImage fitted(100, 200);
         fitted.SetRGB(wxRect(0, 0, 100, 200), 0, 0, 255);
-        return fitted;
+        return ToPixelImage(fitted);
     };
     using platform::Arrangement;
 
@@ -215,7 +216,7 @@ TEST_F(X11Backend, EachMonitorShowsThePictureInItsOwnPlace)
     {
         wxLogNull quiet;
         ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors,
-                                              [](const wxSize&) { return wxImage(); }));
+                                              [](const wxSize&) { return PixelImage(); }));
     }
     EXPECT_EQ(root.Pixel(220, 105), white);
 
@@ -283,7 +284,7 @@ TEST_F(X11Backend, AMissingOrBrokenBitmapIsAFailureAndLeavesTheScreen)
 {
     ASSERT_TRUE(m_server.IsRunning());
     StoreArrangement("0", "0");
-    ASSERT_TRUE(platform::SetDesktopColour(wxColour(10, 20, 30)));
+    ASSERT_TRUE(platform::SetDesktopColour(RgbColour(10, 20, 30)));
     WriteFile(m_home.Root() + "/broken.bmp", "BM this is not a bitmap");
     for (const char* name : {"/missing.bmp", "/broken.bmp"})
     {
@@ -299,7 +300,7 @@ TEST_F(X11Backend, AMissingOrBrokenBitmapIsAFailureAndLeavesTheScreen)
 TEST_F(X11Backend, TheColourAloneFillsAnEmptyDesktop)
 {
     ASSERT_TRUE(m_server.IsRunning());
-    EXPECT_TRUE(platform::SetDesktopColour(wxColour(10, 20, 30)));
+    EXPECT_TRUE(platform::SetDesktopColour(RgbColour(10, 20, 30)));
     RootReader root;
     EXPECT_EQ(root.Pixel(5, 5), (Rgb{10, 20, 30}));
 }
@@ -319,7 +320,7 @@ TEST_F(X11Backend, PixelsInMemoryStandForTheBitmap)
     pixels.m_width = 40;
     pixels.m_height = 30;
     ASSERT_TRUE(platform::SetX11Wallpaper(wxString::FromUTF8(m_home.Root() + "/none.bmp"),
-                                          platform::Arrangement::Centre, wxColour(0, 128, 255), {}, {},
+                                          platform::Arrangement::Centre, RgbColour(0, 128, 255), {}, {},
                                           pixels));
     RootReader root;
     EXPECT_EQ(root.Pixel(140, 105), (Rgb{255, 255, 255}));
@@ -344,7 +345,7 @@ TEST_F(X11BackendTallScreen, EveryBandShowsItsOwnRows)
     ASSERT_TRUE(root.IsOk());
     const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255};
     // Tiled: every 30th row white, whichever band it falls in.
-    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, platform::Arrangement::Tile, wxColour(0, 128, 255)));
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, platform::Arrangement::Tile, RgbColour(0, 128, 255)));
     for (int y = 0; y < 6000; y += 599)
     {
         const int row = y - y % 30;
@@ -354,7 +355,7 @@ TEST_F(X11BackendTallScreen, EveryBandShowsItsOwnRows)
     }
     EXPECT_EQ(root.Pixel(99, 5999), red);
     // Centred: the picture in the middle rows, the colour above and below it to the last row.
-    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, platform::Arrangement::Centre, wxColour(0, 128, 255)));
+    ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, platform::Arrangement::Centre, RgbColour(0, 128, 255)));
     EXPECT_EQ(root.Pixel(50, 2984), kBackground);
     EXPECT_EQ(root.Pixel(50, 2985), white);
     EXPECT_EQ(root.Pixel(30, 3000), green);
@@ -371,7 +372,7 @@ TEST(X11BackendWithoutServer, NoDisplayIsAnErrorNotACrash)
     ASSERT_TRUE(wxImage(4, 4).SaveFile(wxString::FromUTF8(bitmap), wxBITMAP_TYPE_BMP));
     ScopedEnv display("DISPLAY", ":999");
     const Result result =
-        platform::SetX11Wallpaper(wxString::FromUTF8(bitmap), platform::Arrangement::Centre, *wxBLACK);
+        platform::SetX11Wallpaper(wxString::FromUTF8(bitmap), platform::Arrangement::Centre, RgbColour());
     EXPECT_FALSE(result);
     EXPECT_EQ(result.GetMessage(), "the X display \":999\" cannot be opened");
 }

@@ -1,4 +1,4 @@
-# LXQt and LXDE with their real desktop programs under openbox: three --next runs show A, B, A in the
+# LXQt or LXDE (the first argument) with its real desktop program under openbox: three --next runs show A, B, A in the
 # desktop's own window (not in the root window underneath), centred on the colour, tiled and
 # stretched by the desktop itself; the settings file keeps the arrangement and the colour for the
 # next log-on; the plain X11 backend forced there still reaches the desktop; and with the desktop
@@ -49,6 +49,13 @@ run_desktop() {
   sed -i 's/^Background=.*/Background=#FF8000/' "$LUMORA_CONF"
   spawn openbox --sm-disable
   spawn "$program" --desktop --profile "$profile" >"$T/desktop.log" 2>&1
+  # On a loaded machine pcmanfm has twice shown no desktop window at all in a minute while running;
+  # started once more it shows one. That is the desktop program's start, not what is tested here.
+  if ! wait_for 60 desktop_window "$program"; then
+    echo "NOTE: $name: no desktop window after 60 s; starting $program once more"
+    pkill -u "$(id -u)" -x "$program" || true
+    spawn "$program" --desktop --profile "$profile" >>"$T/desktop.log" 2>&1
+  fi
   if ! wait_for 60 desktop_window "$program"; then
     fail "$name: its desktop window covers the root ($(grep -v VolumeMonitor "$T/desktop.log" | tail -3))"
     return
@@ -85,14 +92,19 @@ run_desktop() {
 }
 
 SCREEN=1280x800x24
-run_desktop LXQt pcmanfm-qt lxqt pcmanfm-qt/lxqt/settings.conf WallpaperMode BgColor
-run_desktop LXDE pcmanfm LXDE pcmanfm/LXDE/desktop-items-0.conf wallpaper_mode desktop_bg
+case ${1:-} in
+  LXQt) run_desktop LXQt pcmanfm-qt lxqt pcmanfm-qt/lxqt/settings.conf WallpaperMode BgColor ;;
+  LXDE) run_desktop LXDE pcmanfm LXDE pcmanfm/LXDE/desktop-items-0.conf wallpaper_mode desktop_bg ;;
+  *) echo "usage: desktop_pcmanfm.sh LXQt|LXDE" >&2; exit 2 ;;
+esac
 
 # The desktop program gone: an honest failure, and no desktop started in its place.
-kill "${PIDS[-1]}"; wait "${PIDS[-1]}" 2>/dev/null || true
-wait_for 10 eval '! desktop_window pcmanfm' || true
-set +e; "$CHANGER" --next 2>"$T/gone.err"; rc=$?; set -e
-check "LXDE gone: status 1" test $rc -eq 1
-check "LXDE gone: the message says so" grep -qF 'LXDE did not take the wallpaper: its desktop ("pcmanfm --desktop") is not running' "$T/gone.err"
-check "LXDE gone: no desktop was started" eval '! pgrep -u "$(id -u)" -x pcmanfm >/dev/null'
+if [ "$1" = LXDE ]; then
+  kill "${PIDS[-1]}"; wait "${PIDS[-1]}" 2>/dev/null || true
+  wait_for 10 eval '! desktop_window pcmanfm' || true
+  set +e; "$CHANGER" --next 2>"$T/gone.err"; rc=$?; set -e
+  check "LXDE gone: status 1" test $rc -eq 1
+  check "LXDE gone: the message says so" grep -qF 'LXDE did not take the wallpaper: its desktop ("pcmanfm --desktop") is not running' "$T/gone.err"
+  check "LXDE gone: no desktop was started" eval '! pgrep -u "$(id -u)" -x pcmanfm >/dev/null'
+fi
 finish

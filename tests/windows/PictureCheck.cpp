@@ -24,7 +24,7 @@ const char* OutcomeName(Outcome outcome)
 // Loads one file; false (with a line saying why) when the result is not the expected one.
 bool Check(const wxString& path, Outcome expected)
 {
-    wxImage picture;
+    PixelImage picture;
     const Result result = LoadPictureFile(path, wxSize(), picture);
     const bool loaded = result.IsOk();
     const wxString& error = result.GetMessage();
@@ -82,9 +82,9 @@ int main(int argc, char** argv)
             continue;
         // The decoder on its own, as if the header walk had let the file through.
         PictureHeader asGif;
-        asGif.m_type = wxBITMAP_TYPE_GIF;
+        asGif.m_type = PictureType::Gif;
         asGif.m_size = wxSize(1, 1);
-        wxImage picture;
+        PixelImage picture;
         const bool loaded = LoadPicture(path, asGif, wxSize(), picture).IsOk();
         std::printf("ok decoder alone on %s: %s\n",
                     static_cast<const char*>(wxFileName(path).GetFullName().utf8_str()),

@@ -37,12 +37,12 @@ bool EnvSet(const char* name)
 }
 
 // The "Background" value written just before the wallpaper call, as the desktop reads it.
-wxColour WallpaperColour()
+RgbColour WallpaperColour()
 {
     wxString text;
-    wxColour colour(0, 0, 0);
+    RgbColour colour;
     if (GetDesktopValue(DesktopKey::Colors, stored_key::kBackground, text) && !ParseColourText(text, colour))
-        colour.Set(0, 0, 0);
+        colour = RgbColour();
     return colour;
 }
 
@@ -85,7 +85,7 @@ bool IsPlainName(const wxString& name)
     return true;
 }
 
-bool ParseColourText(const wxString& text, wxColour& colour)
+bool ParseColourText(const wxString& text, RgbColour& colour)
 {
     wxStringTokenizer tokens(text, " ", wxTOKEN_STRTOK);
     long parts[3];
@@ -96,12 +96,12 @@ bool ParseColourText(const wxString& text, wxColour& colour)
     }
     if (tokens.HasMoreTokens())
         return false;
-    colour.Set(static_cast<unsigned char>(parts[0]), static_cast<unsigned char>(parts[1]),
-               static_cast<unsigned char>(parts[2]));
+    colour = RgbColour(static_cast<unsigned char>(parts[0]), static_cast<unsigned char>(parts[1]),
+                       static_cast<unsigned char>(parts[2]));
     return true;
 }
 
-wxString HexColour(const wxColour& colour)
+wxString HexColour(const RgbColour& colour)
 {
     return wxString::Format("#%02x%02x%02x", colour.Red(), colour.Green(), colour.Blue());
 }
@@ -130,7 +130,7 @@ template <const char* backend> Result ApplyGSettings(const WallpaperRequest& req
     return SetGSettingsWallpaper(backend, request.m_bitmapPath, request.m_arrangement, request.m_colour);
 }
 
-template <const char* backend> Result ApplyGSettingsColour(const wxColour& colour)
+template <const char* backend> Result ApplyGSettingsColour(const RgbColour& colour)
 {
     return SetGSettingsColour(backend, colour);
 }
@@ -426,7 +426,7 @@ Result PrepareDesktop()
                                          desktop.m_displayName, ready.GetMessage(), SupportedDesktopsHint()));
 }
 
-Result SetDesktopColour(const wxColour& colour)
+Result SetDesktopColour(const RgbColour& colour)
 {
     const ChosenDesktop chosen = ChooseDesktop();
     if (!chosen.m_desktop)

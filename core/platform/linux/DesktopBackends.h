@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 #include <vector>
-#include <wx/colour.h>
+#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/Result.h"
@@ -36,17 +36,17 @@ const char* ArrangementModeName(Arrangement arrangement);
 bool IsPlainName(const wxString& name);
 
 /// Parses the desktop colour text "%d %d %d"; false when it is not three numbers 0 to 255.
-bool ParseColourText(const wxString& text, wxColour& colour);
+bool ParseColourText(const wxString& text, RgbColour& colour);
 
 /// "#rrggbb" in lower case, the form the desktops' own settings use.
-wxString HexColour(const wxColour& colour);
+wxString HexColour(const RgbColour& colour);
 
 /// What a desktop backend is handed for one change.
 struct WallpaperRequest
 {
     wxString m_bitmapPath; ///< a path that changes with each change for desktops that cache by path
     Arrangement m_arrangement = Arrangement::Centre;
-    wxColour m_colour;
+    RgbColour m_colour;
     MonitorFitter m_fitter; ///< for desktops that Lumora draws monitor by monitor; may be empty
     WallpaperPixels
         m_pixels; ///< the bitmap's pixels in memory, for desktops that draw it themselves; may be empty
@@ -80,7 +80,7 @@ struct DesktopDescriptor
     /// It ignores a path it already shows, so each change hands it a new one.
     bool m_cachesByPath;
     /// Sets the background colour at once; null when it takes the colour with the wallpaper.
-    Result (*m_setColour)(const wxColour& colour);
+    Result (*m_setColour)(const RgbColour& colour);
     Result (*m_setWallpaper)(const WallpaperRequest& request);
 };
 
@@ -146,35 +146,35 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
 // the whole root window, and the colour shows everywhere else. For the centred arrangement a
 // monitor whose size differs from the primary one's gets its picture from the fitter when there
 // is one, and the bitmap otherwise. Pixels, when given, stand for the bitmap, which is then not read.
-Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
                        const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {},
                        const WallpaperPixels& pixels = {});
-Result SetX11Colour(const wxColour& colour);
+Result SetX11Colour(const RgbColour& colour);
 
 // GSettings desktops: "gnome", "cinnamon" or "mate".
 Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
-                             const wxColour& colour);
-Result SetGSettingsColour(const wxString& backend, const wxColour& colour);
+                             const RgbColour& colour);
+Result SetGSettingsColour(const wxString& backend, const RgbColour& colour);
 
 // KDE Plasma, through the shell's scripting interface.
 wxString JavaScriptStringLiteral(const wxString& text);
-wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
-Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
+wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour);
+Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour);
 
 // XFCE, through xfconf-query.
-Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour);
-Result SetXfceColour(const wxColour& colour);
+Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour);
+Result SetXfceColour(const RgbColour& colour);
 
 // sway, through swaymsg.
 /// swaymsg and its arguments: every output shows the bitmap, then each output given shows its own
 /// picture centred. Outputs whose name or file sway could misread are left out.
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour,
+                                         const RgbColour& colour,
                                          const std::vector<OutputPicture>& outputs = {});
 /// For the centred arrangement with a fitter, the outputs whose size differs from the primary one's
 /// (named in monitors, primary first) get the picture fitted to their own size, written into the
 /// private runtime folder.
-Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
                         const std::vector<Monitor>& monitors = {}, const MonitorFitter& fitter = {});
 
 // LXQt and LXDE, through their desktop programs' own command line, which reaches the running desktop.

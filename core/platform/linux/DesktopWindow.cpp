@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <cstdlib>
 
+#include "core/Rectangles.h"
 #include "core/platform/linux/DisplayMonitors.h"
 
 namespace platform
@@ -165,7 +166,7 @@ wxString DesktopWindowOwner::Describe() const
 bool CoversAnyArea(const wxRect& window, const std::vector<wxRect>& areas)
 {
     for (const wxRect& area : areas)
-        if (!area.IsEmpty() && window.Contains(area))
+        if (RectContains(window, area))
             return true;
     return false;
 }

@@ -110,7 +110,7 @@ const char* PictureOptions(Arrangement arrangement)
     return "centered";
 }
 
-void SetColour(Settings& settings, const wxColour& colour)
+void SetColour(Settings& settings, const RgbColour& colour)
 {
     settings.SetString("primary-color", HexColour(colour).utf8_str());
     settings.SetString("color-shading-type", "solid");
@@ -118,7 +118,7 @@ void SetColour(Settings& settings, const wxColour& colour)
 
 } // namespace
 
-Result SetGSettingsColour(const wxString& backend, const wxColour& colour)
+Result SetGSettingsColour(const wxString& backend, const RgbColour& colour)
 {
     Settings settings(backend);
     if (settings.IsOk())
@@ -127,7 +127,7 @@ Result SetGSettingsColour(const wxString& backend, const wxColour& colour)
 }
 
 Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
-                             const wxColour& colour)
+                             const RgbColour& colour)
 {
     Settings settings(backend);
     if (!settings.IsOk())

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <unistd.h>
-#include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/BmpWriter.h"
 #include "core/platform/linux/DesktopBackends.h"
 
 namespace platform
@@ -49,19 +49,16 @@ wxString PlainRuntimeDir()
 }
 
 // Writes one output's picture into the private runtime folder (it lives as long as the session, as
-// the outputs do), through a temporary file so that the background client never reads half a picture.
-wxString WriteOutputPicture(const wxString& dir, wxImage picture)
+// the outputs do), replaced whole so that the background client never reads half a picture. As the
+// primary monitor's bitmap, it has no transparency: the desktop shows the colour values.
+wxString WriteOutputPicture(const wxString& dir, const PixelImage& picture)
 {
     const wxString path =
         dir + wxString::Format("/%s%dx%d.bmp", kOutputFilePrefix, picture.GetWidth(), picture.GetHeight());
-    const wxString temporary = path + wxString::Format(".%d", static_cast<int>(getpid()));
-    // The primary monitor's bitmap has no transparency either: the desktop shows the colour values.
-    if (picture.HasAlpha())
-        picture.ClearAlpha();
-    wxLogNull quiet;
-    if (!picture.SaveFile(temporary, wxBITMAP_TYPE_BMP) || rename(temporary.utf8_str(), path.utf8_str()) != 0)
+    const Result written = WriteBmp24(picture, wxRect(picture.GetSize()), path);
+    if (!written)
     {
-        unlink(temporary.utf8_str());
+        wxLogError("%s", written.GetMessage());
         return wxString();
     }
     return path;
@@ -88,7 +85,7 @@ std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monit
                 file = made.m_file;
         if (file.empty())
         {
-            const wxImage picture = fitter(size);
+            const PixelImage picture = fitter(size);
             if (picture.IsOk())
                 file = WriteOutputPicture(dir, picture);
             if (file.empty())

@@ -59,7 +59,7 @@ wxString JavaScriptStringLiteral(const wxString& text)
     return out;
 }
 
-wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour)
 {
     wxString image = bitmapPath;
     gchar* uri = g_filename_to_uri(bitmapPath.utf8_str(), nullptr, nullptr);
@@ -84,7 +84,7 @@ wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, 
     return script;
 }
 
-Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour)
 {
     const SessionBus session = SessionBus::Connect();
     GDBusConnection* bus = session.Get();

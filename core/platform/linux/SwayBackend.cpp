@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <wx/image.h>
 #include <wx/log.h>
 
 #include "core/platform/linux/DesktopBackends.h"
@@ -60,7 +59,7 @@ wxString InertLinkTo(const wxString& bitmapPath)
 } // namespace
 
 std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const wxColour& colour, const std::vector<OutputPicture>& outputs)
+                                         const RgbColour& colour, const std::vector<OutputPicture>& outputs)
 {
     wxString file = bitmapPath;
     if (!IsInertForSway(file))
@@ -87,7 +86,7 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
     return argv;
 }
 
-Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
                         const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
 {
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes;

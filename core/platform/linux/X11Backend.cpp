@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <wx/image.h>
+#include <cstring>
 #include <wx/log.h>
 
+#include "core/Fitting.h"
+#include "core/PictureFile.h"
 #include "core/PixelLimits.h"
 #include "core/platform/MonitorPlacement.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -158,7 +160,7 @@ struct Source
     }
 };
 
-Source FromImage(const wxImage& image)
+Source FromImage(const PixelImage& image)
 {
     Source source;
     if (!image.IsOk())
@@ -266,7 +268,7 @@ public:
 
     void Fill(const wxRect& area, unsigned long pixel)
     {
-        const wxRect clipped = wxRect(area).Intersect(Area());
+        const wxRect clipped = RectIntersection(area, Area());
         if (clipped.IsEmpty())
             return;
         for (int y = clipped.y; y < clipped.GetBottom() + 1; ++y)
@@ -281,7 +283,7 @@ public:
 
     // count pixels of the picture's row sy from column sx, at (x, y), blended onto the colour where
     // the picture is transparent.
-    void PutRow(int x, int y, int count, const Source& picture, int sy, int sx, const wxColour& colour)
+    void PutRow(int x, int y, int count, const Source& picture, int sy, int sx, const RgbColour& colour)
     {
         const unsigned char* p = picture.Row(sy) + static_cast<size_t>(sx) * 3;
         const unsigned char* alpha =
@@ -339,7 +341,7 @@ private:
 };
 
 // The picture repeated over the band from the root window's top-left corner, across all monitors.
-void TileBand(BandWriter& out, const Source& picture, const wxColour& colour)
+void TileBand(BandWriter& out, const Source& picture, const RgbColour& colour)
 {
     const wxRect band = out.Area();
     for (int y = band.y; y < band.GetBottom() + 1; ++y)
@@ -350,23 +352,23 @@ void TileBand(BandWriter& out, const Source& picture, const wxColour& colour)
 // The part of the picture that falls into the visible area and the band, with its top-left corner
 // at origin.
 void PutPicture(BandWriter& out, const Source& picture, const wxPoint& origin, const wxRect& visible,
-                const wxColour& colour)
+                const RgbColour& colour)
 {
-    const wxRect area = wxRect(visible).Intersect(out.Area());
+    const wxRect area = RectIntersection(visible, out.Area());
     if (area.IsEmpty())
         return;
     for (int y = area.y; y < area.GetBottom() + 1; ++y)
         out.PutRow(area.x, y, area.width, picture, y - origin.y, area.x - origin.x, colour);
 }
 
-// The picture as a framework image, for stretching a picture that is not one.
-wxImage ToImage(const Source& source)
+// The picture as an image of its own, for stretching a picture that is not one.
+PixelImage ToImage(const Source& source)
 {
-    wxImage image(source.width, source.height, false);
+    PixelImage image;
     // Without the memory the image is empty, which the caller reports.
-    unsigned char* rgb = image.IsOk() ? image.GetData() : nullptr;
-    if (!rgb)
-        return wxImage();
+    if (!image.Create(source.width, source.height) || (source.alpha && !image.AddAlpha()))
+        return PixelImage();
+    unsigned char* rgb = image.GetData();
     for (int y = 0; y < source.height; ++y)
     {
         const unsigned char* p = source.Row(y);
@@ -378,7 +380,7 @@ wxImage ToImage(const Source& source)
         }
     }
     if (source.alpha)
-        image.SetAlpha(const_cast<unsigned char*>(source.alpha), true);
+        std::memcpy(image.GetAlpha(), source.alpha, static_cast<size_t>(source.width) * source.height);
     return image;
 }
 
@@ -401,8 +403,13 @@ public:
         {
             if (monitorSize == wxSize(m_bitmap.width, m_bitmap.height))
                 return m_bitmap;
-            return Made(monitorSize, [this, monitorSize]
-                        { return Original().Scale(monitorSize.x, monitorSize.y, wxIMAGE_QUALITY_BILINEAR); });
+            return Made(monitorSize,
+                        [this, monitorSize]
+                        {
+                            PixelImage stretched = Original();
+                            return StretchImage(stretched, monitorSize.x, monitorSize.y) ? stretched
+                                                                                               : PixelImage();
+                        });
         }
         // The bitmap was fitted to the primary monitor; a monitor of another size gets its own fit.
         if (!m_fitter || monitorSize == m_primarySize)
@@ -417,7 +424,7 @@ private:
             if (made.first == size)
                 return made.second.IsOk() ? FromImage(made.second) : m_bitmap;
         m_made.emplace_back(size, make());
-        const wxImage& image = m_made.back().second;
+        const PixelImage& image = m_made.back().second;
         if (!image.IsOk())
         {
             wxLogError("Cannot fit the wallpaper to a %dx%d monitor; it shows the primary monitor's picture.",
@@ -427,7 +434,7 @@ private:
         return FromImage(image);
     }
 
-    const wxImage& Original()
+    const PixelImage& Original()
     {
         if (!m_original.IsOk())
             m_original = ToImage(m_bitmap);
@@ -438,9 +445,9 @@ private:
     Arrangement m_arrangement;
     const MonitorFitter& m_fitter;
     wxSize m_primarySize;
-    wxImage m_original;
+    PixelImage m_original;
     // A list, not a map: a handful of monitors, and the images must not move once handed out.
-    std::list<std::pair<wxSize, wxImage>> m_made;
+    std::list<std::pair<wxSize, PixelImage>> m_made;
 };
 
 // The root window as the desktop shows it, one band of rows at a time: the picture arranged on each
@@ -449,7 +456,7 @@ private:
 class ScreenComposer
 {
 public:
-    ScreenComposer(const Source& bitmap, Arrangement arrangement, const wxColour& colour,
+    ScreenComposer(const Source& bitmap, Arrangement arrangement, const RgbColour& colour,
                    const PixelFormat& format, const wxSize& screen, const std::vector<Monitor>& monitors,
                    const MonitorFitter& fitter)
         : m_bitmap(bitmap), m_arrangement(arrangement), m_colour(colour), m_format(format), m_screen(screen),
@@ -462,7 +469,7 @@ public:
             m_areas.push_back(wxRect(screen));
         // Every monitor but the one painted first shows only what lies on the screen.
         for (size_t i = 0; i + 1 < m_areas.size(); ++i)
-            m_areas[i].Intersect(wxRect(screen));
+            m_areas[i] = RectIntersection(m_areas[i], wxRect(screen));
     }
 
     void ComposeBand(XImage* target, int top, int rows)
@@ -518,7 +525,7 @@ private:
 
     Source m_bitmap;
     Arrangement m_arrangement;
-    wxColour m_colour;
+    RgbColour m_colour;
     const PixelFormat& m_format;
     wxSize m_screen;
     MonitorPictures m_pictures;
@@ -687,22 +694,21 @@ wxString NoDisplayMessage()
 
 } // namespace
 
-Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour,
+Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter,
                        const WallpaperPixels& pixels)
 {
     // The pixels the change holds are the bitmap's own: the file is written for the record only.
     Source source = FromPixels(pixels);
     std::vector<unsigned char> file;
-    wxImage picture;
+    PixelImage picture;
     if (source.IsEmpty())
     {
         if (!ReadWholeFile(bitmapPath, file) || !ReadPlainBmp(file, source))
         {
             file.clear();
             source = Source();
-            wxLogNull quiet; // the reason is returned below
-            if (!picture.LoadFile(bitmapPath, wxBITMAP_TYPE_ANY))
+            if (!LoadPictureFile(bitmapPath, wxSize(), picture))
                 return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", bitmapPath));
             source = FromImage(picture);
         }
@@ -786,7 +792,7 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     return Result::Ok();
 }
 
-Result SetX11Colour(const wxColour& colour)
+Result SetX11Colour(const RgbColour& colour)
 {
     XConnection connection;
     Display* display = connection.Get();

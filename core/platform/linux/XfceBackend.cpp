@@ -67,7 +67,7 @@ void SetProperty(Result& result, const wxString& property, const wxString& type,
          RunHelperProgram({"xfconf-query", "-c", kChannel, "-p", property, "-n", "-t", type, "-s", value}));
 }
 
-void SetColour(Result& result, const wxString& folder, const wxColour& colour)
+void SetColour(Result& result, const wxString& folder, const RgbColour& colour)
 {
     SetProperty(result, folder + "/color-style", "int", "0");
     // Four doubles, red, green, blue and alpha; written in the C locale whatever the user's is.
@@ -89,7 +89,7 @@ void SetColour(Result& result, const wxString& folder, const wxColour& colour)
 
 } // namespace
 
-Result SetXfceColour(const wxColour& colour)
+Result SetXfceColour(const RgbColour& colour)
 {
     Result result = Result::Ok();
     for (const wxString& folder : BackdropFolders())
@@ -97,7 +97,7 @@ Result SetXfceColour(const wxColour& colour)
     return result;
 }
 
-Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const wxColour& colour)
+Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour)
 {
     const std::vector<wxString> folders = BackdropFolders();
     if (folders.empty())

@@ -14,7 +14,7 @@ Result PrepareDesktop()
     return Result::Ok();
 }
 
-Result SetDesktopColour(const wxColour& colour)
+Result SetDesktopColour(const RgbColour& colour)
 {
     const INT element = COLOR_BACKGROUND;
     const COLORREF value = RGB(colour.Red(), colour.Green(), colour.Blue());
