@@ -112,4 +112,3 @@ Result WriteBmp24(const PixelImage& picture, const wxRect& area, const wxString&
     // Whatever stopped the write, the bitmap could not be stored.
     return file.Commit().As(FailureKind::Storage);
 }
-

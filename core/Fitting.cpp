@@ -293,14 +293,17 @@ PixelImage ResizeNearest(const PixelImage& picture, int width, int height)
 }
 
 // The normal quality averages blocks where both sides shrink by whole factors, as the framework does:
-// pixels of the mask colour take no part, a block of nothing else keeps the mask colour, and alpha is
-// averaged over the same pixels as the colour.
+// pixels of the mask colour take no part, and a block of nothing else keeps the mask colour; without a
+// mask, alpha is averaged over the block, and the colour too, with fully transparent pixels counting
+// as black.
 PixelImage ShrinkByWholeFactors(const PixelImage& picture, int width, int height)
 {
     const int fx = picture.GetWidth() / width, fy = picture.GetHeight() / height;
     const int oldWidth = picture.GetWidth();
     PixelImage result = NewImage(width, height);
-    const unsigned char* srcAlpha = picture.GetAlpha();
+    const bool masked = picture.HasMask();
+    const RgbColour mask = picture.GetMaskColour();
+    const unsigned char* srcAlpha = masked ? nullptr : picture.GetAlpha();
     unsigned char* dstAlpha = nullptr;
     if (srcAlpha)
     {
@@ -308,8 +311,6 @@ PixelImage ShrinkByWholeFactors(const PixelImage& picture, int width, int height
             throw std::bad_alloc();
         dstAlpha = result.GetAlpha();
     }
-    const bool masked = picture.HasMask();
-    const RgbColour mask = picture.GetMaskColour();
     if (masked)
         result.SetMaskColour(mask);
     const unsigned char* src = picture.GetData();
@@ -326,11 +327,14 @@ PixelImage ShrinkByWholeFactors(const PixelImage& picture, int width, int height
                 {
                     if (masked && p[0] == mask.Red() && p[1] == mask.Green() && p[2] == mask.Blue())
                         continue;
-                    r += p[0];
-                    g += p[1];
-                    b += p[2];
-                    if (srcAlpha)
-                        a += srcAlpha[first + i];
+                    const unsigned alpha = srcAlpha ? srcAlpha[first + i] : 255;
+                    if (alpha > 0)
+                    {
+                        r += p[0];
+                        g += p[1];
+                        b += p[2];
+                    }
+                    a += alpha;
                     ++count;
                 }
             }
@@ -339,8 +343,6 @@ PixelImage ShrinkByWholeFactors(const PixelImage& picture, int width, int height
                 dst[0] = mask.Red();
                 dst[1] = mask.Green();
                 dst[2] = mask.Blue();
-                if (dstAlpha)
-                    *dstAlpha++ = 0;
                 continue;
             }
             dst[0] = static_cast<unsigned char>(r / count);
@@ -369,7 +371,8 @@ std::vector<LinearTap> LinearTapsFor(int oldDim, int newDim)
     {
         const double at = std::clamp((d + 0.5) * factor - 0.5, 0.0, oldDim - 1.0);
         const int first = static_cast<int>(at);
-        taps[static_cast<size_t>(d)] = {first, std::min(first + 1, oldDim - 1), static_cast<float>(at - first)};
+        taps[static_cast<size_t>(d)] = {first, std::min(first + 1, oldDim - 1),
+                                        static_cast<float>(at - first)};
     }
     return taps;
 }
@@ -392,7 +395,8 @@ PixelImage ResizeBilinear(const PixelImage& picture, int width, int height)
             for (int x = 0; x < width; ++x)
             {
                 const LinearTap& column = columns[static_cast<size_t>(x)];
-                const size_t a = static_cast<size_t>(column.m_first) * 3, b = static_cast<size_t>(column.m_second) * 3;
+                const size_t a = static_cast<size_t>(column.m_first) * 3,
+                             b = static_cast<size_t>(column.m_second) * 3;
                 for (int c = 0; c < 3; ++c, ++dst)
                 {
                     const float upper = top[a + c] + (top[b + c] - top[a + c]) * column.m_weight;
@@ -439,7 +443,8 @@ PixelImage CutOut(const PixelImage& picture, const wxRect& area)
     {
         const size_t from = static_cast<size_t>(area.y + y) * picture.GetWidth() + area.x;
         const size_t to = static_cast<size_t>(y) * area.width;
-        std::memcpy(cut.GetData() + to * 3, picture.GetData() + from * 3, static_cast<size_t>(area.width) * 3);
+        std::memcpy(cut.GetData() + to * 3, picture.GetData() + from * 3,
+                    static_cast<size_t>(area.width) * 3);
         if (srcAlpha)
             std::memcpy(cut.GetAlpha() + to, srcAlpha + from, static_cast<size_t>(area.width));
     }
@@ -572,7 +577,8 @@ Result CoverImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQua
     return CoverImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
 }
 
-Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality)
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
@@ -590,7 +596,8 @@ Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
                    });
 }
 
-Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
+Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality)
 {
     PixelImage result = picture;
     wxRect area;
@@ -608,8 +615,8 @@ Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
                    });
 }
 
-Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
-                      wxRect& area)
+Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality, wxRect& area)
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
@@ -676,8 +683,9 @@ Result StretchImage(PixelImage& picture, int width, int height)
 {
     const wxSize box(width, height);
     if (!picture.IsOk() || !IsUsable(box) || static_cast<long long>(width) * height > kMaxPicturePixels)
-        return Result::Fail(wxString::Format("The picture cannot be stretched to %d x %d pixels.", width, height),
-                            FailureKind::PictureUnusable);
+        return Result::Fail(
+            wxString::Format("The picture cannot be stretched to %d x %d pixels.", width, height),
+            FailureKind::PictureUnusable);
     return Guarded(box,
                    [&]
                    {

@@ -1,9 +1,9 @@
 // Picture fitting: which style a picture really gets, and the Scale and Cover geometry.
 #pragma once
 
-#include "core/PixelImage.h"
 #include <wx/string.h>
 
+#include "core/PixelImage.h"
 #include "core/PixelLimits.h"
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
@@ -52,8 +52,8 @@ Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
 
 /// Cover without the final cut: scales the picture and sets area to the box-sized part of it that is
 /// the result (always inside the picture), so that a writer can take those pixels without copying them.
-Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
-                      wxRect& area);
+Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality, wxRect& area);
 
 /// The picture resized to exactly width x height by bilinear interpolation, its aspect ratio not kept,
 /// as Stretch shows a bitmap on a monitor of another size. Fails, the picture unchanged, when a side is

@@ -4,8 +4,8 @@
 
 #include <vector>
 #include <wx/gdicmn.h>
-#include "core/PixelImage.h"
 
+#include "core/PixelImage.h"
 #include "core/WallpaperStyle.h"
 #include "core/platform/Desktop.h"
 

@@ -2,10 +2,10 @@
 // decoded, then decoding no larger than the wallpaper needs.
 #pragma once
 
-#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/Fitting.h"
+#include "core/PixelImage.h"
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
 

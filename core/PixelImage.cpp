@@ -17,7 +17,8 @@ bool PixelImage::Create(int width, int height)
     // Beyond the picture limit no image is made at all: its size in bytes would not even fit 32 bits.
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPicturePixels)
         return false;
-    return Adopt(width, height, static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * height * 3)));
+    return Adopt(width, height,
+                 static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * height * 3)));
 }
 
 bool PixelImage::Adopt(int width, int height, unsigned char* rgb)
@@ -41,8 +42,8 @@ bool PixelImage::AddAlpha()
     if (!m_pixels)
         return false;
     if (!m_pixels->m_alpha)
-        m_pixels->m_alpha.reset(
-            static_cast<unsigned char*>(std::malloc(static_cast<size_t>(m_pixels->m_width) * m_pixels->m_height)));
+        m_pixels->m_alpha.reset(static_cast<unsigned char*>(
+            std::malloc(static_cast<size_t>(m_pixels->m_width) * m_pixels->m_height)));
     return m_pixels->m_alpha != nullptr;
 }
 

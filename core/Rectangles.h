@@ -11,7 +11,8 @@ inline bool RectContains(const wxRect& outer, const wxRect& inner)
     if (outer.width <= 0 || outer.height <= 0 || inner.width <= 0 || inner.height <= 0)
         return false;
     const long long ox = outer.x, oy = outer.y, ix = inner.x, iy = inner.y;
-    return ix >= ox && iy >= oy && ix + inner.width <= ox + outer.width && iy + inner.height <= oy + outer.height;
+    return ix >= ox && iy >= oy && ix + inner.width <= ox + outer.width &&
+           iy + inner.height <= oy + outer.height;
 }
 
 /// The part two rectangles share; an empty rectangle at the origin when they do not overlap.

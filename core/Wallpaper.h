@@ -2,10 +2,10 @@
 #pragma once
 
 #include <vector>
-#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/BmpWriter.h"
+#include "core/PixelImage.h"
 #include "core/Result.h"
 #include "core/WallpaperStyle.h"
 #include "core/platform/Desktop.h"

@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "tests/support/Images.h"
 #include "core/Fitting.h"
 #include "core/PictureFile.h"
 #include "core/Settings.h"
 #include "core/Wallpaper.h"
+#include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

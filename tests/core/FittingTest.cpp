@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/Images.h"
 #include "core/Fitting.h"
 #include "core/Settings.h"
+#include "tests/support/Images.h"
 
 namespace
 {
@@ -233,4 +233,40 @@ TEST(Fitting, AnEnlargedCoverIsTheCutOfTheWholeEnlargement)
         EXPECT_EQ(0, memcmp(covered.GetData(), expected.GetData(), box.x * box.y * 3))
             << picture.x << "x" << picture.y;
     }
+}
+
+TEST(Fitting, NormalQualityKeepsTransparencyAsTheFrameworkDoes)
+{
+    // Whole-factor shrinking averages blocks, nearest neighbour does the rest; both keep alpha and the
+    // mask colour of a GIF's transparent pixels, which the preview shows as white.
+    wxImage withAlpha = CoordinateImage(40, 30);
+    withAlpha.InitAlpha();
+    wxImage masked = CoordinateImage(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            withAlpha.SetAlpha(x, y, static_cast<unsigned char>((x * 7 + y * 13) % 256));
+            if ((x + y) % 3 == 0 || (x < 8 && y < 6))
+                masked.SetRGB(x, y, 255, 0, 255);
+        }
+    masked.SetMaskColour(255, 0, 255);
+    for (const wxImage& source : {withAlpha, masked})
+        for (const wxSize& target :
+             {wxSize(20, 15), wxSize(10, 10), wxSize(4, 3), wxSize(64, 48), wxSize(30, 20)})
+        {
+            wxImage ours = source.Copy();
+            ASSERT_TRUE(ScaleImageFrom(ours, ours.GetSize(), target.x, target.y, false));
+            // The aspect ratio is kept, so the framework's picture is made at the size the fitting chose.
+            const wxImage expected = source.Scale(ours.GetWidth(), ours.GetHeight(), wxIMAGE_QUALITY_NORMAL);
+            ASSERT_EQ(ours.HasAlpha(), expected.HasAlpha());
+            ASSERT_EQ(ours.HasMask(), expected.HasMask());
+            const size_t n = static_cast<size_t>(ours.GetWidth()) * ours.GetHeight();
+            EXPECT_EQ(0, memcmp(ours.GetData(), expected.GetData(), n * 3))
+                << (source.HasMask() ? "masked " : "alpha ") << ours.GetWidth() << "x" << ours.GetHeight();
+            if (ours.HasAlpha())
+            {
+                EXPECT_EQ(0, memcmp(ours.GetAlpha(), expected.GetAlpha(), n))
+                    << ours.GetWidth() << "x" << ours.GetHeight();
+            }
+        }
 }

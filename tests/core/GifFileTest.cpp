@@ -3,8 +3,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/Images.h"
 #include "core/PictureFile.h"
+#include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

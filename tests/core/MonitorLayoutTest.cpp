@@ -1,11 +1,11 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "tests/support/Images.h"
 #include "core/Fitting.h"
 #include "core/MonitorLayout.h"
 #include "core/Settings.h"
 #include "core/platform/MonitorPlacement.h"
+#include "tests/support/Images.h"
 
 namespace
 {

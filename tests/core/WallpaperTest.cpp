@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
-#include "tests/support/Images.h"
 #include "core/Wallpaper.h"
+#include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -15,8 +15,19 @@ TEST(Wallpaper, ColourTexts)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"#FF8000", "255 128 0"},  {"#000000", "0 0 0"}, {"#ffffff", "255 255 255"}, {"#0A0B0C", "10 11 12"},
-        {"not a colour", "0 0 0"}, {"", "0 0 0"},        {"#12345", "0 0 0"},
+        {"#FF8000", "255 128 0"},
+        {"#000000", "0 0 0"},
+        {"#ffffff", "255 255 255"},
+        {"#0A0B0C", "10 11 12"},
+        {"not a colour", "0 0 0"},
+        {"", "0 0 0"},
+        {"#12345", "0 0 0"},
+        {"rgb(1, 2, 3)", "1 2 3"},
+        {"RGB(255,0,7)", "255 0 7"},
+        {"rgb(256, 0, 0)", "0 0 0"},
+        {"#12345g", "0 0 0"},
+        {"rgb(1, 2)", "0 0 0"},
+        {"red", "0 0 0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetColourText(ParseBackgroundColour(c.background)), c.text) << c.background;

@@ -7,9 +7,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "tests/support/Images.h"
 #include "core/PictureFile.h"
 #include "tests/hostile/HostileFixtures.h"
+#include "tests/support/Images.h"
 
 // Found by the test framework through the argument's namespace, so it must not be file-local.
 void PrintTo(const HostileFixture& f, std::ostream* os);

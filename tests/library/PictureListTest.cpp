@@ -5,10 +5,10 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
-#include "tests/support/Images.h"
 #include "core/WallpaperQueue.h"
 #include "library/PictureList.h"
 #include "library/Preview.h"
+#include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -4,10 +4,10 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "tests/support/Images.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
 #include "core/storage/StoredKeys.h"
+#include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
 #include <X11/Xatom.h>

@@ -60,12 +60,14 @@ template <typename Load> Result LoadInto(wxImage& picture, Load load)
 
 Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
 {
-    return FitInPlace(picture, [&](PixelImage& p) { return ScaleImage(p, boxWidth, boxHeight, highQuality); });
+    return FitInPlace(picture,
+                      [&](PixelImage& p) { return ScaleImage(p, boxWidth, boxHeight, highQuality); });
 }
 
 Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality)
 {
-    return FitInPlace(picture, [&](PixelImage& p) { return CoverImage(p, boxWidth, boxHeight, highQuality); });
+    return FitInPlace(picture,
+                      [&](PixelImage& p) { return CoverImage(p, boxWidth, boxHeight, highQuality); });
 }
 
 Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality)
@@ -87,8 +89,8 @@ Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, in
                       { return CoverImageArea(p, trueSize, boxWidth, boxHeight, highQuality, area); });
 }
 
-Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize, wxImage& picture,
-                   bool reduceWhileDecoding)
+Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
+                   wxImage& picture, bool reduceWhileDecoding)
 {
     return LoadInto(picture, [&](PixelImage& p)
                     { return LoadPicture(path, header, neededSize, p, reduceWhileDecoding); });
@@ -99,8 +101,8 @@ Result LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& 
     return LoadInto(picture, [&](PixelImage& p) { return LoadPictureFile(path, neededSize, p); });
 }
 
-Result RenderWallpaper(const wxImage& picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
-                       const wxSize& screenSize)
+Result RenderWallpaper(const wxImage& picture, const wxString& bitmapPath, WallpaperStyle style,
+                       bool highQuality, const wxSize& screenSize)
 {
     return RenderWallpaper(ToPixelImage(picture), bitmapPath, style, highQuality, screenSize);
 }
@@ -121,8 +123,8 @@ Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& pa
     return WriteBmp24(ToPixelImage(picture), area, path);
 }
 
-platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize, WallpaperStyle style,
-                                          bool highQuality)
+platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize,
+                                          WallpaperStyle style, bool highQuality)
 {
     return MakeMonitorFitter(ToPixelImage(picture), trueSize, style, highQuality);
 }

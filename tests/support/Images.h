@@ -19,18 +19,20 @@ wxImage ToWxImage(const PixelImage& image);
 
 Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
 Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
-Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
-Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality);
+Result ScaleImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality);
+Result CoverImageFrom(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
+                      bool highQuality);
 Result CoverImageArea(wxImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight, bool highQuality,
                       wxRect& area);
-Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize, wxImage& picture,
-                   bool reduceWhileDecoding = false);
+Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSize& neededSize,
+                   wxImage& picture, bool reduceWhileDecoding = false);
 Result LoadPictureFile(const wxString& path, const wxSize& neededSize, wxImage& picture);
-Result RenderWallpaper(const wxImage& picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
-                       const wxSize& screenSize);
+Result RenderWallpaper(const wxImage& picture, const wxString& bitmapPath, WallpaperStyle style,
+                       bool highQuality, const wxSize& screenSize);
 Result RenderWallpaper(const wxImage& picture, const wxSize& trueSize, const wxString& bitmapPath,
                        WallpaperStyle style, bool highQuality, const wxSize& screenSize);
 std::vector<unsigned char> EncodeBmp24(const wxImage& picture);
 Result WriteBmp24(const wxImage& picture, const wxRect& area, const wxString& path);
-platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize, WallpaperStyle style,
-                                          bool highQuality);
+platform::MonitorFitter MakeMonitorFitter(const wxImage& picture, const wxSize& trueSize,
+                                          WallpaperStyle style, bool highQuality);

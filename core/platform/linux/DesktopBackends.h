@@ -1,10 +1,10 @@
 // The Linux desktop backends behind Desktop.h, and the pieces of them that are tested on their own.
 #pragma once
 
+#include "core/PixelImage.h"
 #include <chrono>
 #include <utility>
 #include <vector>
-#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/Result.h"

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <glib.h>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <wx/ffile.h>
-#include <cstring>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -169,7 +169,8 @@ Result CentreOnColour(const wxString& path, const RgbColour& colour)
     const wxRect shown = RectIntersection(wxRect(origin, picture.GetSize()), wxRect(size));
     for (int y = shown.y; y < shown.GetBottom() + 1; ++y)
         std::memcpy(canvas.GetData() + (static_cast<size_t>(y) * size.x + shown.x) * 3,
-                    picture.GetData() + (static_cast<size_t>(y - origin.y) * picture.GetWidth() + shown.x - origin.x) * 3,
+                    picture.GetData() +
+                        (static_cast<size_t>(y - origin.y) * picture.GetWidth() + shown.x - origin.x) * 3,
                     static_cast<size_t>(shown.width) * 3);
     const Result written = WriteBmp24(canvas, wxRect(size), path);
     if (!written)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <memory>
@@ -12,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <cstring>
 #include <wx/log.h>
 
 #include "core/Fitting.h"
@@ -408,7 +408,7 @@ public:
                         {
                             PixelImage stretched = Original();
                             return StretchImage(stretched, monitorSize.x, monitorSize.y) ? stretched
-                                                                                               : PixelImage();
+                                                                                         : PixelImage();
                         });
         }
         // The bitmap was fitted to the primary monitor; a monitor of another size gets its own fit.
