@@ -1,10 +1,10 @@
 // The Linux desktop backends behind Desktop.h, and the pieces of them that are tested on their own.
 #pragma once
 
+#include "core/PixelImage.h"
 #include <chrono>
 #include <utility>
 #include <vector>
-#include "core/PixelImage.h"
 #include <wx/string.h>
 
 #include "core/Result.h"
@@ -140,6 +140,10 @@ wxString NoDesktopBackendMessage();
 /// earlier change used, for desktops that ignore a path they already show. Older links are
 /// removed. Empty when neither could be made.
 wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
+
+/// For desktops that draw no colour around a centred picture: replaces the file at path (the fresh name
+/// from MakeUniqueWallpaperLink) with the picture centred on the colour at the primary monitor's size.
+Result CentreOnColour(const wxString& path, const RgbColour& colour);
 
 // Plain X11: paints the root window's pixmap and publishes it for other clients. The picture is
 // arranged within each monitor (primary first; none: the whole root window is one), tiled across
