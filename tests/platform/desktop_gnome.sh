@@ -2,10 +2,11 @@
 # module draws it in a desktop window under metacity), the real desktops, both taking
 # org.gnome.desktop.background through dconf. Each runs headless as one user's session would: a
 # session bus with dconf on it, which the changer writes through too, and an empty system bus of its
-# own. Three --next runs show A, B, A centred on the colour, each time under a fresh name of the
-# bitmap, the one the record names; the desktop tiles and stretches by itself. On GNOME Flashback the
-# X11 backend forced still reaches the desktop through its window. Screenshots go to
-# $LUMORA_SCREENSHOTS when it is set.
+# own. Three --next runs show A, B, A centred on the colour (Budgie draws no colour around a picture,
+# so it is handed the picture already centred on it), each time under a fresh file name, the record
+# naming the bitmap; the desktop tiles and stretches by itself. On GNOME Flashback the X11 backend
+# forced still reaches the desktop through its window. Screenshots go to $LUMORA_SCREENSHOTS when it
+# is set.
 #   desktop_gnome.sh budgie|flashback
 source "$LUMORA_TESTLIB"
 case ${1:-} in
@@ -127,7 +128,8 @@ if [ "$1" = flashback ]; then
   # takes the wallpaper instead.
   write_settings 0 1
   sed -i 's/^Background=.*/Background=#0000FF/' "$LUMORA_CONF"
-  check "$NAME: forced x11 still succeeds" env LUMORA_DESKTOP_BACKEND=x11 "${AS_USER[@]}" "$CHANGER" --next
+  forced_x11() { LUMORA_DESKTOP_BACKEND=x11 changes --next; }
+  check "$NAME: forced x11 still succeeds" forced_x11
   shows "$NAME: ... through the desktop" 20 "5 5 BLUE" "545 305 LIME"
 fi
 finish

@@ -22,12 +22,7 @@ convert -size 800x600 xc:red "$T/pics/b.png"
 printf '1 | %s\r\n' "$T/pics/a.png" "$T/pics/b.png" >"$LUMORA_DATA_DIR/wallpapers.dat"
 printf '%s\n' WallpaperStyle=4 SmartCover=0 TileSmallPictures=0 HQResampling=1 Background=#FF8000 \
   WallpaperIndex=-1 >"$LUMORA_CONF"
-AS_USER=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R nobody:nogroup "$T"
-  chmod 755 "$T"
-  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
 USER_ID=$("${AS_USER[@]}" id -u)
 
 spawn "${AS_USER[@]}" sway -c "$T/sway.conf" >"$T/sway.log" 2>&1
