@@ -9,6 +9,7 @@
 #   start_session_bus   a private session bus that starts nothing on demand, exports its address
 #   start_system_bus    an empty stand-in for the system bus, exports its address
 #   wait_for SECS CMD   polls CMD every 0.1 s; non-zero when it never succeeded
+#   within SECS CMD     the same, bounded by SECS of real time however long each try of CMD takes
 #   wait_exit PID SECS  true when PID ended within SECS; sets RC to its exit status
 #   fail MSG / check COND MSG / finish
 # Settings, queue and desktop record (the files as the programs write them):
@@ -121,6 +122,13 @@ FAILS=0
 fail() { echo "FAIL: $*" >&2; FAILS=$((FAILS+1)); }
 check() { local msg=$1; shift; if "$@"; then echo "ok: $msg"; else fail "$msg"; fi; }
 finish() { [ "$FAILS" -eq 0 ] || { echo "$FAILS check(s) failed" >&2; exit 1; }; }
+
+# A screenshot under load takes a good part of a second: a wait made of those is bounded by the clock.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done
+}
 
 wait_exit() {
   local t=$(( $2 * 10 ))

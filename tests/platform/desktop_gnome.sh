@@ -58,7 +58,7 @@ else
   spawn "${AS_USER[@]}" budgie-wm --x11 >"$T/desktop.log" 2>&1
   up() { pixels_are "5 5 GREY" "1275 795 GREY"; }
 fi
-if ! wait_for 90 up; then
+if ! within 120 up; then
   fail "$NAME: the desktop draws its background ($(tail -3 "$T/desktop.log"))"
   finish
 fi
@@ -68,7 +68,7 @@ RED="255 0 0"
 shows() {
   local name=$1 seconds=$2
   shift 2
-  wait_for "$seconds" pixels_are "$@" || true
+  within "$seconds" pixels_are "$@" || true
   expect_pixels "$name" "$@"
 }
 # The screen shows the picture's colours (lime and blue, and blends of the two at their edges) and
@@ -89,7 +89,7 @@ for run in A B A; do
   [ $run = A ] && rest=BLUE || rest=RED
   [ $run = A ] && corner=LIME || corner=RED
   check "$NAME: --next shows $run" changes --next
-  shows "$NAME: $run centred on the colour" 20 "5 5 ORANGE" "1275 795 ORANGE" "545 305 $corner" \
+  shows "$NAME: $run centred on the colour" 30 "5 5 ORANGE" "1275 795 ORANGE" "545 305 $corner" \
     "735 495 $rest" "435 245 ORANGE" "845 555 ORANGE"
   check "$NAME: the record names the bitmap" desktop_record_consistent
   shown=$(shown_file)
@@ -114,14 +114,14 @@ sed -i 's/^Background=.*/Background=#FF8000/' "$LUMORA_CONF"
 check "$NAME: Tile" changes --next
 if [ "$1" = budgie ]; then
   # Budgie's window manager draws its tile at the monitor's size, not the picture's.
-  check "$NAME: tiled, the picture covering the screen" wait_for 20 covered
+  check "$NAME: tiled, the picture covering the screen" within 30 covered
 else
-  shows "$NAME: tiled from the top-left corner" 20 "5 5 LIME" "405 5 LIME" "5 305 LIME" "205 5 BLUE" "1275 795 BLUE"
+  shows "$NAME: tiled from the top-left corner" 30 "5 5 LIME" "405 5 LIME" "5 305 LIME" "205 5 BLUE" "1275 795 BLUE"
 fi
 check "$NAME: ... as the desktop's own arrangement" test "$(background get picture-options)" = "'wallpaper'"
 write_settings 2 1
 check "$NAME: Stretch" changes --next
-shows "$NAME: stretched over the screen" 20 "5 5 LIME" "635 395 LIME" "645 405 BLUE" "1275 795 BLUE"
+shows "$NAME: stretched over the screen" 30 "5 5 LIME" "635 395 LIME" "645 405 BLUE" "1275 795 BLUE"
 
 if [ "$1" = flashback ]; then
   # The X11 backend forced here would paint the root window under the desktop's window: the desktop
@@ -130,6 +130,6 @@ if [ "$1" = flashback ]; then
   sed -i 's/^Background=.*/Background=#0000FF/' "$LUMORA_CONF"
   forced_x11() { LUMORA_DESKTOP_BACKEND=x11 changes --next; }
   check "$NAME: forced x11 still succeeds" forced_x11
-  shows "$NAME: ... through the desktop" 20 "5 5 BLUE" "545 305 LIME"
+  shows "$NAME: ... through the desktop" 30 "5 5 BLUE" "545 305 LIME"
 fi
 finish
