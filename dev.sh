@@ -20,6 +20,7 @@ PACKAGES=(
   trayer haskell-status-notifier-item-utils xfce4-panel sway waybar dunst xfconf
   x11-xserver-utils swaybg grim
   pcmanfm-qt pcmanfm openbox
+  budgie-core gnome-flashback metacity
   lintian appstream desktop-file-utils man-db
 )
 

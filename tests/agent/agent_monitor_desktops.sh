@@ -48,12 +48,7 @@ fi
 unset DISPLAY GDK_BACKEND
 export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1
 printf 'xwayland disable\noutput HEADLESS-1 mode 1920x1080\n' >"$T/sway.conf"
-AS_USER=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R nobody:nogroup "$T"
-  chmod 755 "$T"
-  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
 spawn "${AS_USER[@]}" sway -c "$T/sway.conf" >"$T/sway.log" 2>&1
 sway_up() {
   SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1)
@@ -63,11 +58,8 @@ check "sway starts without Xwayland" wait_for 30 sway_up
 export SWAYSOCK WAYLAND_DISPLAY=wayland-1 XDG_CURRENT_DESKTOP=sway
 # The agent as the session's user, on a bus of its own that starts nothing on demand (the private one
 # belongs to root).
-mkfifo "$T/bus.fifo"
-"${AS_USER[@]}" dbus-daemon --config-file="$LUMORA_SOURCE_DIR/tests/lib/session-bus.conf" --nofork \
-  --print-address=3 3>"$T/bus.fifo" >/dev/null 2>&1 &
-PIDS+=($!)
-read -r -t 20 USER_BUS <"$T/bus.fifo" || true
+private_bus
+USER_BUS=$BUS_ADDRESS
 spawn "${AS_USER[@]}" env DBUS_SESSION_BUS_ADDRESS="$USER_BUS" "$AGENT_BIN/LMRAgent" 2>>"$T/agent.err"
 sleep 3
 check "sway: nothing started before a change" test "$(changer_runs)" = 0

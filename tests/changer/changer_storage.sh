@@ -26,11 +26,7 @@ check "held lock: the message says why" grep -q "queue position cannot be stored
 unchanged "held lock" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP"
 
 # A queue file that exists but that the user may not read is no empty queue: a failure naming it.
-AS_USER=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown -R nobody:nogroup "$T"
-  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
 chmod 000 "$QUEUE"
 snapshot
 for command in --next --previous; do

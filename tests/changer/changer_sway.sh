@@ -16,12 +16,7 @@ output HEADLESS-2 mode 2560x1440 position 1920 0
 CONF
 convert -size 800x600 xc:blue -fill lime -draw "rectangle 0,0 399,299" "$T/pics/q800.png"
 printf '1 | %s\r\n' "$T/pics/q800.png" >"$LUMORA_DATA_DIR/wallpapers.dat"
-AS_USER=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R nobody:nogroup "$T"
-  chmod 755 "$T"
-  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
 as_user() { "${AS_USER[@]}" "$@"; }
 
 # setpriv becomes sway, so the recorded process is sway itself.

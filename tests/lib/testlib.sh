@@ -4,8 +4,12 @@
 #   start_xvfb [WxHxD]  a private X server (free display via -displayfd, -noreset), exports DISPLAY
 #   changer_home        new_home, an X server ($SCREEN, 1920x1080x24 unless set), the plain X11
 #                       backend and no session bus
+#   session_user        as root, makes $T nobody's and sets AS_USER to run commands as nobody, as one
+#                       user's session would (programs such as sway refuse root); empty otherwise
 #   start_session_bus   a private session bus that starts nothing on demand, exports its address
+#   start_system_bus    an empty stand-in for the system bus, exports its address
 #   wait_for SECS CMD   polls CMD every 0.1 s; non-zero when it never succeeded
+#   within SECS CMD     the same, bounded by SECS of real time however long each try of CMD takes
 #   wait_exit PID SECS  true when PID ended within SECS; sets RC to its exit status
 #   fail MSG / check COND MSG / finish
 # Settings, queue and desktop record (the files as the programs write them):
@@ -17,13 +21,15 @@
 #   desktop_value NAME             a value of desktop.conf
 # Pictures, the changer and the screen:
 #   solid_picture FILE COLOUR WxH, quadrants NAME WxH, run_changer ARG..., root_digest,
-#   expect_pixels NAME "X Y COLOUR"..., snapshot / unchanged NAME FILES..., start_from_one_change
+#   pixels_are / expect_pixels NAME "X Y COLOUR"..., desktop_window PROGRAM, snapshot / unchanged NAME
+#   FILES..., start_from_one_change
 # Tests on the session bus: run_in_dbus_session (the private bus CMake starts for them), has_name NAME.
 # Everything started with `spawn` (or start_xvfb) is stopped when the test exits.
 set -euo pipefail
 
 : "${LUMORA_BIN_DIR:?run through ctest}"
 PIDS=()
+AS_USER=()
 cleanup() {
   local p
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -83,16 +89,29 @@ changer_home() {
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$T/no-session-bus"
 }
 
-start_session_bus() {
-  local fifo address=""
-  fifo=$(mktemp -u "${T:-/tmp}/bus.XXXXXX"); mkfifo "$fifo"
-  dbus-daemon --config-file="$LUMORA_SOURCE_DIR/tests/lib/session-bus.conf" --nofork --print-address=3 \
-    3>"$fifo" >/dev/null 2>&1 &
-  PIDS+=($!)
-  read -r -t 20 address <"$fifo" || true; rm -f "$fifo"
-  [ -n "$address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
-  export DBUS_SESSION_BUS_ADDRESS=$address
+session_user() {
+  [ "$(id -u)" = 0 ] || return 0
+  chown -R nobody:nogroup "$T"
+  chmod 755 "$T"
+  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 }
+
+# A bus of the session's user (a bus lets in its own user only) that starts nothing on demand; its
+# address in BUS_ADDRESS.
+private_bus() {
+  local fifo
+  BUS_ADDRESS=""
+  fifo=$(mktemp -u "${T:-/tmp}/bus.XXXXXX"); mkfifo "$fifo"
+  "${AS_USER[@]}" dbus-daemon --config-file="$LUMORA_SOURCE_DIR/tests/lib/session-bus.conf" --nofork \
+    --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+  PIDS+=($!)
+  read -r -t 20 BUS_ADDRESS <"$fifo" || true; rm -f "$fifo"
+  [ -n "$BUS_ADDRESS" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+}
+start_session_bus() { private_bus && export DBUS_SESSION_BUS_ADDRESS=$BUS_ADDRESS; }
+# Desktops ask the system bus for the machine's services (log-in, accounts, colour profiles): with an
+# empty one of its own, a test never reaches the machine's, and they go without.
+start_system_bus() { private_bus && export DBUS_SYSTEM_BUS_ADDRESS=$BUS_ADDRESS; }
 
 wait_for() {
   local t=$(( $1 * 10 )); shift
@@ -103,6 +122,13 @@ FAILS=0
 fail() { echo "FAIL: $*" >&2; FAILS=$((FAILS+1)); }
 check() { local msg=$1; shift; if "$@"; then echo "ok: $msg"; else fail "$msg"; fi; }
 finish() { [ "$FAILS" -eq 0 ] || { echo "$FAILS check(s) failed" >&2; exit 1; }; }
+
+# A screenshot under load takes a good part of a second: a wait made of those is bounded by the clock.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do [ $SECONDS -lt $end ] || return 1; sleep 0.1; done
+}
 
 wait_exit() {
   local t=$(( $2 * 10 ))
@@ -121,7 +147,7 @@ run_in_dbus_session() {
 }
 
 has_name() {
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+  "${AS_USER[@]}" gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
     -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
@@ -188,7 +214,7 @@ quadrants() {
 # The changer with a time limit; its standard error in $T/changer.err.
 run_changer() {
   local rc=0
-  timeout 60 "$CHANGER" "$@" 2>"$T/changer.err" >/dev/null || rc=$?
+  timeout 60 "${AS_USER[@]}" "$CHANGER" "$@" 2>"$T/changer.err" >/dev/null || rc=$?
   return $rc
 }
 
@@ -199,10 +225,11 @@ root_digest() { xwd -root -silent -display "$DISPLAY" | md5sum; }
 LIME="0 255 0"
 BLUE="0 0 255"
 ORANGE="255 128 0"
-# expect_pixels NAME "X Y COLOUR"...: every sampled pixel of the root window has the colour.
-expect_pixels() {
-  local name=$1 spec x y want got format="" bad="" i=0
-  shift
+# pixels_are "X Y COLOUR"...: true when every sampled pixel of the screen (the root window with what
+# covers it) has the colour; the others in $PIXELS_OFF.
+pixels_are() {
+  local spec x y want got format="" i=0
+  PIXELS_OFF=""
   for spec in "$@"; do
     read -r x y want <<<"$spec"
     format+="%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]\n"
@@ -210,10 +237,27 @@ expect_pixels() {
   mapfile -t got < <(xwd -root -silent -display "$DISPLAY" | convert xwd:- -format "$format" info:)
   for spec in "$@"; do
     read -r x y want <<<"$spec"
-    [ "${got[$i]:-}" = "${!want}" ] || bad="$bad ($x,$y)=${got[$i]:-none}/want ${!want}"
+    [ "${got[$i]:-}" = "${!want}" ] || PIXELS_OFF="$PIXELS_OFF ($x,$y)=${got[$i]:-none}/want ${!want}"
     i=$((i + 1))
   done
-  check "$name${bad:+:$bad}" test -z "$bad"
+  [ -z "$PIXELS_OFF" ]
+}
+# expect_pixels NAME "X Y COLOUR"...: every sampled pixel has the colour.
+expect_pixels() {
+  local name=$1
+  shift
+  pixels_are "$@" || true
+  check "$name${PIXELS_OFF:+:$PIXELS_OFF}" test -z "$PIXELS_OFF"
+}
+
+# desktop_window PROGRAM: a desktop window (_NET_WM_WINDOW_TYPE_DESKTOP) of PROGRAM's class is mapped.
+desktop_window() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+    xprop -id "$w" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
+      grep -q "\"$1\".*_NET_WM_WINDOW_TYPE_DESKTOP" && return 0
+  done
+  return 1
 }
 
 # A first change with an 800x600 picture, for tests that then check that something changes nothing:

@@ -22,12 +22,7 @@ convert -size 800x600 xc:red "$T/pics/b.png"
 printf '1 | %s\r\n' "$T/pics/a.png" "$T/pics/b.png" >"$LUMORA_DATA_DIR/wallpapers.dat"
 printf '%s\n' WallpaperStyle=4 SmartCover=0 TileSmallPictures=0 HQResampling=1 Background=#FF8000 \
   WallpaperIndex=-1 >"$LUMORA_CONF"
-AS_USER=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R nobody:nogroup "$T"
-  chmod 755 "$T"
-  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+session_user
 USER_ID=$("${AS_USER[@]}" id -u)
 
 spawn "${AS_USER[@]}" sway -c "$T/sway.conf" >"$T/sway.log" 2>&1
@@ -53,8 +48,14 @@ shows() {
   done
 }
 # Running ones only: an ended swaybg stays a zombie until whoever adopted it reaps it, which a
-# sandbox's first process may do late.
-backgrounds() { ps -C swaybg -o pid=,stat=,uid= | awk -v uid="$USER_ID" '$3 == uid && $2 !~ /^Z/ { print $1 }' | sort; }
+# sandbox's first process may do late. And this session's only: another test beside this one may run
+# swaybg as the same user, in a runtime folder of its own.
+backgrounds() {
+  local p
+  for p in $(ps -C swaybg -o pid=,stat=,uid= | awk -v uid="$USER_ID" '$3 == uid && $2 !~ /^Z/ { print $1 }'); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && echo "$p" || true
+  done | sort
+}
 NONE=$(grim -t ppm - | convert ppm:- -format '%[fx:round(255*p{10,10}.r)] %[fx:round(255*p{10,10}.g)] %[fx:round(255*p{10,10}.b)]' info:)
 check "nothing draws a background yet" test -z "$(backgrounds)"
 

@@ -9,15 +9,6 @@ for program in openbox pcmanfm-qt pcmanfm xprop; do
   command -v "$program" >/dev/null || { echo "SKIP: $program is not installed"; exit 77; }
 done
 
-# desktop_window PROGRAM: the desktop window of PROGRAM is mapped over the root window.
-desktop_window() {
-  local w
-  for w in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-    xprop -id "$w" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | tr '\n' ' ' |
-      grep -q "\"$1\".*_NET_WM_WINDOW_TYPE_DESKTOP" && return 0
-  done
-  return 1
-}
 # screen_at "X Y COLOUR"...: what the screen shows there (the desktop's window included).
 screen_at() { expect_pixels "$@"; }
 settings_value() { sed -n "s/^$2=//p" "$1"; }

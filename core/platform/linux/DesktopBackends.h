@@ -141,6 +141,10 @@ wxString NoDesktopBackendMessage();
 /// removed. Empty when neither could be made.
 wxString MakeUniqueWallpaperLink(const wxString& bitmapPath);
 
+/// For desktops that draw no colour around a centred picture: replaces the file at path (the fresh name
+/// from MakeUniqueWallpaperLink) with the picture centred on the colour at the primary monitor's size.
+Result CentreOnColour(const wxString& path, const RgbColour& colour);
+
 // Plain X11: paints the root window's pixmap and publishes it for other clients. The picture is
 // arranged within each monitor (primary first; none: the whole root window is one), tiled across
 // the whole root window, and the colour shows everywhere else. For the centred arrangement a

@@ -1,6 +1,7 @@
 // GNOME, Cinnamon and MATE keep the wallpaper in GSettings; the desktop follows changes at once.
 #include <gio/gio.h>
 #include <glib.h>
+#include <wx/tokenzr.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -110,6 +111,25 @@ const char* PictureOptions(Arrangement arrangement)
     return "centered";
 }
 
+// Budgie's window manager shows "primary-color" only when there is no picture: around a centred one it
+// leaves black. There the picture goes already centred on the colour, at the primary monitor's size
+// (each monitor centres it in turn).
+bool SessionIsBudgie()
+{
+    for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
+    {
+        const char* value = g_getenv(variable);
+        wxStringTokenizer names(wxString::FromUTF8(value ? value : "").Lower(), ":", wxTOKEN_STRTOK);
+        while (names.HasMoreTokens())
+        {
+            const wxString name = names.GetNextToken().Strip(wxString::both);
+            if (name == "budgie" || name == "budgie-desktop")
+                return true;
+        }
+    }
+    return false;
+}
+
 void SetColour(Settings& settings, const RgbColour& colour)
 {
     settings.SetString("primary-color", HexColour(colour).utf8_str());
@@ -148,6 +168,13 @@ Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath
         }
         picture = wxString::FromUTF8(uri);
         g_free(uri);
+    }
+
+    if (backend == "gnome" && arrangement == Arrangement::Centre && SessionIsBudgie())
+    {
+        const Result centred = CentreOnColour(bitmapPath, colour);
+        if (!centred)
+            return centred;
     }
 
     SetColour(settings, colour);

@@ -1,3 +1,5 @@
+// The file a desktop is handed: a fresh name of the bitmap, or for desktops that draw no colour
+// around a centred picture, the picture already centred on the colour.
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -8,6 +10,9 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "core/BmpWriter.h"
+#include "core/PictureFile.h"
+#include "core/Rectangles.h"
 #include "core/platform/linux/DesktopBackends.h"
 
 namespace platform
@@ -59,6 +64,42 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
     for (const wxString& path : older)
         unlink(path.utf8_str());
     return linkPath;
+}
+
+Result CentreOnColour(const wxString& path, const RgbColour& colour)
+{
+    const MonitorList found = GetMonitors();
+    if (found.m_monitors.empty())
+        return found.m_result;
+    const std::vector<Monitor>& monitors = found.m_monitors;
+    const wxSize size = monitors.front().m_area.GetSize();
+    PixelImage picture;
+    const Result loaded = LoadPictureFile(path, wxSize(), picture);
+    if (!loaded)
+        return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", path));
+    PixelImage canvas;
+    if (!canvas.Create(size.x, size.y))
+        return Result::Fail(
+            wxString::Format("there is not enough memory for a %dx%d wallpaper", size.x, size.y));
+    unsigned char* rgb = canvas.GetData();
+    for (size_t i = 0, n = static_cast<size_t>(size.x) * size.y; i < n; ++i, rgb += 3)
+    {
+        rgb[0] = colour.Red();
+        rgb[1] = colour.Green();
+        rgb[2] = colour.Blue();
+    }
+    // Centred as the root window centres it: a picture larger than the screen is cut on both sides.
+    const wxPoint origin((size.x - picture.GetWidth()) / 2, (size.y - picture.GetHeight()) / 2);
+    const wxRect shown = RectIntersection(wxRect(origin, picture.GetSize()), wxRect(size));
+    for (int y = shown.y; y < shown.GetBottom() + 1; ++y)
+        std::memcpy(canvas.GetData() + (static_cast<size_t>(y) * size.x + shown.x) * 3,
+                    picture.GetData() +
+                        (static_cast<size_t>(y - origin.y) * picture.GetWidth() + shown.x - origin.x) * 3,
+                    static_cast<size_t>(shown.width) * 3);
+    const Result written = WriteBmp24(canvas, wxRect(size), path);
+    if (!written)
+        return Result::Fail(wxString::Format("the centred wallpaper \"%s\" cannot be written", path));
+    return Result::Ok();
 }
 
 } // namespace platform
