@@ -22,7 +22,7 @@ namespace
 constexpr int kMinRowsPerThread = 64;
 
 // Destination rows made from one set of filtered source rows in the bicubic enlargement.
-constexpr int kCubicBandRows = 64;
+constexpr int kCubicBandRows = 32;
 
 // An image of the given size that is really there: every writer below writes through its pixels.
 PixelImage NewImage(int width, int height)
