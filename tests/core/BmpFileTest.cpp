@@ -359,6 +359,8 @@ TEST(BmpFile, RefusesWhatItCannotReadWithoutDecodingIt)
          wxSize(20000, 10000)},
         {"huge picture, pixel offset before the header",
          Patched(Patched(Patched(good, 18, 20000), 22, 10000), 10, 0), wxSize(20000, 10000)},
+        {"most negative height", Patched(good, 22, 0x80000000), wxSize(13, 7)},
+        {"width of 2^32 - 1", Patched(good, 18, 0xFFFFFFFF), wxSize(13, 7)},
         {"header size absurd", Patched(good, 14, 0x7FFFFFFF), wxSize(13, 7)},
         {"header size between the known ones", Patched(good, 14, 64), wxSize(13, 7)},
         {"pixel offset beyond the file", Patched(good, 10, 0x7FFFFFF0), wxSize(13, 7)},
