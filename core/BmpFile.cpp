@@ -155,8 +155,8 @@ StbBytes PackRgb(StbBytes rgba, size_t pixels, unsigned char* alpha)
 // decodes with. Read by stb's own header parser, so that nothing here can disagree with the decoder.
 struct BmpLayout
 {
-    int m_width = 0;
-    int m_height = 0;
+    long long m_width = 0;
+    long long m_height = 0;
     int m_bitsPerPixel = 0;
     int m_headerSize = 0;
     unsigned m_masks[3] = {};
@@ -171,9 +171,11 @@ bool ReadLayout(std::FILE* file, BmpLayout& layout)
     info.all_a = 255;
     if (!stbi__bmp_parse_header(&context, &info) || std::fseek(file, 0, SEEK_SET) != 0)
         return false;
-    // The height is as the header has it, negative for rows from the top.
-    layout.m_width = static_cast<int>(context.img_x);
-    layout.m_height = std::abs(static_cast<int>(context.img_y));
+    // The height is as the header has it, negative for rows from the top (and in 64 bits, so that the
+    // most negative one has a size too).
+    layout.m_width = context.img_x;
+    const long long height = static_cast<int>(context.img_y);
+    layout.m_height = height < 0 ? -height : height;
     layout.m_bitsPerPixel = info.bpp;
     layout.m_headerSize = info.hsz;
     layout.m_masks[0] = info.mr;

@@ -2,6 +2,7 @@
 // colours and alpha for every kind of BMP in use, and a plain refusal for damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -186,13 +187,27 @@ std::string Patched(std::string bytes, size_t at, uint32_t value, int width = 4)
     return bytes.replace(at, size_t(width), field.substr(0, size_t(width)));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // Caps the process's address space at what it uses now plus a little, so that decoding a picture
-// that is declared large but never allocated succeeds, and allocating it fails.
+// that is declared large but never allocated succeeds, and allocating it fails. Not under the address
+// sanitizer, whose allocator reserves and maps memory of its own and aborts when it cannot.
 class AddressSpaceCap
 {
 public:
     AddressSpaceCap()
     {
+#ifdef LUMORA_ADDRESS_SANITIZER
+        m_ok = true;
+        m_capped = false;
+        return;
+#endif
         long pages = 0;
         if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
         {
@@ -204,22 +219,27 @@ public:
         if (!m_ok)
             return;
         rlimit capped = m_saved;
-        capped.rlim_cur =
-            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (96u << 20);
-        m_ok = setrlimit(RLIMIT_AS, &capped) == 0;
+        capped.rlim_cur = std::min<rlim_t>(
+            m_saved.rlim_cur,
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (96u << 20));
+        m_ok = m_capped = setrlimit(RLIMIT_AS, &capped) == 0;
     }
     ~AddressSpaceCap()
     {
-        if (m_ok)
+        if (m_capped)
             setrlimit(RLIMIT_AS, &m_saved);
     }
     AddressSpaceCap(const AddressSpaceCap&) = delete;
     AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-    bool IsOk() const { return m_ok; }
+    bool IsOk() const
+    {
+        return m_ok;
+    }
 
 private:
     rlimit m_saved{};
     bool m_ok = false;
+    bool m_capped = false;
 };
 
 struct FileCloser
@@ -359,6 +379,8 @@ TEST(BmpFile, RefusesWhatItCannotReadWithoutDecodingIt)
          wxSize(20000, 10000)},
         {"huge picture, pixel offset before the header",
          Patched(Patched(Patched(good, 18, 20000), 22, 10000), 10, 0), wxSize(20000, 10000)},
+        {"most negative height", Patched(good, 22, 0x80000000), wxSize(13, 7)},
+        {"width of 2^32 - 1", Patched(good, 18, 0xFFFFFFFF), wxSize(13, 7)},
         {"header size absurd", Patched(good, 14, 0x7FFFFFFF), wxSize(13, 7)},
         {"header size between the known ones", Patched(good, 14, 64), wxSize(13, 7)},
         {"pixel offset beyond the file", Patched(good, 10, 0x7FFFFFF0), wxSize(13, 7)},
