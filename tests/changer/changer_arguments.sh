@@ -27,8 +27,11 @@ printf '\xef\xbb\xbf' >"$QUEUE" # a byte-order mark and no line
 snapshot
 "$CHANGER" --next
 unchanged "queue of a byte-order mark only" "${ALL[@]}"
-# Deciding that there is nothing to do takes the framework's base library only, not its toolkit.
+# Deciding that there is nothing to do takes the framework's base library only, not its toolkit; the
+# change itself and the tray agent load no GUI library of the framework either (the agent's tray is GTK).
 check "no toolkit for a run that changes nothing" bash -c "! ldd '$CHANGER' | grep -E -q 'gtk|gdk|wx_gtk'"
+check "no toolkit for the change" bash -c "! ldd '$LUMORA_BIN_DIR/lumora-change' | grep -E -q 'gtk|gdk|wx_gtk'"
+check "no GUI library of the framework for the agent" bash -c "! ldd '$LUMORA_BIN_DIR/LMRAgent' | grep -q wx_gtk"
 
 # Without the change program beside it, a change fails with a message instead of doing nothing.
 cp "$T/queue.saved" "$QUEUE"
