@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/TextFile.h"
+#include "core/VectorClones.h"
 
 namespace
 {
@@ -47,17 +48,24 @@ void PutBmpHeader(unsigned char* out, int width, int height)
     PutLe32(out + 42, kBmpPixelsPerMetre);
 }
 
+// Red and blue swapped, for pixels that do not overlap: a loop the vectoriser turns into byte shuffles.
+LUMORA_VECTOR_CLONES void SwapRedBlue(const unsigned char* __restrict src, unsigned char* __restrict dst,
+                                      size_t pixels)
+{
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        dst[3 * i] = src[3 * i + 2];
+        dst[3 * i + 1] = src[3 * i + 1];
+        dst[3 * i + 2] = src[3 * i];
+    }
+}
+
 // One row of the area, from its top (y = 0) down; the padding bytes of dst stay as they are.
 void PutBmpRow(const PixelImage& picture, const wxRect& area, int y, unsigned char* dst)
 {
     const unsigned char* src =
         picture.GetData() + (static_cast<size_t>(area.y + y) * picture.GetWidth() + area.x) * 3;
-    for (int x = 0; x < area.width; ++x, src += 3, dst += 3)
-    {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-    }
+    SwapRedBlue(src, dst, static_cast<size_t>(area.width));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/BoxAveraging.h"
 #include "core/Parallel.h"
 #include "core/Settings.h"
+#include "core/VectorClones.h"
 
 namespace
 {
@@ -94,34 +95,73 @@ std::vector<CubicTaps> CubicTapsFor(int oldDim, int newDim, int first, int count
 // Red, green and blue of one pixel and a spare lane, computed together in one vector register.
 typedef float Float4 __attribute__((vector_size(16)));
 
+// The taps of one destination column with each weight already in every lane.
+struct WideTaps
+{
+    int m_offset[4];
+    Float4 m_weight[4];
+};
+
+std::vector<WideTaps> WidenTaps(const std::vector<CubicTaps>& taps)
+{
+    std::vector<WideTaps> wide(taps.size());
+    for (size_t i = 0; i < taps.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+        {
+            wide[i].m_offset[k] = taps[i].m_offset[k];
+            wide[i].m_weight[k] = Float4{} + taps[i].m_weight[k];
+        }
+    return wide;
+}
+
+// A row of three-byte pixels as four floats a pixel, the last one zero.
+LUMORA_VECTOR_CLONES void WidenRow(const unsigned char* __restrict line, float* __restrict wide, int width)
+{
+    for (int x = 0; x < width; ++x)
+    {
+        wide[4 * x] = line[3 * x];
+        wide[4 * x + 1] = line[3 * x + 1];
+        wide[4 * x + 2] = line[3 * x + 2];
+        wide[4 * x + 3] = 0.0f;
+    }
+}
+
 // One source row filtered across: each destination column from the four source columns its taps
 // name. The row is first widened to one vector of floats per pixel, so that each tap is one multiply
 // and add for all three channels; each lane sums in the order a plain loop would, so the values are
-// the same to the bit.
-void FilterRowAcross(const unsigned char* line, int oldWidth, const std::vector<CubicTaps>& columns,
-                     Float4* wide, float* out)
+// the same to the bit. Each pixel's vector is stored whole, its spare lane landing where the next
+// pixel's red goes next, except the row's last, which must not write past the row.
+LUMORA_VECTOR_CLONES void FilterRowAcross(const unsigned char* line, int oldWidth,
+                                          const std::vector<WideTaps>& columns, Float4* wide, float* out)
 {
-    for (int x = 0; x < oldWidth; ++x, line += 3)
-        wide[x] = Float4{static_cast<float>(line[0]), static_cast<float>(line[1]),
-                         static_cast<float>(line[2]), 0.0f};
-    for (const CubicTaps& t : columns)
+    WidenRow(line, reinterpret_cast<float*>(wide), oldWidth);
+    const auto filtered = [wide](const WideTaps& t)
     {
         Float4 sum = wide[t.m_offset[0]] * t.m_weight[0];
         sum += wide[t.m_offset[1]] * t.m_weight[1];
         sum += wide[t.m_offset[2]] * t.m_weight[2];
         sum += wide[t.m_offset[3]] * t.m_weight[3];
-        out[0] = sum[0];
-        out[1] = sum[1];
-        out[2] = sum[2];
-        out += 3;
+        return sum;
+    };
+    if (columns.empty())
+        return;
+    const size_t last = columns.size() - 1;
+    for (size_t i = 0; i < last; ++i, out += 3)
+    {
+        const Float4 sum = filtered(columns[i]);
+        std::memcpy(out, &sum, sizeof sum);
     }
+    const Float4 sum = filtered(columns[last]);
+    out[0] = sum[0];
+    out[1] = sum[1];
+    out[2] = sum[2];
 }
 
 // One destination row from four filtered rows: the same sums in the same order in every lane, so the
 // vectorised loop gives exactly the bytes of a plain one. Nothing aliases.
-void FilterRowDown(const float* __restrict in0, const float* __restrict in1, const float* __restrict in2,
-                   const float* __restrict in3, const float (&w)[4], unsigned char* __restrict dst,
-                   size_t count)
+LUMORA_VECTOR_CLONES void FilterRowDown(const float* __restrict in0, const float* __restrict in1,
+                                        const float* __restrict in2, const float* __restrict in3,
+                                        const float (&w)[4], unsigned char* __restrict dst, size_t count)
 {
     const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
     for (size_t i = 0; i < count; ++i)
@@ -138,7 +178,7 @@ void FilterRowDown(const float* __restrict in0, const float* __restrict in1, con
 PixelImage ResizeCubic(const PixelImage& picture, int width, int height, const wxRect& keep)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
-    const std::vector<CubicTaps> columns = CubicTapsFor(oldWidth, width, keep.x, keep.width);
+    const std::vector<WideTaps> columns = WidenTaps(CubicTapsFor(oldWidth, width, keep.x, keep.width));
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height, keep.y, keep.height);
     const unsigned char* src = picture.GetData();
     PixelImage result = NewImage(keep.width, keep.height);

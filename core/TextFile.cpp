@@ -359,9 +359,9 @@ Result WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& l
     return WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
-Result WriteFileAtomic(const wxString& path, const void* data, size_t size)
+Result WriteFileAtomic(const wxString& path, const void* data, size_t size, FileKind kind)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, kind);
     file.Write(data, size);
     return file.Commit();
 }

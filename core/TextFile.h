@@ -29,9 +29,6 @@ Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines
 /// beside the target that is then renamed over it. On failure the old file is intact.
 Result WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lines);
 
-/// Writes bytes to a temporary file beside the target, flushes and renames it over the target.
-Result WriteFileAtomic(const wxString& path, const void* data, size_t size);
-
 /// What a replaced file holds, which decides whether its data must reach the disk before it takes
 /// the old file's place.
 enum class FileKind
@@ -39,11 +36,17 @@ enum class FileKind
     /// The only copy of what the user made (lists, settings): after a crash there must be the old
     /// file or the whole new one, so the data is flushed to the disk first.
     UserData,
-    /// Made again from other files by the next run (the wallpaper bitmap): readers still never see
-    /// a half-written file, but a crash in the seconds after the change may leave it empty, which the
-    /// next change repairs. Not flushing saves a wait of tens of milliseconds per screen-sized file.
+    /// Made again from other files by the next run (the wallpaper bitmap, the record of what the
+    /// desktop shows): readers still never see a half-written file, but a crash in the seconds after
+    /// the change may leave it empty, which the next change repairs. Not flushing saves a wait of tens
+    /// of milliseconds per screen-sized file, and a disk's flush for each of a change's small writes.
     DerivedData
 };
+
+/// Writes bytes to a temporary file beside the target and renames it over the target, flushing them
+/// to the disk first when the file is user data.
+Result WriteFileAtomic(const wxString& path, const void* data, size_t size,
+                       FileKind kind = FileKind::UserData);
 
 /// A file written piece by piece to a temporary file beside the target and renamed over it by Commit.
 /// Without a successful Commit the temporary file is removed and the target stays as it was; readers

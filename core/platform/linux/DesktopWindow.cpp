@@ -115,10 +115,9 @@ std::optional<DesktopWindowOwner> FindOnDisplay(Display* display)
 
     std::vector<wxRect> areas;
     std::vector<Monitor> monitors;
-    wxString ignored;
-    if (ReadX11Monitors(monitors, ignored))
-        for (const Monitor& monitor : monitors)
-            areas.push_back(monitor.m_area);
+    ReadX11Monitors(display, monitors);
+    for (const Monitor& monitor : monitors)
+        areas.push_back(monitor.m_area);
 
     for (const Window window : candidates)
     {

@@ -6,6 +6,8 @@
 
 #include "core/platform/Screen.h"
 
+typedef struct _XDisplay Display;
+
 namespace platform
 {
 
@@ -16,5 +18,8 @@ bool ReadWaylandMonitors(std::vector<Monitor>& monitors, wxString& error);
 /// The monitors of the X display named by DISPLAY: RandR monitors, else Xinerama screens, else the
 /// root window. False, with the reason in error, when the display cannot be opened.
 bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error);
+
+/// The same, on a connection already open.
+void ReadX11Monitors(Display* display, std::vector<Monitor>& monitors);
 
 } // namespace platform

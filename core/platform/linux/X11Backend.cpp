@@ -18,6 +18,7 @@
 #include "core/Fitting.h"
 #include "core/PictureFile.h"
 #include "core/PixelLimits.h"
+#include "core/VectorClones.h"
 #include "core/platform/MonitorPlacement.h"
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -245,6 +246,21 @@ bool ReadPlainBmp(const std::vector<unsigned char>& file, Source& source)
     return true;
 }
 
+// Pixels of three bytes, red first or blue first, made 32-bit pixels 0x00RRGGBB: loops the vectoriser
+// turns into byte shuffles.
+LUMORA_VECTOR_CLONES void PackPlainRow(const unsigned char* __restrict p, uint32_t* __restrict out, int count,
+                                       bool bgr)
+{
+    if (bgr)
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<uint32_t>(p[3 * i + 2]) << 16 | static_cast<uint32_t>(p[3 * i + 1]) << 8 |
+                     p[3 * i];
+    else
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<uint32_t>(p[3 * i]) << 16 | static_cast<uint32_t>(p[3 * i + 1]) << 8 |
+                     p[3 * i + 2];
+}
+
 // One band of rows of the root window, from row top down, in an image as tall as the band or
 // taller. Pixels go straight into 32-bit images in the host's byte order, the usual 24-bit TrueColor
 // layout; other layouts go through XPutPixel, which is several times slower on big screens.
@@ -291,10 +307,7 @@ public:
         const int red = picture.bgr ? 2 : 0, blue = picture.bgr ? 0 : 2;
         if (m_plain && !alpha)
         {
-            if (picture.bgr)
-                PutPlainRow<2, 0>(Row32(y) + x, p, count);
-            else
-                PutPlainRow<0, 2>(Row32(y) + x, p, count);
+            PackPlainRow(p, Row32(y) + x, count, picture.bgr);
             return;
         }
         for (int i = 0; i < count; ++i, p += 3)
@@ -312,13 +325,6 @@ public:
     }
 
 private:
-    // The byte order of the source fixed at compile time: a few instructions a pixel.
-    template <int Red, int Blue> static void PutPlainRow(uint32_t* out, const unsigned char* p, int count)
-    {
-        for (int i = 0; i < count; ++i, p += 3)
-            out[i] = static_cast<uint32_t>(p[Red]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[Blue];
-    }
-
     uint32_t* Row32(int y) const
     {
         return reinterpret_cast<uint32_t*>(m_target->data +

@@ -67,16 +67,8 @@ void ReadXineramaScreens(Display* display, std::vector<Monitor>& monitors)
 
 } // namespace
 
-bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error)
+void ReadX11Monitors(Display* display, std::vector<Monitor>& monitors)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-    {
-        const char* name = std::getenv("DISPLAY");
-        error = wxString::Format("Cannot open the X display \"%s\": the screen size is unknown.",
-                                 name ? name : "");
-        return false;
-    }
     // X has no scaling of its own: its pixels are the device's.
     ReadRandrMonitors(display, monitors);
     if (monitors.empty())
@@ -88,6 +80,19 @@ bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error)
         monitor.m_area = wxRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
         monitors.push_back(monitor);
     }
+}
+
+bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+    {
+        const char* name = std::getenv("DISPLAY");
+        error = wxString::Format("Cannot open the X display \"%s\": the screen size is unknown.",
+                                 name ? name : "");
+        return false;
+    }
+    ReadX11Monitors(display, monitors);
     XCloseDisplay(display);
     return true;
 }

@@ -199,7 +199,10 @@ Result Change(Place place, const ValuesChanger& change)
     std::string text(out.GetLength(), '\0');
     if (!text.empty())
         out.CopyTo(&text[0], text.size());
-    return WriteFileAtomic(path, text.data(), text.size());
+    // The settings, with the queue position, are the person's own; the desktop record is written
+    // again by every change.
+    return WriteFileAtomic(path, text.data(), text.size(),
+                           place == Place::Settings ? FileKind::UserData : FileKind::DerivedData);
 }
 
 } // namespace storage
