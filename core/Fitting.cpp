@@ -14,6 +14,7 @@
 #include "core/Parallel.h"
 #include "core/Settings.h"
 #include "core/VectorClones.h"
+#include "core/platform/Memory.h"
 
 namespace
 {
@@ -175,13 +176,28 @@ LUMORA_VECTOR_CLONES void FilterRowDown(const float* __restrict in0, const float
 // so two passes of four taps give the same picture (to rounding) several times faster. Only the part
 // keep of the width x height result is made: every pixel depends on its own position alone, so it is
 // byte for byte the cut of the whole, without the pixels a Cover would cut off.
-PixelImage ResizeCubic(const PixelImage& picture, int width, int height, const wxRect& keep)
+//
+// Pixels that no other image shares are used up on the way: the source rows that a slice has
+// filtered, and that no other slice reaches, go back to the system band by band, so that the whole
+// decoded picture and the whole enlarged one are never in memory together (60 MB and 100 MB for a
+// 5472x3648 photograph on a 7680x4320 screen). The source is then no longer whole.
+PixelImage ResizeCubic(PixelImage picture, int width, int height, const wxRect& keep)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
     const std::vector<WideTaps> columns = WidenTaps(CubicTapsFor(oldWidth, width, keep.x, keep.width));
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height, keep.y, keep.height);
     const unsigned char* src = picture.GetData();
     PixelImage result = NewImage(keep.width, keep.height);
+    const size_t sourceStride = static_cast<size_t>(oldWidth) * 3;
+    const bool useUp = !picture.IsShared();
+    const auto release = [&](int from, int to)
+    {
+        if (useUp && to > from)
+            platform::ReleasePages(picture.GetData() + static_cast<size_t>(from) * sourceStride,
+                                   static_cast<size_t>(to - from) * sourceStride);
+    };
+    // Below the last rows reached: cut off by a Cover.
+    release(rows.back().m_offset[3] + 1, oldHeight);
     const size_t stride = static_cast<size_t>(keep.width) * 3;
     // The destination rows are made in bands, each from the source rows filtered across that its
     // taps reach: the filtered rows of the whole picture would take 12 bytes per pixel of the new
@@ -194,6 +210,10 @@ PixelImage ResizeCubic(const PixelImage& picture, int width, int height, const w
         std::vector<Float4> wide(static_cast<size_t>(oldWidth));
         std::vector<float> across, next;
         int top = 0, bottom = -1; // source rows now in across
+        // The source rows that only this slice reads: the slice before reaches as far down as its
+        // last row's taps, the one after from its first row's.
+        int released = first == 0 ? 0 : rows[first - 1].m_offset[3] + 1;
+        const int limit = last == keep.height ? oldHeight : rows[last].m_offset[0];
         for (int bandStart = first; bandStart < last; bandStart += kCubicBandRows)
         {
             const int bandEnd = std::min(last, bandStart + kCubicBandRows);
@@ -218,6 +238,10 @@ PixelImage ResizeCubic(const PixelImage& picture, int width, int height, const w
             across.swap(next);
             top = newTop;
             bottom = newBottom;
+            // Every source row down to the bottom one is now filtered, or kept filtered in across.
+            const int done = std::min(bottom + 1, limit);
+            release(released, done);
+            released = std::max(released, done);
 
             for (int y = bandStart; y < bandEnd; ++y)
             {
@@ -666,7 +690,8 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
         return usable;
     const CoverGeometry scaled = GetCoverGeometry(trueSize, box);
 
-    PixelImage result = picture;
+    // Only the result holds the pixels from here on, so that an enlargement may use them up.
+    PixelImage result = std::move(picture);
     const Result fitted = Guarded(
         box,
         [&]
@@ -705,17 +730,21 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
             if (highQuality && result.GetSize() != wxSize(width, height) &&
                 !(width < result.GetWidth() && height < result.GetHeight()))
             {
-                result = ResizeCubic(result, width, height, area);
+                result = ResizeCubic(std::move(result), width, height, area);
                 area = wxRect(box);
                 return;
             }
             Resample(result, width, height, highQuality);
         });
     if (!fitted)
+    {
+        // As it was, unless the memory ran out while an enlargement held it.
+        picture = std::move(result);
         return fitted;
+    }
     if (!RectContains(wxRect(result.GetSize()), area))
         return Result::Fail("The picture could not be fitted to the screen.", FailureKind::PictureUnusable);
-    picture = result;
+    picture = std::move(result);
     return Result::Ok();
 }
 

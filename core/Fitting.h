@@ -52,6 +52,8 @@ Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
 
 /// Cover without the final cut: scales the picture and sets area to the box-sized part of it that is
 /// the result (always inside the picture), so that a writer can take those pixels without copying them.
+/// An enlargement uses up pixels that no other image shares as it goes; a failure then may leave the
+/// picture empty.
 Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
                       bool highQuality, wxRect& area);
 

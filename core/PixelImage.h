@@ -50,6 +50,8 @@ public:
     void Destroy() { m_pixels.reset(); }
 
     bool IsOk() const { return m_pixels != nullptr; }
+    /// True when another image shares these pixels.
+    bool IsShared() const { return m_pixels.use_count() > 1; }
     int GetWidth() const { return m_pixels ? m_pixels->m_width : 0; }
     int GetHeight() const { return m_pixels ? m_pixels->m_height : 0; }
     wxSize GetSize() const { return wxSize(GetWidth(), GetHeight()); }

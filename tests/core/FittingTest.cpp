@@ -1,3 +1,4 @@
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "core/Fitting.h"
@@ -232,6 +233,36 @@ TEST(Fitting, AnEnlargedCoverIsTheCutOfTheWholeEnlargement)
         ASSERT_EQ(covered.GetSize(), box);
         EXPECT_EQ(0, memcmp(covered.GetData(), expected.GetData(), box.x * box.y * 3))
             << picture.x << "x" << picture.y;
+    }
+}
+
+TEST(Fitting, AnEnlargementThatUsesUpItsPictureGivesTheSameBytes)
+{
+    // A picture that nothing else holds gives its rows back while it is enlarged, in both threads'
+    // slices; one that is shared must stay whole. Rows of less than a page and of several pages.
+    for (const wxSize& size : {wxSize(1200, 900), wxSize(3000, 400)})
+    {
+        PixelImage alone;
+        ASSERT_TRUE(alone.Create(size.x, size.y));
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                unsigned char* p = alone.GetData() + (static_cast<size_t>(y) * size.x + x) * 3;
+                p[0] = static_cast<unsigned char>(x * 37 + y * 11);
+                p[1] = static_cast<unsigned char>(x * x + y * 3);
+                p[2] = static_cast<unsigned char>(y * y / 3 + x);
+            }
+        const PixelImage pristine = alone.Copy(), check = alone.Copy();
+        PixelImage shared = pristine;
+        wxRect usedUpArea, sharedArea;
+        ASSERT_TRUE(CoverImageArea(alone, size, 1920, 1080, true, usedUpArea));
+        ASSERT_TRUE(CoverImageArea(shared, size, 1920, 1080, true, sharedArea));
+        ASSERT_EQ(usedUpArea, sharedArea);
+        ASSERT_EQ(alone.GetSize(), shared.GetSize());
+        EXPECT_EQ(0, memcmp(alone.GetData(), shared.GetData(),
+                            static_cast<size_t>(alone.GetWidth()) * alone.GetHeight() * 3))
+            << size.x << "x" << size.y;
+        EXPECT_EQ(0, memcmp(pristine.GetData(), check.GetData(), static_cast<size_t>(size.x) * size.y * 3));
     }
 }
 
