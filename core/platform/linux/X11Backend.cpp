@@ -648,8 +648,9 @@ private:
     bool m_shared = false;
 };
 
-// Bytes of one band: a few requests per screen, and two bands in memory instead of a screen.
-constexpr size_t kBandBytes = 2u << 20;
+// Bytes of one band: two bands in memory instead of a screen. Bands of 2 MB took no less time than
+// these (a band costs one round trip) and 3 MB more at the peak of a 1920x1080 change.
+constexpr size_t kBandBytes = 512u << 10;
 
 // The screen composed and sent into the pixmap band by band. With shared memory two bands take
 // turns, so that the server copies one while the next is composed. False when there is not even
