@@ -60,7 +60,9 @@ choose_item() {
 }
 
 start_waybar
-check "waybar's watcher runs" wait_for 20 has_name $WATCHER
+# waybar's first call goes to the desktop portal, which the bus starts on demand and which may itself
+# wait 25 s for a secrets service that never comes: waybar's tray then comes up only after that.
+check "waybar's watcher runs" wait_for 60 has_name $WATCHER
 GDK_BACKEND=wayland start_agent
 check "the item registers with waybar" wait_for 10 sni_find LMRAgent
 check "its icon shows in the bar" wait_for 10 icon_on_screen "${BAR[@]}"
