@@ -47,6 +47,20 @@ std::string UnderscoreMnemonic(const std::string& windowsLabel)
     return label;
 }
 
+const wchar_t* ChangerArgument(ChangerRun run)
+{
+    switch (run)
+    {
+    case ChangerRun::Next:
+        return L"--next";
+    case ChangerRun::Previous:
+        return L"--previous";
+    case ChangerRun::Refresh:
+        return L"--refresh";
+    }
+    return L"--next";
+}
+
 Agent::Agent(AgentHost& host) : m_host(host) {}
 
 void Agent::InitPaths(const std::wstring& executablePath, wchar_t separator,
@@ -69,6 +83,13 @@ void Agent::StartAgent()
 
 void Agent::OnTimerTick()
 {
+    if (m_state.m_changerRunning && !m_state.m_changerStopped &&
+        ++m_state.m_changerTicks >= kChangerPatienceTicks)
+    {
+        m_state.m_changerStopped = true;
+        m_host.StopChanger();
+    }
+
     const std::uint32_t now = m_host.GetTickCount();
     // Unsigned differences stay right across the counter's wrap after about 49.7 days.
     if (now - m_state.m_lastReadTick > kSettingsReadPeriodMs - 1)
@@ -113,13 +134,43 @@ void Agent::ReadIntervalSettings()
 
 void Agent::RunChanger(ChangeDirection direction)
 {
-    m_host.StartProgram(m_state.m_changerPath, direction == ChangeDirection::Next ? L"--next" : L"--previous",
-                        ShowState::Hidden);
+    RequestChanger(direction == ChangeDirection::Next ? ChangerRun::Next : ChangerRun::Previous);
 }
 
 void Agent::RefreshWallpaper()
 {
-    m_host.StartProgram(m_state.m_changerPath, L"--refresh", ShowState::Hidden);
+    RequestChanger(ChangerRun::Refresh);
+}
+
+void Agent::RequestChanger(ChangerRun run)
+{
+    // Two changers at once would race over the queue position and the desktop, and changes slower
+    // than the interval would pile up. One run waits instead: the last step asked for (the last
+    // click counts), and a refresh only when no step waits, as a step draws for the new monitors too.
+    if (m_state.m_changerRunning)
+    {
+        if (run != ChangerRun::Refresh || !m_state.m_waitingRun)
+            m_state.m_waitingRun = run;
+        return;
+    }
+    StartChanger(run);
+}
+
+void Agent::StartChanger(ChangerRun run)
+{
+    m_state.m_changerRunning = m_host.StartChanger(m_state.m_changerPath, ChangerArgument(run));
+    m_state.m_changerTicks = 0;
+    m_state.m_changerStopped = false;
+}
+
+void Agent::OnChangerEnded()
+{
+    m_state.m_changerRunning = false;
+    if (!m_state.m_waitingRun)
+        return;
+    const ChangerRun run = *m_state.m_waitingRun;
+    m_state.m_waitingRun.reset();
+    StartChanger(run);
 }
 
 void Agent::OpenConfigProgram()

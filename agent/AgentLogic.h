@@ -58,6 +58,17 @@ enum class ChangeDirection
     Previous,
 };
 
+/// What a changer is started for: a step of the queue, or the current wallpaper drawn again.
+enum class ChangerRun
+{
+    Next,
+    Previous,
+    Refresh,
+};
+
+/// The changer's one argument for a run: "--next", "--previous" or "--refresh".
+const wchar_t* ChangerArgument(ChangerRun run);
+
 enum class ShowState
 {
     Hidden,
@@ -84,6 +95,12 @@ public:
     virtual std::optional<IntervalSettings> ReadSettings() = 0;
     /// Starts a program without waiting; an empty argument passes none. Failures are not reported.
     virtual void StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show) = 0;
+    /// Starts the changer hidden with its one argument and watches it: true when it runs, and its end
+    /// is then reported through Agent::OnChangerEnded. False when it could not be started (the host
+    /// tells the person where it can) or cannot be watched.
+    virtual bool StartChanger(const std::wstring& path, const std::wstring& argument) = 0;
+    /// Ends the changer that StartChanger started and that still runs; its end is reported as any.
+    virtual void StopChanger() = 0;
 
     virtual void AddTrayIcon() = 0;
     virtual void RemoveTrayIcon() = 0;
@@ -106,6 +123,14 @@ struct AgentState
     std::uint32_t m_intervalMs = 5000;
     std::uint32_t m_lastChangeTick = 0;
     std::uint32_t m_lastReadTick = 0;
+    /// A changer started by the agent still runs; no other is started beside it.
+    bool m_changerRunning = false;
+    /// Timer ticks that the running changer has run through; see kChangerPatienceTicks.
+    std::uint32_t m_changerTicks = 0;
+    /// The running changer has been told to end.
+    bool m_changerStopped = false;
+    /// The one run asked for while a changer ran, started once it has ended.
+    std::optional<ChangerRun> m_waitingRun;
 };
 
 /// Settings are re-read once this many milliseconds have passed (strictly more than 4999).
@@ -114,6 +139,11 @@ constexpr std::uint32_t kTimerPeriodMs = 1000;
 constexpr std::uint32_t kMsPerMinute = 60000;
 /// The longest interval whose length in milliseconds still fits the 32-bit tick arithmetic.
 constexpr std::uint32_t kMaxIntervalMinutes = UINT32_MAX / kMsPerMinute;
+/// Timer ticks (about ten minutes while the machine is awake) after which a changer that still runs
+/// is taken for hung and ended, so that one stuck change cannot stop every later one. Counted in
+/// ticks rather than by the clock, which goes on during suspend: a change that a suspend
+/// interrupted is not ended for the time the machine slept.
+constexpr std::uint32_t kChangerPatienceTicks = 600;
 
 /// dir + separator + name; no separator doubled when dir ends in one, and one leading separator of
 /// name dropped.
@@ -140,6 +170,8 @@ public:
     /// The monitors changed: the changer shows the current wallpaper again for the new layout,
     /// without stepping the queue. Not a change, so the interval count goes on.
     void RefreshWallpaper();
+    /// The changer that StartChanger started has ended; a run asked for meanwhile starts now.
+    void OnChangerEnded();
     void OpenConfigProgram();
     void QuitAgent();
     void StopAgent();
@@ -151,6 +183,10 @@ public:
     const AgentState& State() const { return m_state; }
 
 private:
+    /// Starts the changer, or, while one runs, keeps the run for when it has ended.
+    void RequestChanger(ChangerRun run);
+    void StartChanger(ChangerRun run);
+
     AgentHost& m_host;
     AgentState m_state;
 };

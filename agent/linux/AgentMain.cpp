@@ -62,6 +62,12 @@ int main(int argc, char** argv)
     const bool haveDisplay = gtk_init_check(&argc, &argv);
     if (!glChosen)
         g_unsetenv("GDK_GL");
+    // A launcher's activation token and startup id belong to this start of the agent, which opens no
+    // window to use them. Handed on, they would let a window opened much later take the focus for a
+    // click long past, or have it refused as spent; a window opened from the tray gets the tray's
+    // fresh token instead.
+    g_unsetenv("XDG_ACTIVATION_TOKEN");
+    g_unsetenv("DESKTOP_STARTUP_ID");
     agent::LinuxAgentHost host(haveDisplay, haveDisplay ? FindIconThemePath() : std::string());
     agent::Agent agent(host);
     host.SetAgent(&agent);

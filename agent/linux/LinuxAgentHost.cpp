@@ -4,6 +4,7 @@
 #include "core/platform/Notification.h"
 #include "core/platform/linux/ProgramStart.h"
 
+#include <csignal>
 #include <ctime>
 #include <glib.h>
 
@@ -21,6 +22,9 @@ LinuxAgentHost::LinuxAgentHost(bool withTray, const std::string& iconThemePath)
 
 LinuxAgentHost::~LinuxAgentHost()
 {
+    // A changer that still runs goes on by itself; nobody waits for its end any more.
+    if (m_changerWatch)
+        g_source_remove(m_changerWatch);
     StopTimer();
     m_tray.reset();
     g_main_loop_unref(m_loop);
@@ -63,6 +67,43 @@ void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& 
     // next click or interval tries again.
     if (!started)
         platform::NotifyFailure(started.GetMessage(), started.GetKind());
+}
+
+bool LinuxAgentHost::StartChanger(const std::wstring& path, const std::wstring& argument)
+{
+    // The changer stays the agent's child, so that its end is seen and no second one is started
+    // beside it. A tray click's token is never handed on: the changer opens no window.
+    pid_t pid = 0;
+    const Result started = platform::StartChildProgram({wxString(path), wxString(argument)}, {}, pid);
+    if (!started)
+    {
+        platform::NotifyFailure(started.GetMessage(), started.GetKind());
+        return false;
+    }
+    m_changerPid = pid;
+    m_changerWatch = g_child_watch_add(pid, &LinuxAgentHost::OnChangerExit, this);
+    return true;
+}
+
+void LinuxAgentHost::StopChanger()
+{
+    // Still unreaped, so the process id cannot have gone to another program.
+    if (!m_changerPid)
+        return;
+    kill(m_changerPid, SIGKILL);
+    platform::NotifyFailure(wxString::Format("The wallpaper change was stopped: LMRChanger had not finished "
+                                             "after %u minutes.",
+                                             kChangerPatienceTicks * kTimerPeriodMs / 60000),
+                            FailureKind::Other);
+}
+
+void LinuxAgentHost::OnChangerExit(int pid, int, void* self)
+{
+    auto& host = *static_cast<LinuxAgentHost*>(self);
+    g_spawn_close_pid(pid);
+    host.m_changerPid = 0;
+    host.m_changerWatch = 0;
+    host.m_agent->OnChangerEnded();
 }
 
 void LinuxAgentHost::AddTrayIcon()

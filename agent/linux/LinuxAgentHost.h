@@ -27,6 +27,8 @@ public:
     std::uint32_t GetTickCount() override;
     std::optional<IntervalSettings> ReadSettings() override;
     void StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show) override;
+    bool StartChanger(const std::wstring& path, const std::wstring& argument) override;
+    void StopChanger() override;
     void AddTrayIcon() override;
     void RemoveTrayIcon() override;
     void StartTimer() override;
@@ -37,11 +39,15 @@ public:
 
 private:
     static int OnTimer(void* self);
+    static void OnChangerExit(int pid, int status, void* self);
 
     Agent* m_agent = nullptr;
     GMainLoop* m_loop = nullptr;
     std::unique_ptr<TrayIcon> m_tray;
     unsigned m_timerSource = 0;
+    /// The running changer, a child of the agent until its end is seen; 0 when none runs.
+    int m_changerPid = 0;
+    unsigned m_changerWatch = 0;
 };
 
 } // namespace agent

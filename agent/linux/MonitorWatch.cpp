@@ -185,6 +185,10 @@ bool MonitorWatch::WatchX11()
     m_display = display;
     XRRSelectInput(m_display, DefaultRootWindow(m_display),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    // A monitor set or deleted on its own (xrandr --setmonitor, --delmonitor: one output split into
+    // several monitors, or several joined into one) changes no output, CRTC or screen size and sends
+    // none of RandR's own events; the server only sends the root a ConfigureNotify.
+    XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
     m_layout = ReadLayout();
     m_fdSource =
         g_unix_fd_add(ConnectionNumber(m_display), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
@@ -237,18 +241,20 @@ MonitorWatch::Layout MonitorWatch::ReadLayout() const
 
 bool MonitorWatch::DrainEvents()
 {
-    bool randr = false;
+    bool layout = false;
     while (XPending(m_display) > 0)
     {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type >= m_randrEventBase && event.type <= m_randrEventBase + RRNotify)
+        const bool root =
+            event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(m_display);
+        if (root || (event.type >= m_randrEventBase && event.type <= m_randrEventBase + RRNotify))
         {
             XRRUpdateConfiguration(&event);
-            randr = true;
+            layout = true;
         }
     }
-    return randr;
+    return layout;
 }
 
 gboolean MonitorWatch::OnReadable(gint fd, GIOCondition condition, gpointer self)

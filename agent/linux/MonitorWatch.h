@@ -52,7 +52,8 @@ private:
     bool WatchX11();
     void StopWatching();
     Layout ReadLayout() const;
-    /// Reads the queued X events; true when one of them was a RandR one.
+    /// Reads the queued X events; true when one of them may mean a new layout (a RandR event, or the
+    /// root window's ConfigureNotify).
     bool DrainEvents();
     static gboolean OnReadable(gint fd, GIOCondition condition, gpointer self);
     static gboolean OnWaylandReadable(gint fd, GIOCondition condition, gpointer self);

@@ -63,6 +63,39 @@ public:
                       show == agent::ShowState::Hidden ? SW_HIDE : SW_SHOWNORMAL);
     }
 
+    bool StartChanger(const std::wstring& path, const std::wstring& argument) override
+    {
+        // As ShellExecuteW, with the process handle kept so that the changer's end is seen.
+        SHELLEXECUTEINFOW info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS;
+        info.lpVerb = L"open";
+        info.lpFile = path.c_str();
+        info.lpParameters = argument.c_str();
+        info.nShow = SW_HIDE;
+        if (!ShellExecuteExW(&info) || !info.hProcess)
+            return false;
+        m_changer = info.hProcess;
+        return true;
+    }
+
+    void StopChanger() override
+    {
+        if (m_changer)
+            TerminateProcess(m_changer, 1);
+    }
+
+    /// Reports the end of the changer that runs, if it has ended: called on every timer tick, so a
+    /// run that waits for it starts at most a second later.
+    void CheckChanger()
+    {
+        if (!m_changer || WaitForSingleObject(m_changer, 0) != WAIT_OBJECT_0)
+            return;
+        CloseHandle(m_changer);
+        m_changer = nullptr;
+        m_agent.OnChangerEnded();
+    }
+
     void AddTrayIcon() override
     {
         m_trayIcon = {};
@@ -105,6 +138,8 @@ public:
     void PostQuit() override { PostQuitMessage(0); }
 
 private:
+    HANDLE m_changer = nullptr;
+
     static std::optional<std::uint32_t> ReadDword(HKEY key, const wchar_t* name)
     {
         DWORD type = 0;
@@ -145,6 +180,7 @@ INT_PTR CALLBACK AgentDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         agent.StartAgent();
         return TRUE;
     case WM_TIMER:
+        g_shell->CheckChanger();
         agent.OnTimerTick();
         return TRUE;
     case WM_COMMAND:

@@ -1,5 +1,6 @@
 // The agent's behaviour against a fake host: a clock moved by hand, settings that change at given
-// moments, and a record of every program start and tray call.
+// moments, a changer that ends when the test says so, and a record of every program start and tray
+// call.
 #include "agent/AgentLogic.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,10 @@ public:
     int reads = 0;
     int iconsAdded = 0, iconsRemoved = 0, timersStarted = 0, timersStopped = 0;
     int menusShown = 0, windowsDestroyed = 0, quits = 0;
+    /// Whether a changer start succeeds; a started one runs until EndChanger.
+    bool changerStarts = true;
+    bool changerRunning = false;
+    int changersStopped = 0;
     Agent* agent = nullptr;
 
     std::uint32_t GetTickCount() override { return now; }
@@ -43,6 +48,24 @@ public:
     void StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show) override
     {
         starts.push_back({path, argument, show, now});
+    }
+    bool StartChanger(const std::wstring& path, const std::wstring& argument) override
+    {
+        EXPECT_FALSE(changerRunning) << "a second changer started while one runs";
+        starts.push_back({path, argument, ShowState::Hidden, now});
+        changerRunning = changerStarts;
+        return changerStarts;
+    }
+    void StopChanger() override
+    {
+        EXPECT_TRUE(changerRunning);
+        ++changersStopped;
+    }
+    void EndChanger()
+    {
+        ASSERT_TRUE(changerRunning);
+        changerRunning = false;
+        agent->OnChangerEnded();
     }
     void AddTrayIcon() override { ++iconsAdded; }
     void RemoveTrayIcon() override { ++iconsRemoved; }
@@ -77,17 +100,29 @@ struct Fixture
     }
 
     /// Ticks once a second for the given seconds, putting the scheduled settings in place at their
-    /// second (relative to start) before that second's tick.
-    void Run(std::uint32_t seconds, const std::map<std::uint32_t, std::optional<IntervalSettings>>& schedule)
+    /// second (relative to start) before that second's tick. With quickChanges a changer ends before
+    /// the next tick, as nearly every change does.
+    void Run(std::uint32_t seconds, const std::map<std::uint32_t, std::optional<IntervalSettings>>& schedule,
+             std::uint32_t from = 1, bool quickChanges = true)
     {
-        for (std::uint32_t s = 1; s <= seconds; ++s)
+        for (std::uint32_t s = from; s < from + seconds; ++s)
         {
+            if (quickChanges && host.changerRunning)
+                host.EndChanger();
             host.now = startTick + s * 1000;
             const auto change = schedule.find(s);
             if (change != schedule.end())
                 host.settings = change->second;
             agent.OnTimerTick();
         }
+    }
+
+    std::vector<std::wstring> Arguments() const
+    {
+        std::vector<std::wstring> arguments;
+        for (const Start& start : host.starts)
+            arguments.push_back(start.argument);
+        return arguments;
     }
 
     /// Seconds after start at which the changer ran with --next.
@@ -311,11 +346,7 @@ TEST(AgentCommands, ManualChangeDoesNotMoveTheIntervalCount)
     ASSERT_EQ(f.host.starts.size(), 1u);
     f.host.starts.clear();
     // Continue the same clock: the interval change still comes at 66 s.
-    for (std::uint32_t s = 31; s <= 70; ++s)
-    {
-        f.host.now = f.startTick + s * 1000;
-        f.agent.OnTimerTick();
-    }
+    f.Run(40, {}, 31);
     EXPECT_EQ(f.ChangeSeconds(), std::vector<std::uint32_t>{66});
 }
 
@@ -329,12 +360,99 @@ TEST(AgentCommands, MonitorRefreshReappliesWithoutMovingTheIntervalCount)
     EXPECT_EQ(f.host.starts[0].argument, L"--refresh");
     EXPECT_EQ(f.host.starts[0].show, ShowState::Hidden);
     f.host.starts.clear();
-    for (std::uint32_t s = 31; s <= 70; ++s)
-    {
-        f.host.now = f.startTick + s * 1000;
-        f.agent.OnTimerTick();
-    }
+    f.Run(40, {}, 31);
     EXPECT_EQ(f.ChangeSeconds(), std::vector<std::uint32_t>{66});
+}
+
+TEST(AgentChanger, NoSecondChangerWhileOneRunsAndTheLastStepWaitsPerTable)
+{
+    // Requests while the first changer runs: n next, p previous, r refresh (the monitors changed).
+    struct WaitCase
+    {
+        const char* requests;
+        std::vector<std::wstring> expected;
+    };
+    const WaitCase cases[] = {
+        {"n", {L"--next"}},
+        {"nnnn", {L"--next", L"--next"}},
+        {"np", {L"--next", L"--previous"}},
+        {"npn", {L"--next", L"--next"}},
+        {"nr", {L"--next", L"--refresh"}},
+        {"rrr", {L"--refresh", L"--refresh"}},
+        // A waiting step draws for the new monitors as well: a refresh does not displace it.
+        {"npr", {L"--next", L"--previous"}},
+        {"rrn", {L"--refresh", L"--next"}},
+        {"nrp", {L"--next", L"--previous"}},
+    };
+    for (const WaitCase& c : cases)
+    {
+        SCOPED_TRACE(c.requests);
+        Fixture f;
+        for (const char* r = c.requests; *r; ++r)
+        {
+            if (*r == 'r')
+                f.agent.RefreshWallpaper();
+            else
+                f.agent.OnMenuCommand(*r == 'n' ? idMenuNextWallpaper : idMenuPreviousWallpaper);
+        }
+        ASSERT_EQ(f.host.starts.size(), 1u);
+        // The waiting run starts as soon as the first has ended, then nothing more.
+        while (f.host.changerRunning)
+            f.host.EndChanger();
+        EXPECT_EQ(f.Arguments(), c.expected);
+        for (const Start& start : f.host.starts)
+            EXPECT_EQ(start.show, ShowState::Hidden);
+    }
+}
+
+TEST(AgentChanger, AnIntervalDueWhileAChangerRunsWaitsForIt)
+{
+    Fixture f;
+    // The change at 66 s is still running at 126 s and at 186 s: the later changes wait, as one.
+    f.Run(200, {{1, Values(1, 1)}}, 1, false);
+    EXPECT_EQ(f.ChangeSeconds(), std::vector<std::uint32_t>{66});
+    EXPECT_EQ(f.agent.State().m_waitingRun, ChangerRun::Next);
+    // It ends at 200 s: the waiting change starts at once; the count began at 186 s, when the
+    // interval was due, so the next change comes at 246 s.
+    f.host.EndChanger();
+    f.Run(60, {}, 201);
+    EXPECT_EQ(f.ChangeSeconds(), (std::vector<std::uint32_t>{66, 200, 246}));
+}
+
+TEST(AgentChanger, AChangerThatCouldNotStartBlocksNothing)
+{
+    Fixture f;
+    f.host.changerStarts = false;
+    f.agent.OnMenuCommand(idMenuNextWallpaper);
+    f.agent.OnMouseAction(MouseAction::MiddleButtonDown);
+    f.agent.RefreshWallpaper();
+    EXPECT_EQ(f.Arguments(), (std::vector<std::wstring>{L"--next", L"--next", L"--refresh"}));
+    EXPECT_FALSE(f.agent.State().m_waitingRun);
+    f.host.changerStarts = true;
+    f.agent.OnMenuCommand(idMenuPreviousWallpaper);
+    EXPECT_EQ(f.host.starts.back().argument, L"--previous");
+}
+
+TEST(AgentChanger, AHungChangerIsEndedOnceAfterItsPatience)
+{
+    Fixture f;
+    f.agent.OnMenuCommand(idMenuNextWallpaper);
+    f.agent.OnMenuCommand(idMenuPreviousWallpaper);
+    f.Run(kChangerPatienceTicks - 1, {}, 1, false);
+    EXPECT_EQ(f.host.changersStopped, 0);
+    f.Run(1, {}, kChangerPatienceTicks, false);
+    EXPECT_EQ(f.host.changersStopped, 1);
+    // Told once; whatever it takes to end, nothing starts beside it meanwhile.
+    f.Run(100, {}, kChangerPatienceTicks + 1, false);
+    EXPECT_EQ(f.host.changersStopped, 1);
+    EXPECT_EQ(f.host.starts.size(), 1u);
+    // Its end starts the waiting run, which has the whole patience again.
+    f.host.EndChanger();
+    EXPECT_EQ(f.Arguments(), (std::vector<std::wstring>{L"--next", L"--previous"}));
+    f.Run(kChangerPatienceTicks - 1, {}, 1000, false);
+    EXPECT_EQ(f.host.changersStopped, 1);
+    f.Run(1, {}, 2000, false);
+    EXPECT_EQ(f.host.changersStopped, 2);
 }
 
 TEST(AgentPaths, JoinPathPerTable)

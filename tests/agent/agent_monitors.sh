@@ -1,5 +1,6 @@
-# Monitor changes: the agent notices a new RandR layout and has the changer draw the current
-# wallpaper again for it, fitted to each monitor, without stepping the queue.
+# Monitor changes: the agent notices a new RandR layout (a new mode, a new primary monitor, a monitor
+# set or deleted on its own) and has the changer draw the current wallpaper again for it, fitted to
+# each monitor, without stepping the queue.
 source "$LUMORA_TESTLIB"
 source "$(dirname "$0")/agentlib.sh"
 source "$(dirname "$0")/../changer/monitors.sh"
@@ -53,6 +54,17 @@ check "a new primary monitor gets a bitmap of its size" \
 check "... and the wallpaper follows it" wait_for 10 eval '[ "$(pixel 2600 10)" = "0 255 0" ]'
 check "... with the colour below the smaller monitor" test "$(pixel 3000 1300)" = "255 128 0"
 check "the queue still did not step" test "$(setting WallpaperIndex)" = 0
+
+# A monitor set up on its own over the strip below the smaller one, with no mode or output changed
+# (xrandr --setmonitor alone): RandR sends none of its own events for it, only the root window's
+# ConfigureNotify.
+xrandr --setmonitor S 1920/500x360/100+2560+1080 none
+check "a monitor added with --setmonitor alone gets the wallpaper" \
+  within 20 eval '[ "$(pixel 4400 1420)" = "0 0 255" ]'
+check "... covered at its own size" test "$(pixel 2600 1090)" = "0 255 0"
+xrandr --delmonitor S
+check "... and the colour comes back when it is deleted" within 20 eval '[ "$(pixel 4400 1420)" = "255 128 0" ]'
+check "the queue never stepped" test "$(setting WallpaperIndex)" = 0
 
 check "the agent still runs" kill -0 "$AGENT"
 check "nothing went to stderr" test ! -s "$T/agent.err"

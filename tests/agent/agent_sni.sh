@@ -1,7 +1,8 @@
 # The agent as a StatusNotifierItem: it registers with a watcher and describes itself (not a menu-only
 # item, its icon by name and as pictures), its exported menu steps the real changer's queue, primary
 # activation (left click) opens the configuration program (with the activation token a host provided
-# just before, in XDG_ACTIVATION_TOKEN), secondary activation (middle click) steps
+# just before, in XDG_ACTIVATION_TOKEN, and never with the token or startup id that the agent's own
+# start came with), secondary activation (middle click) steps
 # forward, ContextMenu opens the agent's own menu, a second agent ends at once, and "Quit" unregisters
 # the item and ends with 0. Nothing is written to standard error.
 source "$LUMORA_TESTLIB"
@@ -17,7 +18,8 @@ prepare_queue
 settings "ChangeAtInterval=0" "Interval=1" "WallpaperIndex=-1" "WallpaperStyle=4"
 
 check "watcher runs" start_watcher
-start_agent
+# As a launcher starts it: with a token and a startup id meant for the agent's own start.
+XDG_ACTIVATION_TOKEN=token-of-the-agents-own-start DESKTOP_STARTUP_ID=agent-own-startup_TIME1 start_agent
 check "item registers with the watcher" wait_for 10 sni_find LMRAgent
 read -r BUS OBJ < <(sni_find LMRAgent)
 check "title is Lumora" test "$(sni_prop "$BUS" "$OBJ" Title)" = Lumora
@@ -55,7 +57,8 @@ menu_click "$BUS" "$MENU" "_Lumora"
 check "\"Lumora\" starts the configuration program without arguments" wait_for 10 grep -qx "Lumora " "$T/lumora.log"
 gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.Activate -- 0 0 >/dev/null
 check "activation (left click) starts it again" wait_for 10 eval '[ "$(grep -cx "Lumora " "$T/lumora.log")" = 2 ]'
-check "... with no activation token when the host gave none" test ! -s "$T/tokens.log"
+check "... with no activation token when the host gave none ($(tr '\n' ' ' <"$T/tokens.log"))" \
+  test ! -s "$T/tokens.log"
 # A Wayland host hands over a token just before the click; the window opened for it takes the focus.
 gdbus call --session -d "$BUS" -o "$OBJ" -m org.kde.StatusNotifierItem.ProvideXdgActivationToken -- \
   "kwin-1234_TIME0" >/dev/null

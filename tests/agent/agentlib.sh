@@ -5,15 +5,19 @@ WATCHER=org.kde.StatusNotifierWatcher
 
 # A private program folder: a copy of the agent (it finds its partners beside itself), its icon
 # where the installed layout has it, a stand-in configuration program that records its starts (and
-# in tokens.log the activation token it was given), and
+# in tokens.log the activation token and the startup id it was given), and
 # the real changer, or with STAND_IN_CHANGER=1 a stand-in that records the time and its arguments.
 prepare_programs() {
   AGENT_BIN=$T/bin
   mkdir -p "$AGENT_BIN" "$T/share/icons/hicolor/64x64/apps"
   cp "$LUMORA_BIN_DIR/LMRAgent" "$AGENT_BIN/"
   cp "$LUMORA_SOURCE_DIR/resources/icons/lumora-64.png" "$T/share/icons/hicolor/64x64/apps/lumora.png"
-  printf '#!/bin/sh\necho "Lumora $*" >>"%s"\n[ -z "$XDG_ACTIVATION_TOKEN" ] || echo "$XDG_ACTIVATION_TOKEN" >>"%s"\n' \
-    "$T/lumora.log" "$T/tokens.log" >"$AGENT_BIN/Lumora"
+  cat >"$AGENT_BIN/Lumora" <<EOF
+#!/bin/sh
+echo "Lumora \$*" >>"$T/lumora.log"
+[ -z "\$XDG_ACTIVATION_TOKEN" ] || echo "\$XDG_ACTIVATION_TOKEN" >>"$T/tokens.log"
+[ -z "\$DESKTOP_STARTUP_ID" ] || echo "DESKTOP_STARTUP_ID=\$DESKTOP_STARTUP_ID" >>"$T/tokens.log"
+EOF
   chmod +x "$AGENT_BIN/Lumora"
   : >"$T/lumora.log"
   : >"$T/changer.log"

@@ -129,3 +129,34 @@ TEST(Process, AddsToTheEnvironmentAndReplacesAVariableOfTheSameName)
     ASSERT_TRUE(WaitForFile(home.Root() + "/env", 5000));
     EXPECT_EQ(ReadFile(home.Root() + "/env"), "fresh_token-1|kept");
 }
+
+TEST(Process, AChildProgramStaysOursUntilReapedAndAFailedOneIsReapedAtOnce)
+{
+    TempHome home;
+    const std::string recorder = MakeRecorder(home.Root());
+    const int held = open("/dev/null", O_RDONLY);
+    ASSERT_GE(held, 3);
+
+    pid_t child = 0;
+    ASSERT_TRUE(platform::StartChildProgram({wxString::FromUTF8(recorder), "--refresh"}, {}, child));
+    ASSERT_GT(child, 0);
+    // The caller's own child, so its end is seen: the recorder has written everything by then.
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(SplitNul(ReadFile(home.Root() + "/out")), std::vector<std::string>{"--refresh"});
+    const std::string fds = ReadFile(home.Root() + "/out.fds");
+    EXPECT_EQ(fds.find("\n" + std::to_string(held) + "\n"), std::string::npos) << fds;
+    close(held);
+
+    const wxString missing = wxString::FromUTF8(home.Root() + "/no such program");
+    child = 1;
+    const Result started = platform::StartChildProgram({missing}, {}, child);
+    ASSERT_FALSE(started);
+    EXPECT_EQ("Cannot start \"" + missing + "\": No such file or directory", started.GetMessage());
+    EXPECT_EQ(child, 0);
+    // Nothing of the failed start is left to reap.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}

@@ -19,8 +19,9 @@ namespace platform
 namespace
 {
 
-// Runs in the forked grandchild, so only async-signal-safe calls: it must not inherit the
-// parent's descriptors (a single-instance lock would outlive the parent) nor its signal setup.
+// Runs in the forked process that becomes the program, so only async-signal-safe calls: it must not
+// inherit the parent's descriptors (a single-instance lock would outlive the parent) nor its signal
+// setup.
 void PrepareChild()
 {
 #ifdef SYS_close_range
@@ -55,6 +56,70 @@ Result CannotStart(const wxString& program, int error)
     return Result::Fail(wxString::Format("Cannot start \"%s\": %s", program, std::strerror(error)));
 }
 
+// The argument vector and the environment as the child needs them, all prepared before fork(): the
+// child may not allocate.
+class ChildArguments
+{
+public:
+    ChildArguments(const std::vector<wxString>& argv, const std::vector<wxString>& environment)
+    {
+        for (const wxString& arg : argv)
+            m_args.push_back(std::string(arg.utf8_str()));
+        for (std::string& arg : m_args)
+            m_cargs.push_back(arg.data());
+        m_cargs.push_back(nullptr);
+        std::vector<std::string> added;
+        for (const wxString& variable : environment)
+            added.push_back(std::string(variable.utf8_str()));
+        for (char** each = environ; *each; ++each)
+        {
+            const std::string variable(*each);
+            const bool replaced =
+                std::any_of(added.begin(), added.end(),
+                            [&variable](const std::string& other)
+                            {
+                                const std::size_t equals = other.find('=');
+                                return equals != std::string::npos &&
+                                       variable.compare(0, equals + 1, other, 0, equals + 1) == 0;
+                            });
+            if (!replaced)
+                m_env.push_back(variable);
+        }
+        m_env.insert(m_env.end(), added.begin(), added.end());
+        for (std::string& each : m_env)
+            m_cenv.push_back(each.data());
+        m_cenv.push_back(nullptr);
+    }
+
+    // Runs in the forked child: async-signal-safe calls only. The errno of a failed exec goes to
+    // the report pipe, whose end closes on a successful one.
+    [[noreturn]] void Exec(int report)
+    {
+        PrepareChild();
+        execve(m_cargs[0], m_cargs.data(), m_cenv.data());
+        const int error = errno;
+        ssize_t ignored = write(report, &error, sizeof(error));
+        (void)ignored;
+        _exit(127);
+    }
+
+private:
+    std::vector<std::string> m_args;
+    std::vector<char*> m_cargs;
+    std::vector<std::string> m_env;
+    std::vector<char*> m_cenv;
+};
+
+// The errno that the child reported through the pipe, or 0 once the pipe closed without one (the
+// program runs). Closes the reading end.
+int ReadChildError(int report)
+{
+    int childError = 0;
+    const ssize_t got = ReadFully(report, &childError, sizeof(childError));
+    close(report);
+    return got == static_cast<ssize_t>(sizeof(childError)) ? childError : 0;
+}
+
 } // namespace
 
 Result StartProgram(const std::vector<wxString>& argv)
@@ -67,38 +132,7 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
 {
     if (argv.empty() || argv[0].empty())
         return Result::Fail("No program to start.");
-
-    // Everything the child needs is prepared before fork(): the child may not allocate.
-    std::vector<std::string> args;
-    for (const wxString& arg : argv)
-        args.push_back(std::string(arg.utf8_str()));
-    std::vector<char*> cargs;
-    for (std::string& arg : args)
-        cargs.push_back(arg.data());
-    cargs.push_back(nullptr);
-    std::vector<std::string> added;
-    for (const wxString& variable : environment)
-        added.push_back(std::string(variable.utf8_str()));
-    std::vector<std::string> env;
-    for (char** each = environ; *each; ++each)
-    {
-        const std::string variable(*each);
-        const bool replaced =
-            std::any_of(added.begin(), added.end(),
-                        [&variable](const std::string& other)
-                        {
-                            const std::size_t equals = other.find('=');
-                            return equals != std::string::npos &&
-                                   variable.compare(0, equals + 1, other, 0, equals + 1) == 0;
-                        });
-        if (!replaced)
-            env.push_back(variable);
-    }
-    env.insert(env.end(), added.begin(), added.end());
-    std::vector<char*> cenv;
-    for (std::string& each : env)
-        cenv.push_back(each.data());
-    cenv.push_back(nullptr);
+    ChildArguments child(argv, environment);
 
     // The grandchild reports a failed exec through this pipe; a successful exec closes it.
     int report[2];
@@ -107,15 +141,15 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
 
     // Double fork: the intermediate child exits at once and is reaped here, so the program is
     // adopted by init and never becomes a zombie of a long-lived parent.
-    const pid_t child = fork();
-    if (child < 0)
+    const pid_t intermediate = fork();
+    if (intermediate < 0)
     {
         const int error = errno;
         close(report[0]);
         close(report[1]);
         return CannotStart(argv[0], error);
     }
-    if (child == 0)
+    if (intermediate == 0)
     {
         close(report[0]);
         const pid_t grandchild = fork();
@@ -128,24 +162,54 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
         }
         if (grandchild > 0)
             _exit(0);
-        PrepareChild();
-        execve(cargs[0], cargs.data(), cenv.data());
-        const int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof(error));
-        (void)ignored;
-        _exit(127);
+        child.Exec(report[1]);
     }
 
     close(report[1]);
     // Another SIGCHLD handler (wxExecute's) may have reaped the child already; ECHILD is fine.
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR)
+    while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR)
     {
     }
-    int childError = 0;
-    const ssize_t got = ReadFully(report[0], &childError, sizeof(childError));
-    close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof(childError)))
-        return CannotStart(argv[0], childError);
+    if (const int error = ReadChildError(report[0]))
+        return CannotStart(argv[0], error);
+    return Result::Ok();
+}
+
+Result StartChildProgram(const std::vector<wxString>& argv, const std::vector<wxString>& environment,
+                         pid_t& started)
+{
+    started = 0;
+    if (argv.empty() || argv[0].empty())
+        return Result::Fail("No program to start.");
+    ChildArguments child(argv, environment);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return CannotStart(argv[0], errno);
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        const int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return CannotStart(argv[0], error);
+    }
+    if (pid == 0)
+    {
+        close(report[0]);
+        child.Exec(report[1]);
+    }
+
+    close(report[1]);
+    if (const int error = ReadChildError(report[0]))
+    {
+        // A child that never became the program is the caller's no longer: reaped here.
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+        return CannotStart(argv[0], error);
+    }
+    started = pid;
     return Result::Ok();
 }
 
