@@ -220,8 +220,10 @@ run_changer() {
 
 bitmap_size() { identify -format '%wx%h' "$BITMAP"; }
 
-# root_digest: a checksum of what the root window shows now.
-root_digest() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+# root_digest: a checksum of what the root window shows now. The pixels alone: xwd copies the padding
+# bytes of its colour table from uninitialised memory, so its whole output differs between two dumps of
+# the same screen.
+root_digest() { xwd -root -silent -display "$DISPLAY" | convert xwd:- rgb:- | md5sum; }
 LIME="0 255 0"
 BLUE="0 0 255"
 ORANGE="255 128 0"
