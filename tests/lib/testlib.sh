@@ -220,8 +220,9 @@ run_changer() {
 
 bitmap_size() { identify -format '%wx%h' "$BITMAP"; }
 
-# root_digest: a checksum of what the root window shows now.
-root_digest() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+# root_digest: a checksum of what the root window shows now. Of the pixels alone: the flags of the
+# colour map in xwd's header change now and then while the screen stays the same.
+root_digest() { xwd -root -silent -display "$DISPLAY" | convert xwd:- rgb:- | md5sum; }
 LIME="0 255 0"
 BLUE="0 0 255"
 ORANGE="255 128 0"
