@@ -71,7 +71,7 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
     // Everything the child needs is prepared before fork(): the child may not allocate.
     std::vector<std::string> args;
     for (const wxString& arg : argv)
-        args.push_back(std::string(arg.utf8_str()));
+        args.push_back(std::string(arg.fn_str()));
     std::vector<char*> cargs;
     for (std::string& arg : args)
         cargs.push_back(arg.data());
