@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "core/platform/StoredFile.h"
 #include "core/platform/TempFiles.h"
 
 namespace
@@ -189,25 +190,6 @@ void DecodeWideLines(const unsigned char* p, size_t size, const TextLineHandler&
         SplitLines(DecodeUtf16(p + 2, size - 2, true), onLine);
 }
 
-// Reads from the file into bytes after its first `filled` bytes, growing it, to the end of the
-// file. False on a read error.
-bool ReadRest(wxFile& file, std::vector<unsigned char>& bytes, size_t filled)
-{
-    for (;;)
-    {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
-        if (got == wxInvalidOffset)
-            return false;
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    bytes.resize(filled);
-    return true;
-}
-
 wxString SystemErrorText(int code)
 {
     return wxString(std::generic_category().message(code));
@@ -260,17 +242,50 @@ int ParseLeadingInt(const wxString& text)
 namespace
 {
 
-// 0 when every line was handed on, else why not: ENOENT for an absent file, EISDIR for a folder, or
-// the error of the failed open or read.
-int ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
+// A stored file read a piece at a time, failing once it holds more than its limit: a regular file
+// may still grow while it is read.
+class LimitedReader
 {
-    if (!wxFileName::FileExists(path))
-        return wxFileName::DirExists(path) ? EISDIR : ENOENT;
-    wxLogNull noFrameworkMessages;
-    errno = 0;
+public:
+    LimitedReader(wxFile& file, wxFileOffset limit) : m_file(file), m_limit(limit) {}
+
+    // The number of bytes read, 0 at the end; on failure -1, with the reason in Failure().
+    ssize_t Read(void* buffer, size_t size)
+    {
+        wxLogNull noFrameworkMessages;
+        errno = 0;
+        const ssize_t got = m_file.Read(buffer, size);
+        if (got == wxInvalidOffset)
+        {
+            m_failure = SystemErrorText(errno ? errno : EIO);
+            return -1;
+        }
+        m_total += got;
+        if (m_total > m_limit)
+        {
+            m_failure = platform::TooLargeReason(m_limit);
+            return -1;
+        }
+        return got;
+    }
+
+    Result Failure() const { return Result::Fail(m_failure); }
+
+private:
+    wxFile& m_file;
+    wxFileOffset m_limit;
+    wxFileOffset m_total = 0;
+    wxString m_failure;
+};
+
+// Every line handed on, or the reason why not; `absent` is set when there is no file.
+Result ReadLinesOf(const wxString& path, const TextLineHandler& onLine, bool& absent)
+{
     wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return errno ? errno : EIO;
+    const Result opened = platform::OpenStoredFile(path, kMaxListFileSize, file, absent);
+    if (!opened)
+        return opened;
+    LimitedReader reader(file, kMaxListFileSize);
 
     // The file is read a piece at a time; the first piece holds the byte-order mark, if any.
     std::vector<unsigned char> piece(65536);
@@ -278,22 +293,27 @@ int ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
     bool atEnd = false;
     while (filled < 4 && !atEnd)
     {
-        const ssize_t got = file.Read(piece.data() + filled, piece.size() - filled);
-        if (got == wxInvalidOffset)
-            return errno ? errno : EIO;
+        const ssize_t got = reader.Read(piece.data() + filled, piece.size() - filled);
+        if (got < 0)
+            return reader.Failure();
         atEnd = got == 0;
         filled += static_cast<size_t>(got);
     }
     if (HasWideMark(piece.data(), filled))
     {
-        if (!atEnd)
+        // UTF-16 and UTF-32 files are decoded whole.
+        while (!atEnd)
         {
-            if (!ReadRest(file, piece, filled))
-                return errno ? errno : EIO;
-            filled = piece.size();
+            if (filled == piece.size())
+                piece.resize(piece.size() * 2);
+            const ssize_t got = reader.Read(piece.data() + filled, piece.size() - filled);
+            if (got < 0)
+                return reader.Failure();
+            atEnd = got == 0;
+            filled += static_cast<size_t>(got);
         }
         DecodeWideLines(piece.data(), filled, onLine);
-        return 0;
+        return Result::Ok();
     }
 
     const size_t mark = StartsWith(piece.data(), filled, kUtf8Mark) ? sizeof kUtf8Mark : 0;
@@ -301,38 +321,58 @@ int ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
     splitter.Feed(reinterpret_cast<const char*>(piece.data()) + mark, filled - mark);
     while (!atEnd)
     {
-        const ssize_t got = file.Read(piece.data(), piece.size());
-        if (got == wxInvalidOffset)
-            return errno ? errno : EIO;
+        const ssize_t got = reader.Read(piece.data(), piece.size());
+        if (got < 0)
+            return reader.Failure();
         atEnd = got == 0;
         splitter.Feed(reinterpret_cast<const char*>(piece.data()), static_cast<size_t>(got));
     }
     splitter.Finish();
-    return 0;
-}
-
-wxString ReasonText(int error)
-{
-    return error == EISDIR ? wxString("a folder has its name") : SystemErrorText(error);
+    return Result::Ok();
 }
 
 } // namespace
 
+Result ReadStoredFile(const wxString& path, wxFileOffset maxSize, std::string& bytes, bool& absent)
+{
+    bytes.clear();
+    wxFile file;
+    const Result opened = platform::OpenStoredFile(path, maxSize, file, absent);
+    if (!opened)
+        return opened;
+    LimitedReader reader(file, maxSize);
+    char buffer[16384];
+    for (;;)
+    {
+        const ssize_t got = reader.Read(buffer, sizeof buffer);
+        if (got < 0)
+        {
+            bytes.clear();
+            return reader.Failure();
+        }
+        if (got == 0)
+            return Result::Ok();
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
 {
-    const int error = ReadLinesOf(path, onLine);
-    return error ? Result::Fail(ReasonText(error)) : Result::Ok();
+    bool absent = false;
+    return ReadLinesOf(path, onLine, absent);
 }
 
 Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines)
 {
     lines.clear();
     std::vector<wxString> read;
-    const int error = ReadLinesOf(path, [&read](const wxString& line) { read.push_back(line); });
-    if (error == ENOENT && !wxFileName::Exists(path))
+    bool absent = false;
+    const Result done = ReadLinesOf(
+        path, [&read](const wxString& line) { read.push_back(line); }, absent);
+    if (absent)
         return Result::Ok();
-    if (error)
-        return Result::Fail(ReasonText(error));
+    if (!done)
+        return done;
     lines.swap(read);
     return Result::Ok();
 }
@@ -366,14 +406,23 @@ Result WriteFileAtomic(const wxString& path, const void* data, size_t size, File
     return file.Commit();
 }
 
-AtomicFile::AtomicFile(const wxString& path, FileKind kind) : m_path(path), m_kind(kind)
+AtomicFile::AtomicFile(const wxString& path, FileKind kind) : m_path(path), m_target(path), m_kind(kind)
 {
     wxLogNull noFrameworkMessages;
+    // A link that the person keeps at the name (the file itself kept elsewhere) must stay: the file
+    // it leads to is the one replaced.
+    const Result resolved = platform::ResolveWriteTarget(path, m_target);
+    if (!resolved)
+    {
+        m_refusal = resolved.GetMessage();
+        m_error = EIO;
+        return;
+    }
     // What a killed writer of this file left behind goes now, before it piles up.
-    platform::RemoveAbandonedTempFiles(path);
+    platform::RemoveAbandonedTempFiles(m_target);
     errno = 0;
     // The temporary file sits beside the target so that the rename never crosses file systems.
-    if (!platform::CreateTempFileBeside(path, m_file, m_tempPath))
+    if (!platform::CreateTempFileBeside(m_target, m_file, m_tempPath))
     {
         m_tempPath.clear();
         Fail();
@@ -419,7 +468,7 @@ Result AtomicFile::Commit()
         wxLogNull noFrameworkMessages;
         // User data goes to the disk before the rename: a crash must leave the old file or the whole
         // new one. A file that can be made again skips that wait.
-        m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_path, m_kind == FileKind::UserData);
+        m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_target, m_kind == FileKind::UserData);
         if (!m_error)
             m_tempPath.clear();
     }
@@ -432,9 +481,13 @@ Result AtomicFile::Commit()
         m_tempPath.clear();
     }
     if (m_error)
-        return Result::Fail(
-            wxString::Format("Could not write the file \"%s\": %s. Any earlier version of it is "
-                             "unchanged.",
-                             m_path, SystemErrorText(m_error)));
+    {
+        const wxString name = m_target == m_path
+                                  ? wxString::Format("\"%s\"", m_path)
+                                  : wxString::Format("\"%s\" (a link to \"%s\")", m_path, m_target);
+        return Result::Fail(wxString::Format("Could not write the file %s: %s. Any earlier version of it is "
+                                             "unchanged.",
+                                             name, m_refusal.empty() ? SystemErrorText(m_error) : m_refusal));
+    }
     return Result::Ok();
 }

@@ -3,11 +3,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 #include <wx/file.h>
 #include <wx/string.h>
 
 #include "core/Result.h"
+
+/// The most that a settings file, the desktop record, an autostart entry or a desktop's own settings
+/// file may hold. Each holds a few hundred bytes; a larger one was not written as one.
+constexpr wxFileOffset kMaxSettingsFileSize = wxFileOffset(4) << 20;
+/// The most that a list file (folders.dat, wallpapers.dat) may hold: two million pictures with long
+/// paths.
+constexpr wxFileOffset kMaxListFileSize = wxFileOffset(256) << 20;
+
+/// The whole file as bytes, when it is a regular file (or a link to one) of at most `maxSize` bytes
+/// (core/platform/StoredFile.h). Fails with the reason alone; `absent` is set when there is no file.
+Result ReadStoredFile(const wxString& path, wxFileOffset maxSize, std::string& bytes, bool& absent);
 
 /// Reads all lines. False when the file does not exist or cannot be read.
 bool ReadTextLines(const wxString& path, std::vector<wxString>& lines);
@@ -16,8 +28,9 @@ using TextLineHandler = std::function<void(const wxString& line)>;
 
 /// Hands each line to onLine in turn, as ReadTextLines reads them, without keeping them all. Fails,
 /// with the reason alone ("Permission denied", "a folder has its name"), when the file does not exist
-/// or cannot be read; after a read error in mid-file the lines before it have been handed on, so a
-/// caller that must not act on part of a file keeps them aside.
+/// or cannot be read, is no regular file or holds more than kMaxListFileSize bytes; after a read error in
+/// mid-file the lines before it have been handed on, so a caller that must not act on part of a file keeps
+/// them aside.
 Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
 /// All lines of a file that may be absent: an absent file gives no lines and no failure; one that
@@ -44,11 +57,13 @@ enum class FileKind
 };
 
 /// Writes bytes to a temporary file beside the target and renames it over the target, flushing them
-/// to the disk first when the file is user data.
+/// to the disk first when the file is user data. A target that is a link is written through: the file
+/// at the link's end is replaced and the link stays.
 Result WriteFileAtomic(const wxString& path, const void* data, size_t size,
                        FileKind kind = FileKind::UserData);
 
-/// A file written piece by piece to a temporary file beside the target and renamed over it by Commit.
+/// A file written piece by piece to a temporary file beside the target and renamed over it by Commit;
+/// a link at the target's name is written through, as by WriteFileAtomic.
 /// Without a successful Commit the temporary file is removed and the target stays as it was; readers
 /// never see a half-written file. The temporary files that killed writers of the same target left
 /// behind are removed when the next one starts (core/platform/TempFiles.h).
@@ -72,10 +87,12 @@ private:
     void Fail();
 
     wxString m_path;
+    wxString m_target; // m_path, or the file at the end of the link m_path names
     FileKind m_kind;
     wxString m_tempPath;
     wxFile m_file;
     int m_error = 0;
+    wxString m_refusal; // why the target could not be named, when it could not
 };
 
 /// The text from position `from` on without its leading white space, where white space is exactly the

@@ -23,7 +23,7 @@ constexpr const char* kInstanceName = "LMRAgent-b7a4e913-2c6f-4e85-9d3a-61f0c2b8
 // the icon is not there, and hosts then look in the system themes (and draw the built-in pictures).
 std::string FindIconThemePath()
 {
-    const std::string themeRoot = std::string(platform::GetExecutableDir().utf8_str()) + "/../share/icons";
+    const std::string themeRoot = std::string(platform::GetExecutableDir().fn_str()) + "/../share/icons";
     const std::string icon = themeRoot + "/hicolor/64x64/apps/lumora.png";
     if (!g_file_test(icon.c_str(), G_FILE_TEST_IS_REGULAR))
         return std::string();
@@ -46,7 +46,9 @@ int main(int argc, char** argv)
     // Answered before anything starts: no lock taken, no display needed.
     if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
         return *status;
-    const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
+    // The paths below come from the environment as bytes, which the file-name conversion keeps.
+    platform::UseFileNameConversion();
+    const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().fn_str()), kInstanceName);
     if (instance.IsAnotherRunning())
         return 0;
     // wx base without a GUI: the settings file is read with wxFileConfig, which asks the

@@ -30,7 +30,8 @@ SingleInstance::SingleInstance(const std::string& dir, const std::string& name)
     MakeDirs(dir);
     const std::string path = dir + "/" + name;
     // Close-on-exec: a changer started by the agent must not keep the lock alive after it.
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link planted at the name, and never waiting on a named pipe there.
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return;
     int result;

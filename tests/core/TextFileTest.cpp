@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,4 +188,75 @@ TEST(TextFile, DerivedDataReplacesInOneStepWithoutLeftovers)
     AtomicFile missing(dir.Path("missing/LMRWallpaper.bmp"), FileKind::DerivedData);
     missing.Write("x", 1);
     EXPECT_FALSE(missing.Commit());
+}
+
+// The lists are read only from a regular file of a sane size: a device, a named pipe or a link to one
+// in the place of wallpapers.dat is refused at once, with the reason, and never read.
+TEST(TextFile, AListIsReadOnlyFromARegularFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& path)> arrange;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+         "it is a device, not a file"},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "it is a named pipe, not a file"},
+        {"a file larger than any list",
+         [](const std::string& path)
+         {
+             WriteFile(path, "1 | /a.png\r\n");
+             ASSERT_EQ(truncate(path.c_str(), (off_t(256) << 20) + 1), 0);
+         },
+         "it is larger than 256 MB"},
+    };
+    for (const Case& c : cases)
+    {
+        TempHome dir;
+        const std::string path = dir.Path("wallpapers.dat");
+        c.arrange(path);
+        EXPECT_TRUE(RunInChild(
+            [&path, &c]
+            {
+                // A reader that waits or reads without end fails here instead of hanging.
+                alarm(60);
+                int lines = 0;
+                const Result each = ForEachTextLine(path, [&lines](const wxString&) { ++lines; });
+                std::vector<wxString> all{"stale"};
+                const Result whole = ReadTextLinesIfPresent(path, all);
+                return !each && each.GetMessage().StartsWith(c.reason) && lines == 0 && !whole &&
+                       whole.GetMessage().StartsWith(c.reason) && all.empty();
+            }))
+            << c.name;
+    }
+}
+
+// A person's link at the name of a list is written through: the file it leads to changes, the link
+// stays.
+TEST(TextFile, AWriteGoesThroughALinkAndKeepsIt)
+{
+    TempHome dir;
+    dir.Folder("data");
+    dir.Folder("elsewhere");
+    const std::string path = dir.Path("data/folders.dat");
+    WriteFile(dir.Path("elsewhere/folders.dat"), "old\r\n");
+    ASSERT_EQ(symlink("../elsewhere/folders.dat", path.c_str()), 0);
+    ASSERT_TRUE(WriteTextLinesAtomic(path, {"new"}));
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(dir.Path("elsewhere/folders.dat")), "new\r\n");
+    int entries = 0;
+    for (const char* folder : {"data", "elsewhere"})
+    {
+        DIR* d = opendir(dir.Path(folder).c_str());
+        while (dirent* e = readdir(d))
+            entries += e->d_name[0] != '.' || std::string(e->d_name).find(".lumora-") != std::string::npos;
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 2) << "temporary files left behind";
 }

@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/log.h>
 
@@ -150,4 +152,32 @@ TEST(Autostart, AnUnwritableFolderIsReported)
     EXPECT_TRUE(log.m_errors.empty());
     std::vector<wxString> argv;
     EXPECT_FALSE(platform::GetAutostartEntry("LMRAgent", argv));
+}
+
+// An entry kept elsewhere and linked into place (dotfiles) is written through and stays a link; a
+// named pipe at an entry's name is not waited on when it is read.
+TEST(Autostart, ALinkedEntryStaysLinkedAndAPipeIsNotWaitedOn)
+{
+    namespace fs = std::filesystem;
+    TempHome home;
+    const std::string dir = home.ConfigHome() + "/autostart";
+    fs::create_directories(dir);
+    home.File("dotfiles/LMRAgent.desktop", "[Desktop Entry]\nExec=/old/LMRAgent\n");
+    fs::create_symlink(home.Path("dotfiles/LMRAgent.desktop"), dir + "/LMRAgent.desktop");
+    ASSERT_TRUE(platform::SetAutostartEntry("LMRAgent", Utf8Args({"/new/LMRAgent"})));
+    EXPECT_TRUE(fs::is_symlink(dir + "/LMRAgent.desktop"));
+    std::vector<wxString> argv;
+    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
+    EXPECT_EQ(argv, Utf8Args({"/new/LMRAgent"}));
+    EXPECT_NE(ReadFile(home.Path("dotfiles/LMRAgent.desktop")).find("Exec=/new/LMRAgent\n"),
+              std::string::npos);
+
+    ASSERT_EQ(mkfifo((dir + "/LMRChanger.desktop").c_str(), 0600), 0);
+    EXPECT_TRUE(RunInChild(
+        []
+        {
+            alarm(60);
+            std::vector<wxString> read;
+            return !platform::GetAutostartEntry("LMRChanger", read);
+        }));
 }

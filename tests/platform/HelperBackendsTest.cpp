@@ -556,6 +556,60 @@ TEST(PcmanfmBackend, EveryValueTravelsInsideItsOwnOption)
     EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Centre)[0], "pcmanfm");
 }
 
+// The desktop's settings file is replaced as every stored file is: a link planted at the name the old
+// writer used for its temporary file (settings.conf.lumora-<pid>) is never followed, a missing folder
+// is made, a link the person keeps at the settings is written through, a named pipe there is refused
+// without waiting, and the lines the program wrote stay byte for byte.
+TEST(PcmanfmBackend, TheSettingsFileIsWrittenSafely)
+{
+    const std::vector<std::pair<wxString, wxString>> values = {{"WallpaperMode", "center"},
+                                                               {"BgColor", "#ff8000"}};
+    {
+        TempHome home;
+        const std::string path = home.Path("pcmanfm-qt/lxqt/settings.conf");
+        ASSERT_TRUE(platform::SetPcmanfmSettings(path, "[Desktop]", values));
+        EXPECT_EQ(ReadFile(path), "[Desktop]\nWallpaperMode=center\nBgColor=#ff8000\n");
+
+        const std::string planted = path + ".lumora-" + std::to_string(getpid());
+        WriteFile(home.Path("victim"), "keep me");
+        ASSERT_EQ(symlink(home.Path("victim").c_str(), planted.c_str()), 0);
+        WriteFile(path, "[Desktop]\nWallpaper=/a b.bmp\nName=Jos\xE9\nWallpaperMode=tile\n\n[Other]\nX=1\n");
+        ASSERT_TRUE(platform::SetPcmanfmSettings(path, "[Desktop]", values));
+        EXPECT_EQ(ReadFile(home.Path("victim")), "keep me");
+        struct stat st;
+        EXPECT_TRUE(lstat(planted.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+        EXPECT_TRUE(lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadFile(path), "[Desktop]\nWallpaper=/a b.bmp\nName=Jos\xE9\nWallpaperMode=center\n"
+                                  "BgColor=#ff8000\n\n[Other]\nX=1\n");
+    }
+    {
+        TempHome home;
+        home.File("dotfiles/settings.conf", "[Desktop]\nWallpaperMode=tile\n");
+        home.Folder("pcmanfm-qt/lxqt");
+        const std::string path = home.Path("pcmanfm-qt/lxqt/settings.conf");
+        ASSERT_EQ(symlink(home.Path("dotfiles/settings.conf").c_str(), path.c_str()), 0);
+        ASSERT_TRUE(platform::SetPcmanfmSettings(path, "[Desktop]", values));
+        struct stat st;
+        EXPECT_TRUE(lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+        EXPECT_EQ(ReadFile(home.Path("dotfiles/settings.conf")),
+                  "[Desktop]\nWallpaperMode=center\nBgColor=#ff8000\n");
+    }
+    {
+        TempHome home;
+        home.Folder("pcmanfm-qt/lxqt");
+        const std::string path = home.Path("pcmanfm-qt/lxqt/settings.conf");
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        EXPECT_TRUE(RunInChild(
+            [&path, &values]
+            {
+                alarm(60);
+                const Result refused = platform::SetPcmanfmSettings(path, "[Desktop]", values);
+                return !refused && refused.GetMessage().Contains("settings.conf") &&
+                       refused.GetMessage().Contains("named pipe");
+            }));
+    }
+}
+
 TEST(PcmanfmBackend, TheProfileComesFromTheSessionWhereItHasOne)
 {
     const struct

@@ -59,3 +59,24 @@ TEST(Paths, ExecutableAndProgramNames)
     EXPECT_EQ(platform::ProgramFileName("LMRChanger"), "LMRChanger");
     EXPECT_EQ(platform::PathSeparator(), '/');
 }
+
+// Paths from the environment are bytes: a home folder named in Latin-1 is the folder the programs
+// use, not an empty path that puts the data at the root of the file system.
+TEST(Paths, BytesThatAreNotUtf8AreKept)
+{
+    TempHome home;
+    const std::string jose = home.Root() + "/jos\xE9";
+    const ScopedEnv homeVariable("HOME", jose);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(std::string(platform::GetUserDataBase().fn_str()), jose + "/.local/share");
+    EXPECT_EQ(std::string(platform::GetUserConfigDir().fn_str()), jose + "/.config/Tandrel/Lumora");
+    EXPECT_EQ(std::string(platform::GetUserConfigBase().fn_str()), jose + "/.config");
+
+    const ScopedEnv data("XDG_DATA_HOME", home.Root() + "/d\xFF\xFE");
+    const ScopedEnv config("XDG_CONFIG_HOME", home.Root() + "/c\xE9");
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", home.Root() + "/r\xE9");
+    EXPECT_EQ(std::string(platform::GetUserDataBase().fn_str()), home.Root() + "/d\xFF\xFE");
+    EXPECT_EQ(std::string(platform::GetUserConfigDir().fn_str()), home.Root() + "/c\xE9/Tandrel/Lumora");
+    EXPECT_EQ(std::string(platform::GetRuntimeDir().fn_str()), home.Root() + "/r\xE9");
+}

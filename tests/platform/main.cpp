@@ -5,6 +5,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "core/platform/Paths.h"
+
 int main(int argc, char** argv)
 {
     g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
     g_setenv("GSETTINGS_SCHEMA_DIR", LUMORA_TEST_SCHEMA_DIR, TRUE);
     testing::InitGoogleTest(&argc, argv);
     wxInitializer framework;
+    // As the programs do: paths from the environment keep their bytes.
+    platform::UseFileNameConversion();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
     return RUN_ALL_TESTS();

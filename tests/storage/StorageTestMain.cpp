@@ -3,6 +3,7 @@
 #include <wx/init.h>
 
 #include "core/AppIdentity.h"
+#include "core/platform/Paths.h"
 
 int main(int argc, char** argv)
 {
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     if (!framework.IsOk())
         return 1;
     SetAppIdentity();
+    // As the changer and the agent do: paths from the environment keep their bytes.
+    platform::UseFileNameConversion();
     return RUN_ALL_TESTS();
 }

@@ -2,16 +2,15 @@
 #include "core/platform/Autostart.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
-#include <wx/ffile.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
-#include <wx/wfstream.h>
 
+#include "core/TextFile.h"
+#include "core/platform/Paths.h"
 #include "core/platform/linux/AutostartExec.h"
 
 namespace platform
@@ -22,17 +21,18 @@ namespace
 
 wxString AutostartDir()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return wxString::FromUTF8(config) + "/autostart";
-    const char* home = std::getenv("HOME");
-    return wxString::FromUTF8(home ? home : "") + "/.config/autostart";
+    return GetUserConfigBase() + "/autostart";
 }
 
 Result EntryPath(const wxString& name, wxString& path)
 {
     if (name.empty() || name.find('/') != wxString::npos || name.StartsWith("."))
         return Result::Fail(wxString::Format("\"%s\" cannot name an autostart entry.", name));
+    // Without a home folder the entry would go to a folder at the root of the file system.
+    if (GetUserConfigBase().empty())
+        return Result::Fail(wxString::Format(
+            "The autostart entry \"%s\" has no place: neither XDG_CONFIG_HOME nor HOME names a folder.",
+            name));
     path = AutostartDir() + "/" + name + ".desktop";
     return Result::Ok();
 }
@@ -213,11 +213,11 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
          << "X-KDE-autostart-phase=2\n";
 
     // Written beside the old entry and renamed over it: a log-on never meets half a file.
-    errno = 0;
-    wxTempFile file(path);
-    if (!file.IsOpened() || !file.Write(text, wxConvUTF8) || !file.Commit())
-        return Result::Fail(wxString::Format("Cannot write the autostart entry \"%s\": %s", path,
-                                             std::strerror(errno ? errno : EIO)));
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    const Result written = WriteFileAtomic(path, bytes.data(), bytes.length());
+    if (!written)
+        return Result::Fail(
+            wxString::Format("Cannot write the autostart entry \"%s\": %s", name, written.GetMessage()));
     return Result::Ok();
 }
 
@@ -227,7 +227,7 @@ Result DeleteAutostartEntry(const wxString& name)
     const Result named = EntryPath(name, path);
     if (!named)
         return named;
-    if (unlink(path.utf8_str()) != 0 && errno != ENOENT)
+    if (unlink(path.fn_str()) != 0 && errno != ENOENT)
         return Result::Fail(
             wxString::Format("Cannot remove the autostart entry \"%s\": %s", path, std::strerror(errno)));
     return Result::Ok();
@@ -236,11 +236,14 @@ Result DeleteAutostartEntry(const wxString& name)
 bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)
 {
     wxString path;
-    if (!EntryPath(name, path) || !wxFileName::FileExists(path))
+    if (!EntryPath(name, path))
         return false;
-    wxFFile file(path, "rb");
-    wxString text;
-    if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+    std::string bytes;
+    bool absent = false;
+    if (!ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent))
+        return false;
+    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty())
         return false;
 
     bool inEntry = false;

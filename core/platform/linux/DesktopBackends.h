@@ -190,6 +190,11 @@ std::vector<wxString> BuildPcmanfmArguments(const wxString& backend, const wxStr
                                             const wxString& bitmapPath, Arrangement arrangement);
 Result SetLxqtWallpaper(const WallpaperRequest& request);
 Result SetLxdeWallpaper(const WallpaperRequest& request);
+/// Sets keys in one section ("[Desktop]") of the desktop program's INI-style settings file, line by
+/// line, so that everything else in it stays as its program wrote it. The file is replaced as every
+/// stored file is (TextFile.h's WriteFileAtomic), its folder made when missing.
+Result SetPcmanfmSettings(const wxString& path, const wxString& section,
+                          const std::vector<std::pair<wxString, wxString>>& values);
 
 // Any Wayland compositor with the layer-shell: a background client (swaybg) kept for the session.
 /// True when the compositor named by WAYLAND_DISPLAY offers zwlr_layer_shell_v1.

@@ -153,7 +153,7 @@ Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath
     if (!settings.IsOk())
         return settings.Finish();
 
-    const wxScopedCharBuffer fileName = bitmapPath.utf8_str();
+    const wxScopedCharBuffer fileName = bitmapPath.fn_str();
     wxString picture = bitmapPath;
     if (settings.Info().pictureIsUri)
     {

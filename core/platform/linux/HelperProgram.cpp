@@ -14,7 +14,7 @@ Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output)
         return Result::Fail("No program to run.");
     std::vector<std::string> args;
     for (const wxString& arg : argv)
-        args.push_back(std::string(arg.utf8_str()));
+        args.push_back(std::string(arg.fn_str()));
     std::vector<gchar*> cargs;
     for (std::string& arg : args)
         cargs.push_back(arg.data());

@@ -120,10 +120,18 @@ public:
     Record()
     {
         const wxString path = GetRuntimeDir() + kRecordName;
-        m_fd = open(path.utf8_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = open(path.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (m_fd < 0)
         {
             m_error = wxString::Format("its record \"%s\" cannot be opened: %s", path, std::strerror(errno));
+            return;
+        }
+        struct stat info;
+        if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            m_error = wxString::Format("its record \"%s\" is not a file", path);
+            close(m_fd);
+            m_fd = -1;
             return;
         }
         const auto until = Clock::now() + kLockWait;
@@ -229,7 +237,7 @@ pid_t StartBackground(const std::vector<wxString>& argv, int logFd, wxString& er
 {
     std::vector<std::string> args;
     for (const wxString& arg : argv)
-        args.push_back(std::string(arg.utf8_str()));
+        args.push_back(std::string(arg.fn_str()));
     std::vector<char*> cargs;
     for (std::string& arg : args)
         cargs.push_back(arg.data());
@@ -343,7 +351,7 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     record.Read(previous, previousStart);
 
     // An unnamed file that only the new swaybg keeps: its protocol traffic tells when it has drawn.
-    const int log = open(GetRuntimeDir().utf8_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int log = open(GetRuntimeDir().fn_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (log < 0)
         return Result::Fail(
             wxString::Format("cannot make a file in \"%s\": %s", GetRuntimeDir(), std::strerror(errno)));

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,12 +53,19 @@ struct Entry
 };
 
 // Lines of "<seconds since the epoch> <kind>". Links are never followed: the record is ours alone.
+// Anything but a file in its place (a named pipe would hold the open up) counts as no record.
 std::vector<Entry> ReadRecord(long long now)
 {
     std::vector<Entry> entries;
-    const int fd = open(RecordPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open(RecordPath().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return entries;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(fd);
+        return entries;
+    }
     std::FILE* file = fdopen(fd, "r");
     if (!file)
     {

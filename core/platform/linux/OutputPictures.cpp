@@ -39,7 +39,7 @@ bool IsPlainOutputName(const wxString& name)
 wxString PlainRuntimeDir()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const wxString dir = runtime ? wxString::FromUTF8(runtime) : wxString();
+    const wxString dir = runtime ? wxString(runtime, wxConvFile) : wxString();
     if (dir.empty() || dir[0] != '/')
         return wxString();
     for (const wxUniChar c : dir)
@@ -102,13 +102,13 @@ std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monit
 void RemoveOtherOutputPictures(const std::vector<OutputPicture>& inUse)
 {
     const wxString dir = PlainRuntimeDir();
-    DIR* folder = dir.empty() ? nullptr : opendir(dir.utf8_str());
+    DIR* folder = dir.empty() ? nullptr : opendir(dir.fn_str());
     if (!folder)
         return;
     std::vector<wxString> stale;
     while (const dirent* entry = readdir(folder))
     {
-        const wxString name = wxString::FromUTF8(entry->d_name);
+        const wxString name = wxString(entry->d_name, wxConvFile);
         if (!name.StartsWith(kOutputFilePrefix) || !name.EndsWith(".bmp"))
             continue;
         const wxString path = dir + "/" + name;
@@ -120,7 +120,7 @@ void RemoveOtherOutputPictures(const std::vector<OutputPicture>& inUse)
     }
     closedir(folder);
     for (const wxString& path : stale)
-        unlink(path.utf8_str());
+        unlink(path.fn_str());
 }
 
 } // namespace platform

@@ -4,18 +4,17 @@
 // colour that way, so for the centred arrangement they are handed the picture already centred on the
 // colour at the primary monitor's size, and the colour goes into the settings file for the next start.
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <glib.h>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
-#include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 #include <wx/tokenzr.h>
 
+#include "core/TextFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/linux/DesktopBackends.h"
 #include "core/platform/linux/DesktopWindow.h"
@@ -55,12 +54,28 @@ const Pcmanfm& Of(const wxString& backend)
 // The desktop has written its settings this long after it took the picture.
 constexpr std::chrono::seconds kSettingsWait(3);
 
+// The desktop's own settings are kept as its program wrote them: a byte that is not UTF-8 is held as
+// a private-use character that this conversion turns back into the same byte.
+const wxMBConvUTF8& LosslessUtf8()
+{
+    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conv;
+}
+
+// The settings file's text; fails with the reason alone, and `absent` set when there is no file.
+Result ReadSettingsText(const wxString& path, wxString& text, bool& absent)
+{
+    std::string bytes;
+    const Result read = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
+    text = read ? wxString(bytes.data(), LosslessUtf8(), bytes.size()) : wxString();
+    return read;
+}
+
 bool FileHasLine(const wxString& path, const wxString& line)
 {
     wxString text;
-    wxLogNull quiet;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+    bool absent = false;
+    if (!ReadSettingsText(path, text, absent))
         return false;
     return ("\n" + text + "\n").Contains("\n" + line + "\n");
 }
@@ -132,24 +147,58 @@ wxString ProfileOfProcess(long pid)
     return wxString();
 }
 
-wxString ConfigHome()
+Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& request)
 {
-    const wxString home = EnvValue("XDG_CONFIG_HOME");
-    return home.StartsWith("/") ? home : EnvValue("HOME") + "/.config";
+    const Pcmanfm& desktop = Of(backend);
+    // Its command line would start a desktop of its own when none runs; the person's session
+    // decides whether there is one.
+    long pid = 0;
+    if (!DesktopRunning(desktop, pid))
+        return Result::Fail(
+            wxString::Format("its desktop (\"%s --desktop\") is not running", desktop.program));
+    if (request.m_arrangement == Arrangement::Centre)
+    {
+        const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour);
+        if (!centred)
+            return centred;
+    }
+    wxString profile = ProfileOfProcess(pid);
+    if (!IsPlainProfile(profile))
+        profile = PcmanfmProfile(backend, EnvValue("DESKTOP_SESSION"));
+    const Result shown = RunHelperProgram(
+        BuildPcmanfmArguments(backend, profile, request.m_bitmapPath, request.m_arrangement));
+    if (!shown)
+        return shown;
+    // The running desktop writes its own settings when it takes the picture, but (pcmanfm-qt 1.2)
+    // with the arrangement it had before, and never the colour: the next log-on would show those.
+    // It writes after its command line has ended, so the file is set right once it names the picture.
+    const wxString file = GetUserConfigBase() + wxString::Format(desktop.settingsFile, profile);
+    const wxString written = wxString(desktop.wallpaperKey) + "=" + request.m_bitmapPath;
+    const auto until = std::chrono::steady_clock::now() + kSettingsWait;
+    while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Result stored = SetPcmanfmSettings(file, desktop.section,
+                                             {{desktop.modeKey, ArrangementModeName(request.m_arrangement)},
+                                              {desktop.colourKey, HexColour(request.m_colour)}});
+    if (!stored)
+        wxLogWarning(
+            "%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
+            desktop.displayName, stored.GetMessage());
+    return Result::Ok();
 }
 
-// Sets keys in one section of an INI-style settings file, line by line, so that everything else in it
-// (the Qt forms of other values among them) stays as its program wrote it.
-Result SetSettingsValues(const wxString& path, const wxString& section,
-                         const std::vector<std::pair<wxString, wxString>>& values)
+} // namespace
+
+Result SetPcmanfmSettings(const wxString& path, const wxString& section,
+                          const std::vector<std::pair<wxString, wxString>>& values)
 {
+    // The Qt forms of the other values stay as its program wrote them.
     wxString text;
-    if (wxFileExists(path))
-    {
-        wxFFile file(path, "rb");
-        if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
-            return Result::Fail(wxString::Format("its settings file \"%s\" cannot be read", path));
-    }
+    bool absent = false;
+    const Result read = ReadSettingsText(path, text, absent);
+    if (!read && !absent)
+        return Result::Fail(
+            wxString::Format("its settings file \"%s\" cannot be read: %s", path, read.GetMessage()));
     std::vector<wxString> lines;
     wxStringTokenizer split(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     while (split.HasMoreTokens())
@@ -196,58 +245,21 @@ Result SetSettingsValues(const wxString& path, const wxString& section,
     wxString out;
     for (const wxString& line : lines)
         out += line + "\n";
-    const wxString temporary = path + wxString::Format(".lumora-%d", static_cast<int>(getpid()));
-    wxFFile file(temporary, "wb");
-    const bool written = file.IsOpened() && file.Write(out, wxConvUTF8) && file.Close();
-    if (!written || rename(temporary.utf8_str(), path.utf8_str()) != 0)
+    // Its folder is missing until the desktop first saves its settings.
+    const wxString folder = wxFileName(path).GetPath();
     {
-        unlink(temporary.utf8_str());
-        return Result::Fail(wxString::Format("its settings file \"%s\" cannot be written", path));
+        wxLogNull noFrameworkMessages;
+        if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+            return Result::Fail(wxString::Format(
+                "its settings file \"%s\" cannot be written: its folder cannot be created", path));
     }
-    return Result::Ok();
-}
-
-Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& request)
-{
-    const Pcmanfm& desktop = Of(backend);
-    // Its command line would start a desktop of its own when none runs; the person's session
-    // decides whether there is one.
-    long pid = 0;
-    if (!DesktopRunning(desktop, pid))
+    const wxScopedCharBuffer bytes = out.mb_str(LosslessUtf8());
+    const Result written = WriteFileAtomic(path, bytes.data(), bytes.length());
+    if (!written)
         return Result::Fail(
-            wxString::Format("its desktop (\"%s --desktop\") is not running", desktop.program));
-    if (request.m_arrangement == Arrangement::Centre)
-    {
-        const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour);
-        if (!centred)
-            return centred;
-    }
-    wxString profile = ProfileOfProcess(pid);
-    if (!IsPlainProfile(profile))
-        profile = PcmanfmProfile(backend, EnvValue("DESKTOP_SESSION"));
-    const Result shown = RunHelperProgram(
-        BuildPcmanfmArguments(backend, profile, request.m_bitmapPath, request.m_arrangement));
-    if (!shown)
-        return shown;
-    // The running desktop writes its own settings when it takes the picture, but (pcmanfm-qt 1.2)
-    // with the arrangement it had before, and never the colour: the next log-on would show those.
-    // It writes after its command line has ended, so the file is set right once it names the picture.
-    const wxString file = ConfigHome() + wxString::Format(desktop.settingsFile, profile);
-    const wxString written = wxString(desktop.wallpaperKey) + "=" + request.m_bitmapPath;
-    const auto until = std::chrono::steady_clock::now() + kSettingsWait;
-    while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Result stored = SetSettingsValues(file, desktop.section,
-                                            {{desktop.modeKey, ArrangementModeName(request.m_arrangement)},
-                                             {desktop.colourKey, HexColour(request.m_colour)}});
-    if (!stored)
-        wxLogWarning(
-            "%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
-            desktop.displayName, stored.GetMessage());
+            wxString::Format("its settings file cannot be written: %s", written.GetMessage()));
     return Result::Ok();
 }
-
-} // namespace
 
 wxString PcmanfmProfile(const wxString& backend, const wxString& desktopSession)
 {

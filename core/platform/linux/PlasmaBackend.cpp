@@ -62,7 +62,7 @@ wxString JavaScriptStringLiteral(const wxString& text)
 wxString BuildPlasmaScript(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour)
 {
     wxString image = bitmapPath;
-    gchar* uri = g_filename_to_uri(bitmapPath.utf8_str(), nullptr, nullptr);
+    gchar* uri = g_filename_to_uri(bitmapPath.fn_str(), nullptr, nullptr);
     if (uri)
     {
         // A URI, so that '#' or '?' in a folder name is not read as a fragment or a query.

@@ -64,7 +64,7 @@ public:
     ChildArguments(const std::vector<wxString>& argv, const std::vector<wxString>& environment)
     {
         for (const wxString& arg : argv)
-            m_args.push_back(std::string(arg.utf8_str()));
+            m_args.push_back(std::string(arg.fn_str()));
         for (std::string& arg : m_args)
             m_cargs.push_back(arg.data());
         m_cargs.push_back(nullptr);

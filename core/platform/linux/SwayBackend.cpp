@@ -40,17 +40,17 @@ wxString InertLinkTo(const wxString& bitmapPath)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || runtime[0] != '/')
         return wxString();
-    const wxString linkPath = wxString::FromUTF8(runtime) + "/Lumora-wallpaper.bmp";
+    const wxString linkPath = wxString(runtime, wxConvFile) + "/Lumora-wallpaper.bmp";
     if (!IsInertForSway(linkPath))
         return wxString();
     const wxString temporary = linkPath + wxString::Format(".%d", static_cast<int>(getpid()));
-    unlink(temporary.utf8_str());
-    if (symlink(bitmapPath.utf8_str(), temporary.utf8_str()) != 0 ||
-        rename(temporary.utf8_str(), linkPath.utf8_str()) != 0)
+    unlink(temporary.fn_str());
+    if (symlink(bitmapPath.fn_str(), temporary.fn_str()) != 0 ||
+        rename(temporary.fn_str(), linkPath.fn_str()) != 0)
     {
-        wxLogError("Cannot link the wallpaper into \"%s\": %s", wxString::FromUTF8(runtime),
+        wxLogError("Cannot link the wallpaper into \"%s\": %s", wxString(runtime, wxConvFile),
                    std::strerror(errno));
-        unlink(temporary.utf8_str());
+        unlink(temporary.fn_str());
         return wxString();
     }
     return linkPath;

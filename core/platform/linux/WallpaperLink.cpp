@@ -35,7 +35,7 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
         suffix;
     const wxString linkPath = dir + "/" + name;
 
-    if (link(bitmapPath.utf8_str(), linkPath.utf8_str()) != 0)
+    if (link(bitmapPath.fn_str(), linkPath.fn_str()) != 0)
     {
         const int linkError = errno;
         // File systems without hard links still take a copy.
@@ -62,7 +62,7 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
             older.push_back(dir + "/" + other);
     }
     for (const wxString& path : older)
-        unlink(path.utf8_str());
+        unlink(path.fn_str());
     return linkPath;
 }
 

@@ -195,7 +195,8 @@ uint32_t Le32(const unsigned char* p)
 // cut short by another program while it is drawn must not end the process.
 bool ReadWholeFile(const wxString& path, std::vector<unsigned char>& bytes)
 {
-    const int fd = open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe in the bitmap's place is refused below, not waited on.
+    const int fd = open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status;

@@ -8,11 +8,21 @@
 namespace platform
 {
 
+void UseFileNameConversion()
+{
+    // File names are wide strings here: there is nothing to convert.
+}
+
 wxString GetUserDataBase()
 {
     wxString base;
     wxGetEnv("APPDATA", &base);
     return base;
+}
+
+wxString GetUserConfigBase()
+{
+    return GetUserDataBase();
 }
 
 wxString GetUserConfigDir()

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -72,6 +73,14 @@ int LockWithinLimit(int fd)
     }
 }
 
+wxString LockOpenError(int error)
+{
+    // What O_NOFOLLOW reports for a link at the name.
+    if (error == ELOOP)
+        return "it is a link, and a lock is never taken through one";
+    return std::strerror(error);
+}
+
 } // namespace
 
 FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
@@ -91,10 +100,20 @@ FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
         wxLogNull noFrameworkMessages;
         wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     }
-    const int fd = open(lockPath.fn_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Never through a link: one planted at the name would have the lock file made wherever it leads.
+    // Nor waiting: a named pipe there would hold the program up at the open.
+    const int fd =
+        open(lockPath.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    struct stat info;
+    const wxString refusal = fd < 0                   ? LockOpenError(errno)
+                             : fstat(fd, &info) != 0  ? wxString(std::strerror(errno))
+                             : !S_ISREG(info.st_mode) ? wxString("it is not a file")
+                                                      : wxString();
+    if (!refusal.empty())
     {
-        m_error = wxString::Format("Cannot open the lock file \"%s\": %s.", lockPath, std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
+        m_error = wxString::Format("Cannot open the lock file \"%s\": %s.", lockPath, refusal);
         HeldLocks().erase(m_path);
         return;
     }

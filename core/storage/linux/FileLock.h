@@ -11,10 +11,10 @@ namespace storage
 class FileLock
 {
 public:
-    /// Takes the lock on `lockPath` (created, with its folder, when missing), waiting a few seconds at
-    /// most for another holder; once such a wait has run out in this process, later locks are only
-    /// tried. Locks on the same path nest inside one process instead of waiting for themselves; other
-    /// threads of the process wait like other processes.
+    /// Takes the lock on `lockPath` (created, with its folder, when missing; a link or anything but a
+    /// file at that name is refused), waiting a few seconds at most for another holder; once such a wait has
+    /// run out in this process, later locks are only tried. Locks on the same path nest inside one process
+    /// instead of waiting for themselves; other threads of the process wait like other processes.
     explicit FileLock(const wxString& lockPath);
     ~FileLock();
     FileLock(const FileLock&) = delete;

@@ -3,12 +3,8 @@
 // file and a rename: a reader never sees half a file, so reading needs no lock.
 #include "core/storage/Store.h"
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <wx/file.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -45,66 +41,40 @@ wxString Describe(Place place, const wxString& path)
         place == Place::Settings ? "The settings file \"%s\"" : "The desktop record \"%s\"", path);
 }
 
-enum class FileState
+// Text is UTF-8, but a byte that is not (a line a person wrote in Latin-1) must come back exactly as
+// it was when the file is written again: such bytes are held as private-use characters that this
+// conversion turns back into the same bytes.
+const wxMBConvUTF8& LosslessUtf8()
 {
-    Absent,
-    Read,
-    Unreadable
+    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conv;
+}
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// The file as read: its parsed values, and whether it began with a byte-order mark, which a change
+// keeps.
+struct ParsedFile
+{
+    std::unique_ptr<wxFileConfig> config;
+    bool marked = false;
 };
 
-// The whole file as bytes. An absent file (a dangling link, or a file where a folder of its path
-// belongs, included) is no failure; anything else that keeps it from being read is, with errno set.
-FileState ReadWholeFile(const wxString& path, std::string& bytes)
+// A malformed line is skipped, as the framework's parser does, without a message: the parser also
+// asserts on some (an empty key), which must not reach a person.
+ParsedFile Parse(const std::string& bytes)
 {
-    bytes.clear();
-    struct stat info;
-    if (stat(path.fn_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Absent : FileState::Unreadable;
-    if (S_ISDIR(info.st_mode))
-    {
-        errno = EISDIR;
-        return FileState::Unreadable;
-    }
-    wxLogNull noFrameworkMessages;
-    errno = 0;
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return FileState::Unreadable;
-    char buffer[16384];
-    for (;;)
-    {
-        const ssize_t got = file.Read(buffer, sizeof buffer);
-        if (got == wxInvalidOffset)
-        {
-            if (!errno)
-                errno = EIO;
-            return FileState::Unreadable;
-        }
-        if (got == 0)
-            return FileState::Read;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-wxString ReasonText(int error)
-{
-    if (error == EISDIR)
-        return "a folder has its name";
-    return wxString::FromUTF8(std::strerror(error ? error : EIO));
-}
-
-// The parsed file. A malformed line is skipped, as the framework's parser does, without a message:
-// the parser also asserts on some (an empty key), which must not reach a person.
-std::unique_ptr<wxFileConfig> Parse(const std::string& bytes)
-{
+    ParsedFile parsed;
+    parsed.marked = bytes.compare(0, 3, kUtf8Mark) == 0;
+    const size_t start = parsed.marked ? 3 : 0;
     wxLogNull parserMessages;
     const wxAssertHandler_t assertHandler = wxSetAssertHandler(nullptr);
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    auto config = std::make_unique<wxFileConfig>(in);
+    wxMemoryInputStream in(bytes.data() + start, bytes.size() - start);
+    parsed.config = std::make_unique<wxFileConfig>(in, LosslessUtf8());
     wxSetAssertHandler(assertHandler);
     // A stored path may contain '$'; it is kept as it is.
-    config->SetExpandEnvVars(false);
-    return config;
+    parsed.config->SetExpandEnvVars(false);
+    return parsed;
 }
 
 class FileValues : public StoredValues
@@ -153,13 +123,14 @@ Result Read(Place place, const ValuesReader& read)
 {
     const wxString path = PlaceFilePath(place);
     std::string bytes;
-    const FileState state = ReadWholeFile(path, bytes);
-    if (state == FileState::Unreadable)
+    bool absent = false;
+    const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
+    if (!loaded && !absent)
         return Result::Fail(
-            wxString::Format("%s cannot be read: %s.", Describe(place, path), ReasonText(errno)));
-    const std::unique_ptr<wxFileConfig> config = Parse(bytes);
-    config->SetPath(GroupOf(place));
-    FileValues values(*config, state == FileState::Read);
+            wxString::Format("%s cannot be read: %s.", Describe(place, path), loaded.GetMessage()));
+    const ParsedFile parsed = Parse(bytes);
+    parsed.config->SetPath(GroupOf(place));
+    FileValues values(*parsed.config, !absent);
     read(values);
     return Result::Ok();
 }
@@ -180,20 +151,23 @@ Result Change(Place place, const ValuesChanger& change)
             wxString::Format("%s was not changed: %s", Describe(place, path), lock.GetError()));
 
     std::string bytes;
-    const FileState state = ReadWholeFile(path, bytes);
-    if (state == FileState::Unreadable)
+    bool absent = false;
+    const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
+    if (!loaded && !absent)
         return Result::Fail(
             wxString::Format("%s was not changed: it cannot be read (%s), so the values in it are not known.",
-                             Describe(place, path), ReasonText(errno)));
-    const std::unique_ptr<wxFileConfig> config = Parse(bytes);
-    config->SetPath(GroupOf(place));
-    FileValues values(*config, state == FileState::Read);
+                             Describe(place, path), loaded.GetMessage()));
+    const ParsedFile parsed = Parse(bytes);
+    parsed.config->SetPath(GroupOf(place));
+    FileValues values(*parsed.config, !absent);
     const Result changed = change(values);
     if (!changed || !values.IsChanged())
         return changed;
 
     wxMemoryOutputStream out;
-    if (!config->Save(out))
+    if (parsed.marked)
+        out.Write(kUtf8Mark, 3);
+    if (!parsed.config->Save(out, LosslessUtf8()))
         return Result::Fail(
             wxString::Format("%s was not changed: its new text could not be made.", Describe(place, path)));
     std::string text(out.GetLength(), '\0');

@@ -1,0 +1,12 @@
+#include "core/platform/StoredFile.h"
+
+namespace platform
+{
+
+wxString TooLargeReason(wxFileOffset maxSize)
+{
+    return wxString::Format("it is larger than %lld MB, more than such a file ever holds",
+                            static_cast<long long>(maxSize >> 20));
+}
+
+} // namespace platform
