@@ -220,8 +220,9 @@ run_changer() {
 
 bitmap_size() { identify -format '%wx%h' "$BITMAP"; }
 
-# root_digest: a checksum of what the root window shows now.
-root_digest() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+# root_digest: a checksum of what the root window shows now: of its pixels alone, as xwd's header
+# holds bytes that differ from one dump of the same screen to the next (the pad of each colour).
+root_digest() { xwd -root -silent -display "$DISPLAY" | convert xwd:- -depth 8 rgb:- | md5sum; }
 LIME="0 255 0"
 BLUE="0 0 255"
 ORANGE="255 128 0"
