@@ -25,6 +25,9 @@ using Args = std::vector<std::string>;
 namespace
 {
 
+// A bitmap centred on black, as a change hands it to the desktop.
+const platform::DesktopValues kCentred{"/w.bmp", "0", "0", "0 0 0"};
+
 const std::string kHostileName =
     "My \"Pictures\" 'x' $HOME; touch PWNED `touch PWNED` $(touch PWNED) a,b #1 \\ Ünïcödé ✓";
 
@@ -155,7 +158,7 @@ TEST(XfceBackend, AFailingHelperIsReported)
               "echo 'Property \"/backdrop\" cannot be set: permission denied' >&2\nexit 1\n",
               true);
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "xfce");
-    result = platform::SetDesktopWallpaper("/w.bmp");
+    result = platform::SetDesktopWallpaper(kCentred);
     EXPECT_EQ(result.GetMessage(), "XFCE did not take the wallpaper: \"xfconf-query\" failed: Property "
                                    "\"/backdrop\" cannot be set: permission denied");
 }
@@ -167,13 +170,13 @@ TEST(SwayBackend, AFailingSwaymsgIsReportedWithSwaysReason)
     WriteFile(home.Root() + "/bin/swaymsg",
               "#!/bin/sh\necho 'Error: Unable to connect to sway' >&2\nexit 2\n", true);
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "sway");
-    const Result result = platform::SetDesktopWallpaper("/w.bmp");
+    const Result result = platform::SetDesktopWallpaper(kCentred);
     EXPECT_EQ(result.GetMessage(),
               "sway did not take the wallpaper: \"swaymsg\" failed: Error: Unable to connect "
               "to sway");
     // A missing swaymsg is a failure too, not a silent nothing.
     ScopedEnv path("PATH", home.Root() + "/nowhere");
-    EXPECT_TRUE(platform::SetDesktopWallpaper("/w.bmp").GetMessage().StartsWith(
+    EXPECT_TRUE(platform::SetDesktopWallpaper(kCentred).GetMessage().StartsWith(
         "sway did not take the wallpaper: cannot run \"swaymsg\""));
 }
 
@@ -448,7 +451,7 @@ TEST(PlasmaBackend, AnErrorFromTheShellIsAFailure)
     FakePlasmaShell shell(home, "Error: Widgets are locked\n");
     ASSERT_TRUE(shell.IsReady());
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "kde");
-    const Result result = platform::SetDesktopWallpaper("/w.bmp");
+    const Result result = platform::SetDesktopWallpaper(kCentred);
     EXPECT_EQ(result.GetMessage(),
               "KDE Plasma did not take the wallpaper: its shell reported: Error: Widgets are locked");
 }
