@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     // Answered before anything starts: no lock taken, no display needed.
     if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
         return *status;
+    program_info::OpenMissingStandardDescriptors();
     const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().utf8_str()), kInstanceName);
     if (instance.IsAnotherRunning())
         return 0;
