@@ -3,7 +3,8 @@
 // layer-shell. The changer ends after one change, so one swaybg is kept for the session: each change
 // starts a new one, waits until it has drawn on every output, and only then ends the previous one, so
 // no frame shows the desktop without a wallpaper. A record in the runtime folder names the one to
-// end, and a process is ended only when it is still the very swaybg that a change started.
+// end, one record for each Wayland display (two sessions of one user share the runtime folder), and
+// a process is ended only when it is still the very swaybg that a change started.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -38,7 +39,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr char kLayerShell[] = "zwlr_layer_shell_v1";
-constexpr char kRecordName[] = "/Lumora-background.pid";
+constexpr char kRecordPrefix[] = "/Lumora-background-";
+// Longer display names (a full socket path may be) are named by their digest instead.
+constexpr size_t kLongestRecordName = 96;
 constexpr char kProgram[] = "swaybg";
 // Loading a large picture and drawing it on a few outputs takes well under a second; a compositor
 // that has not shown it after this long will not.
@@ -113,13 +116,42 @@ bool IsOurs(pid_t pid, unsigned long long startTime)
     return named;
 }
 
+// The file that names the swaybg of the session's Wayland display, WAYLAND_DISPLAY (a socket name in
+// the runtime folder, or a full path) as a plain file name: other bytes as %XX.
+wxString RecordPath()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    // The name the client library itself falls back to.
+    const std::string name = display && display[0] ? display : "wayland-0";
+    std::string plain;
+    for (const unsigned char c : name)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+            c == '_' || c == '-')
+            plain += static_cast<char>(c);
+        else
+        {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            plain += escaped;
+        }
+    }
+    if (plain.size() > kLongestRecordName)
+    {
+        gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, name.c_str(), -1);
+        plain = digest;
+        g_free(digest);
+    }
+    return GetRuntimeDir() + kRecordPrefix + wxString::FromUTF8(plain.c_str()) + ".pid";
+}
+
 // The record of the running swaybg, locked for one change at a time.
 class Record
 {
 public:
     Record()
     {
-        const wxString path = GetRuntimeDir() + kRecordName;
+        const wxString path = RecordPath();
         m_fd = open(path.utf8_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0)
         {
