@@ -71,6 +71,19 @@ if command -v dunst >/dev/null && command -v dunstctl >/dev/null; then
   check "notification: four failures of one kind shown once" test "$(history 'names no picture file')" = 1
   check "notification: the record replaced the planted link" test ! -L "$XDG_RUNTIME_DIR/Lumora-notified"
   check "notification: the link's target untouched" test "$(cat "$T/victim")" = "keep me"
+  # Ten changers failing at the same moment (an interval change, a button and the log-on entry at
+  # once, say) take their turns at the record: one notice.
+  rm -f "$XDG_RUNTIME_DIR/Lumora-notified"
+  queue "$T/unplugged/ten.png"
+  changers=()
+  for n in $(seq 10); do
+    "$CHANGER" --next 2>"$T/ten$n.err" &
+    changers+=($!)
+  done
+  for pid in "${changers[@]}"; do wait "$pid" || true; done
+  dunstctl close-all
+  shown=$(history 'names no picture file')
+  check "notification: ten failures at once shown once (the first four's and $((shown - 1)))" test "$shown" = 2
   queue "$GOOD" "$PICTURE"
   run notify1 LUMORA_DESKTOP_BACKEND=sway PATH="$T/bin:$PATH"
   run notify2 LUMORA_DESKTOP_BACKEND=sway PATH="$T/bin:$PATH"
