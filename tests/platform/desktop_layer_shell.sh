@@ -115,7 +115,7 @@ set +e; "${AS_USER[@]}" env WAYLAND_DISPLAY=wayland-2 "$LUMORA_BIN_DIR/LMRChange
 check "second session: the changer succeeds ($(cat "$T/second.err"))" test $rc -eq 0
 check "second session: its picture shows" \
   eval '(export WAYLAND_DISPLAY=wayland-2; wait_for 10 shows "10 10 LIME" "1270 710 BLUE")'
-check "first session: its swaybg still runs" kill -0 "$first"
+check "first session: its swaybg still runs" eval '[[ "$(ps -o stat= -p "$first")" == [^Z]* ]]'
 check "first session: its picture still shows" shows "10 10 RED" "3000 700 RED"
 check "each session has its own record" test -s "$XDG_RUNTIME_DIR/Lumora-background-wayland-2.pid" -a \
   "$(cut -d' ' -f1 "$XDG_RUNTIME_DIR/Lumora-background-wayland-1.pid")" = "$first"
