@@ -14,9 +14,9 @@ PICTURE=$(quadrants second.png 640x480)
 queue "$GOOD" "$PICTURE"
 set_index 0
 
-# stranger GEOMETRY: a window of xeyes, made a desktop window, at that place.
+# stranger GEOMETRY [OPTION...]: a window of xeyes, made a desktop window, at that place.
 stranger() {
-  spawn xeyes -geometry "$1"
+  spawn xeyes -geometry "$@"
   wait_for 10 xdotool search --class XEyes >/dev/null
   STRANGER=$(xdotool search --class XEyes | head -1)
   xprop -id "$STRANGER" -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_DESKTOP
@@ -30,9 +30,10 @@ check "covered: the message names the program and how to choose a backend" \
 check "covered: the position did not move" test "$(stored_index)" = 0
 xwd -root -silent | convert xwd:- "${LUMORA_SCREENSHOTS:-$T}/desktop-covered-root.png"
 
-# One row short of the monitor (or short of a panel) it still hides the root window: the same failure.
+# One row short of the monitor, border and all (or short of a panel), it still hides the root window:
+# the same failure.
 kill "${PIDS[-1]}"; wait "${PIDS[-1]}" 2>/dev/null || true
-stranger 1280x799+0+0
+stranger 1280x799+0+0 -bw 0
 set +e; "$CHANGER" --next 2>"$T/short.err"; rc=$?; set -e
 check "a row short: status 1 ($(cat "$T/short.err"))" test $rc -eq 1
 check "a row short: the message names the program" grep -q 'the desktop window of "XEyes" covers' "$T/short.err"
