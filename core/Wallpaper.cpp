@@ -160,8 +160,7 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     // Written once, now that the desktop shows the picture: "Wallpaper" names what it shows.
     const Result recorded = platform::RecordDesktopValues(values);
     if (!recorded)
-        return Result::Fail("The new wallpaper is on the screen, but it could not be recorded, so Lumora "
-                            "still names the one before: " +
+        return Result::Fail("The new wallpaper is on the screen, but its record could not be written: " +
                                 recorded.GetMessage(),
                             FailureKind::Storage);
     return coloured;

@@ -48,10 +48,20 @@ bool DesktopKeyExists(DesktopKey key)
 DesktopValues ReadDesktopValues()
 {
     DesktopValues values;
-    GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, values.m_wallpaper);
-    GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, values.m_wallpaperStyle);
-    GetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, values.m_tileWallpaper);
-    GetDesktopValue(DesktopKey::Colors, stored_key::kBackground, values.m_background);
+    const Result desktop =
+        storage::Read(storage::Place::DesktopValues,
+                      [&values](const storage::StoredValues& stored)
+                      {
+                          stored.ReadText(stored_key::kWallpaper, values.m_wallpaper);
+                          stored.ReadText(stored_key::kWallpaperStyle, values.m_wallpaperStyle);
+                          stored.ReadText(stored_key::kTileWallpaper, values.m_tileWallpaper);
+                      });
+    const Result colors =
+        storage::Read(storage::Place::DesktopColors, [&values](const storage::StoredValues& stored)
+                      { stored.ReadText(stored_key::kBackground, values.m_background); });
+    // What could not be read counts as absent: a redraw then shows the bitmap centred on black.
+    if (!desktop || !colors)
+        return DesktopValues();
     return values;
 }
 

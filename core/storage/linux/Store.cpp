@@ -154,6 +154,31 @@ private:
     bool m_changed = false;
 };
 
+} // namespace
+
+wxString PlaceFilePath(Place place)
+{
+    return platform::GetUserConfigDir() + "/" +
+           (place == Place::Settings ? wxString(kAppName) + ".conf" : wxString("desktop.conf"));
+}
+
+Result Read(Place place, const ValuesReader& read)
+{
+    const wxString path = PlaceFilePath(place);
+    std::string bytes;
+    const FileState state = ReadWholeFile(path, bytes);
+    if (state == FileState::Unreadable)
+        return Result::Fail(
+            wxString::Format("%s cannot be read: %s.", Describe(place, path), ReasonText(errno)));
+    const std::unique_ptr<wxFileConfig> config = Parse(bytes);
+    const FileValues values(*config, place, state == FileState::Read);
+    read(values);
+    return Result::Ok();
+}
+
+namespace
+{
+
 // The file that holds the place, changed under its lock: read afresh, changed by `change` (which
 // says whether it changed anything) and written back in one step.
 using FileChanger = std::function<Result(wxFileConfig& config, bool exists, bool& changed)>;
@@ -199,26 +224,6 @@ Result ChangeFile(Place place, const FileChanger& change)
 }
 
 } // namespace
-
-wxString PlaceFilePath(Place place)
-{
-    return platform::GetUserConfigDir() + "/" +
-           (place == Place::Settings ? wxString(kAppName) + ".conf" : wxString("desktop.conf"));
-}
-
-Result Read(Place place, const ValuesReader& read)
-{
-    const wxString path = PlaceFilePath(place);
-    std::string bytes;
-    const FileState state = ReadWholeFile(path, bytes);
-    if (state == FileState::Unreadable)
-        return Result::Fail(
-            wxString::Format("%s cannot be read: %s.", Describe(place, path), ReasonText(errno)));
-    const std::unique_ptr<wxFileConfig> config = Parse(bytes);
-    const FileValues values(*config, place, state == FileState::Read);
-    read(values);
-    return Result::Ok();
-}
 
 Result Change(Place place, const ValuesChanger& change)
 {
