@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -200,6 +201,29 @@ TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
         EXPECT_EQ(calls[i],
                   (Args{"--", "output", "*", "bg", "/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
                         cases[i].mode, "#0080ff"}));
+}
+
+// What a session keeps in the runtime folder is named after its Wayland display: a plain name as it
+// is, anything else (a full socket path) by a digest, distinct for distinct displays.
+TEST(WaylandSessions, EachDisplayHasAPlainTagOfItsOwn)
+{
+    {
+        ScopedEnv display("WAYLAND_DISPLAY", "wayland-1");
+        EXPECT_EQ(platform::WaylandDisplayTag(), "wayland-1");
+    }
+    {
+        ScopedEnv display("WAYLAND_DISPLAY", "");
+        EXPECT_EQ(platform::WaylandDisplayTag(), "wayland-0");
+    }
+    std::set<std::string> tags;
+    for (const char* name :
+         {"/run/user/1000/wayland-1", "/run/user/1000/wayland-2", "../wayland-1", "way land"})
+    {
+        ScopedEnv display("WAYLAND_DISPLAY", name);
+        const wxString tag = platform::WaylandDisplayTag();
+        EXPECT_TRUE(platform::IsPlainName(tag)) << name << ": " << tag;
+        EXPECT_TRUE(tags.insert(std::string(tag.utf8_str())).second) << name;
+    }
 }
 
 TEST(SwayBackend, OutputsWithAPictureOfTheirOwnComeAfterTheWildcard)

@@ -119,4 +119,6 @@ check "first session: its swaybg still runs" eval '[[ "$(ps -o stat= -p "$first"
 check "first session: its picture still shows" shows "10 10 RED" "3000 700 RED"
 check "each session has its own record" test -s "$XDG_RUNTIME_DIR/Lumora-background-wayland-2.pid" -a \
   "$(cut -d' ' -f1 "$XDG_RUNTIME_DIR/Lumora-background-wayland-1.pid")" = "$first"
+check "the first session's picture for its larger output stays" \
+  test -s "$XDG_RUNTIME_DIR/Lumora-output-wayland-1-2560x1440.bmp"
 finish

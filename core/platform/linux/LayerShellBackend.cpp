@@ -40,8 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kLayerShell[] = "zwlr_layer_shell_v1";
 constexpr char kRecordPrefix[] = "/Lumora-background-";
-// Longer display names (a full socket path may be) are named by their digest instead.
-constexpr size_t kLongestRecordName = 96;
 constexpr char kProgram[] = "swaybg";
 // Loading a large picture and drawing it on a few outputs takes well under a second; a compositor
 // that has not shown it after this long will not.
@@ -116,33 +114,10 @@ bool IsOurs(pid_t pid, unsigned long long startTime)
     return named;
 }
 
-// The file that names the swaybg of the session's Wayland display, WAYLAND_DISPLAY (a socket name in
-// the runtime folder, or a full path) as a plain file name: other bytes as %XX.
+// The file that names the swaybg of the session's Wayland display.
 wxString RecordPath()
 {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    // The name the client library itself falls back to.
-    const std::string name = display && display[0] ? display : "wayland-0";
-    std::string plain;
-    for (const unsigned char c : name)
-    {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-            c == '_' || c == '-')
-            plain += static_cast<char>(c);
-        else
-        {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            plain += escaped;
-        }
-    }
-    if (plain.size() > kLongestRecordName)
-    {
-        gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, name.c_str(), -1);
-        plain = digest;
-        g_free(digest);
-    }
-    return GetRuntimeDir() + kRecordPrefix + wxString::FromUTF8(plain.c_str()) + ".pid";
+    return GetRuntimeDir() + kRecordPrefix + WaylandDisplayTag() + ".pid";
 }
 
 // The record of the running swaybg, locked for one change at a time.
