@@ -16,6 +16,7 @@ wxSize GetNeededSizeForMonitors(const wxSize& trueSize, const std::vector<wxSize
 
 /// For Scale and Cover, a fitter that makes the picture anew for any monitor size from the picture
 /// itself (trueSize being its size before any reduced decoding); none for the other styles, whose
-/// bitmap is the picture unscaled and serves every monitor.
+/// bitmap is the picture unscaled and serves every monitor. A picture it makes may keep transparency,
+/// which no desktop shows: every monitor shows the colour values, as the bitmap does.
 platform::MonitorFitter MakeMonitorFitter(const PixelImage& picture, const wxSize& trueSize,
                                           WallpaperStyle style, bool highQuality);

@@ -33,6 +33,12 @@ std::optional<std::string> InfoAnswer(int argc, const char* const* argv, std::st
 /// False when the text could not be written, or there is nowhere to write it.
 bool WriteToStandardOutput(std::string_view text);
 
+/// Opens the null device on whichever of the standard input, output and error descriptors (0, 1, 2)
+/// the program was started without (`LMRChanger --next 2>&-`). Otherwise the next file or connection
+/// the program opens takes the free number, and a message meant for standard error goes into it:
+/// into the X server's socket, say, which then waits for the rest of a request that never comes.
+void OpenMissingStandardDescriptors();
+
 /// When the arguments ask for help or the version, writes the answer to the standard output and
 /// returns the exit status: 0, or 1 when the text could not be written. Otherwise returns nothing
 /// and the program goes on as usual.

@@ -13,7 +13,6 @@
 #include "core/TextFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Screen.h"
-#include "core/storage/StoredKeys.h"
 
 Result RenderWallpaper(PixelImage picture, const wxString& bitmapPath, WallpaperStyle style, bool highQuality,
                        const wxSize& screenSize)
@@ -81,6 +80,10 @@ platform::WallpaperPixels RenderedBitmap::Pixels() const
     return pixels;
 }
 
+const char* const kUnrecordedMessage =
+    "The wallpaper was not changed, and the screen shows the one it showed before: its record cannot be "
+    "written. ";
+
 wxString GetColourText(const RgbColour& colour)
 {
     return wxString::Format("%d %d %d", colour.Red(), colour.Green(), colour.Blue());
@@ -127,34 +130,38 @@ RgbColour ParseBackgroundColour(const wxString& text)
     return RgbColour();
 }
 
+platform::DesktopValues DesktopValuesFor(const wxString& bitmapPath, WallpaperStyle style,
+                                         const RgbColour& colour)
+{
+    platform::DesktopValues values;
+    values.m_wallpaper = bitmapPath;
+    values.m_wallpaperStyle = style == WallpaperStyle::Stretch ? "2" : "0";
+    values.m_tileWallpaper = style == WallpaperStyle::Tile ? "1" : "0";
+    values.m_background = GetColourText(colour);
+    return values;
+}
+
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
                       const platform::MonitorFitter& fitter, const platform::WallpaperPixels& pixels)
 {
-    // Every step runs, in the desktop's own order, whatever the one before did. The person is told
-    // why the wallpaper was refused, or else of the first other step that failed.
-    wxString failure;
-    FailureKind failureKind = FailureKind::Other;
-    const auto note = [&failure, &failureKind](const Result& result)
-    {
-        if (!result && failure.empty())
-        {
-            failure = result.GetMessage();
-            failureKind = result.GetKind();
-        }
-    };
-    const auto record = [&note](platform::DesktopKey key, const char* name, const wxString& text)
-    { note(platform::SetDesktopValue(key, name, text).As(FailureKind::Storage)); };
+    // The record names what the desktop shows: one that could not take this wallpaper's values
+    // would leave the screen showing a picture that nothing names, so the desktop is not touched.
+    const Result recordable = platform::CheckDesktopRecord();
+    if (!recordable)
+        return Result::Fail(kUnrecordedMessage + recordable.GetMessage(), FailureKind::Storage);
+
     const RgbColour colour = ParseBackgroundColour(background);
-    note(platform::SetDesktopColour(colour).As(FailureKind::Desktop));
-    record(platform::DesktopKey::Colors, stored_key::kBackground, GetColourText(colour));
-    record(platform::DesktopKey::Desktop, stored_key::kWallpaperStyle,
-           style == WallpaperStyle::Stretch ? "2" : "0");
-    record(platform::DesktopKey::Desktop, stored_key::kTileWallpaper,
-           style == WallpaperStyle::Tile ? "1" : "0");
-    const Result shown = platform::SetDesktopWallpaper(bitmapPath, fitter, pixels);
-    // A wallpaper the desktop refused is not recorded: "Wallpaper" keeps naming what it shows.
+    const platform::DesktopValues values = DesktopValuesFor(bitmapPath, style, colour);
+    // The colour is the desktop's own setting, told at once; its failure is told after the rest.
+    const Result coloured = platform::SetDesktopColour(colour).As(FailureKind::Desktop);
+    const Result shown = platform::SetDesktopWallpaper(values, fitter, pixels);
     if (!shown)
         return shown.As(FailureKind::Desktop);
-    record(platform::DesktopKey::Desktop, stored_key::kWallpaper, bitmapPath);
-    return failure.empty() ? Result::Ok() : Result::Fail(failure, failureKind);
+    // Written once, now that the desktop shows the picture: "Wallpaper" names what it shows.
+    const Result recorded = platform::RecordDesktopValues(values);
+    if (!recorded)
+        return Result::Fail("The new wallpaper is on the screen, but its record could not be written: " +
+                                recorded.GetMessage(),
+                            FailureKind::Storage);
+    return coloured;
 }

@@ -44,10 +44,20 @@ wxString GetColourText(const RgbColour& colour);
 /// black when it is not such a colour.
 RgbColour ParseBackgroundColour(const wxString& text);
 
-/// Desktop colour, the style values and the wallpaper, in this order. "Wallpaper" is recorded only
-/// when the desktop took the bitmap, so that it always names what the desktop shows. Fails with a
-/// message naming the desktop and what failed when any step failed. Desktops that draw each monitor
-/// themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
+/// The desktop values of a wallpaper: the bitmap's path, the arrangement of the style ("WallpaperStyle"
+/// "2" for Stretch, "TileWallpaper" "1" for Tile, "0" otherwise) and the colour text.
+platform::DesktopValues DesktopValuesFor(const wxString& bitmapPath, WallpaperStyle style,
+                                         const RgbColour& colour);
+
+/// The beginning of the message of a change refused because the desktop record cannot be written.
+extern const char* const kUnrecordedMessage;
+
+/// Makes the bitmap the desktop wallpaper, arranged for the style on the background colour, and then
+/// records the four desktop values, once, so that they always name what the desktop shows. Fails
+/// before the desktop is touched when the record could not be written; fails with a message naming
+/// the desktop and what it refused when it did not take the wallpaper; and when the record could
+/// not be written after all, says that the screen shows the new wallpaper. Desktops that draw each
+/// monitor themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
 /// Pixels, when given, are the bitmap's own, for desktops that draw it themselves.
 Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
                       const platform::MonitorFitter& fitter = {},

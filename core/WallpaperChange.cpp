@@ -145,6 +145,12 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     if (!ready)
         return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
 
+    // A wallpaper that its record could not name is not shown; asked before the position moves, so
+    // that such a run leaves everything as it was.
+    const Result recordable = platform::CheckDesktopRecord();
+    if (!recordable)
+        return ChangeOutcome::Failed(kUnrecordedMessage + recordable.GetMessage(), FailureKind::Storage);
+
     // The position is stored before the desktop changes: a change whose position cannot be kept
     // would bring the same picture back at every run, so it does not happen at all.
     int position = -1;
@@ -211,7 +217,10 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     // picture that could not be shown is still a failure to tell, after the redraw.
     if (!wxFileExists(bitmapPath))
         return ChangeOutcome::Failed(failure, failureKind);
-    const Result redrawn = platform::SetDesktopWallpaper(bitmapPath);
+    // Drawn as recorded: the record names what the desktop showed before the monitors changed.
+    platform::DesktopValues recorded = platform::ReadDesktopValues();
+    recorded.m_wallpaper = bitmapPath;
+    const Result redrawn = platform::SetDesktopWallpaper(recorded);
     if (!redrawn)
         return failure.empty() ? ChangeOutcome::Failed(redrawn.As(FailureKind::Desktop))
                                : ChangeOutcome::Failed(failure, failureKind);

@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     // Answered before anything starts: no lock taken, no display needed.
     if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
         return *status;
+    program_info::OpenMissingStandardDescriptors();
     // The paths below come from the environment as bytes, which the file-name conversion keeps.
     platform::UseFileNameConversion();
     const agent::SingleInstance instance(std::string(platform::GetRuntimeDir().fn_str()), kInstanceName);

@@ -228,6 +228,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // Answered before anything starts: no mutex, no window.
     if (const std::optional<int> status = AnswerInfoRequest())
         return *status;
+    program_info::OpenMissingStandardDescriptors();
 
     // The handle stays open for the life of the process; a second agent only looks and leaves.
     CreateMutexW(nullptr, FALSE, kMutexName);

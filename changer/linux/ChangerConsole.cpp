@@ -10,6 +10,7 @@
 #include "changer/ChangerRun.h"
 #include "changer/linux/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
+#include "core/ProgramInfo.h"
 
 namespace
 {
@@ -25,6 +26,8 @@ void LogAssertFailure(const wxString& file, int line, const wxString& func, cons
 
 int main(int argc, char** argv)
 {
+    // Started by LMRChanger, which saw to these already; started on its own, it sees to them here.
+    program_info::OpenMissingStandardDescriptors();
     ChangerCommand command = ChangerCommand::Next;
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))

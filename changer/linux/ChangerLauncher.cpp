@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
+    program_info::OpenMissingStandardDescriptors();
     ChangerCommand command = ChangerCommand::Next;
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))

@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
+    program_info::OpenMissingStandardDescriptors();
     // Decided before the toolkit starts, so that it does not depend on a display being there.
     ChangerCommand command = ChangerCommand::Next;
     const char* argument = nullptr;

@@ -9,6 +9,7 @@ int main(int argc, char** argv)
 {
     if (const auto status = program_info::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
         return *status;
+    program_info::OpenMissingStandardDescriptors();
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(argc, argv);
 }

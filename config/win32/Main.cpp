@@ -11,6 +11,7 @@ extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, char*, int
 {
     if (const auto status = program_info::AnswerInfoRequest(__argc, __argv, "Lumora", kConfigUsage))
         return *status;
+    program_info::OpenMissingStandardDescriptors();
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(instance, previous, nullptr, show);
 }

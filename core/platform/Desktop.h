@@ -43,11 +43,13 @@ struct WallpaperPixels
 };
 
 /// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
-/// the "WallpaperStyle" and "TileWallpaper" values written just before say, on the background colour.
-/// Fails, naming the desktop and what went wrong, when the desktop did not take it. Desktops that draw
-/// each monitor themselves take a monitor's own picture from the fitter, when there is one (Scale and
-/// Cover); the others, and Windows, use the bitmap alone. Pixels, when given, are the bitmap's own.
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter = {},
+/// the values say, on their background colour: values.m_wallpaper names the bitmap. Where the desktop
+/// reads its arrangement from the desktop values (Windows), those two are written first; the record
+/// of the wallpaper is the caller's to write once the desktop has taken it. Fails, naming the desktop
+/// and what went wrong, when the desktop did not take it. Desktops that draw each monitor themselves
+/// take a monitor's own picture from the fitter, when there is one (Scale and Cover); the others, and
+/// Windows, use the bitmap alone. Pixels, when given, are the bitmap's own.
+Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter = {},
                            const WallpaperPixels& pixels = {});
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #include "core/storage/DesktopRecord.h"
 
+#include <wx/filename.h>
+
 #include "core/storage/Store.h"
+#include "core/storage/StoredKeys.h"
 
 namespace platform
 {
@@ -40,6 +43,60 @@ bool DesktopKeyExists(DesktopKey key)
     const Result read = storage::Read(PlaceOf(key), [&exists](const storage::StoredValues& values)
                                       { exists = values.Exists(); });
     return read && exists;
+}
+
+DesktopValues ReadDesktopValues()
+{
+    DesktopValues values;
+    const Result desktop =
+        storage::Read(storage::Place::DesktopValues,
+                      [&values](const storage::StoredValues& stored)
+                      {
+                          stored.ReadText(stored_key::kWallpaper, values.m_wallpaper);
+                          stored.ReadText(stored_key::kWallpaperStyle, values.m_wallpaperStyle);
+                          stored.ReadText(stored_key::kTileWallpaper, values.m_tileWallpaper);
+                      });
+    const Result colors =
+        storage::Read(storage::Place::DesktopColors, [&values](const storage::StoredValues& stored)
+                      { stored.ReadText(stored_key::kBackground, values.m_background); });
+    // What could not be read counts as absent: a redraw then shows the bitmap centred on black.
+    if (!desktop || !colors)
+        return DesktopValues();
+    return values;
+}
+
+Result CheckDesktopRecord()
+{
+    // A change that writes nothing takes the lock and reads the record as a real one would, and
+    // leaves it alone.
+    const Result readable = storage::ChangeDesktopRecord([](storage::StoredValues&, storage::StoredValues&)
+                                                         { return Result::Ok(); });
+    if (!readable)
+        return readable;
+    // The record is replaced by a new file beside it, which its folder must take.
+    const wxString path = storage::PlaceFilePath(storage::Place::DesktopValues);
+    if (path.empty())
+        return Result::Ok();
+    const wxString folder = wxFileName(path).GetPath();
+    if (!wxFileName::IsDirWritable(folder))
+        return Result::Fail(wxString::Format(
+            "The desktop record \"%s\" cannot be written: its folder does not let this user make files.",
+            path));
+    return Result::Ok();
+}
+
+Result RecordDesktopValues(const DesktopValues& values)
+{
+    return storage::ChangeDesktopRecord(
+        [&values](storage::StoredValues& desktop, storage::StoredValues& colors)
+        {
+            // In the desktop's own order: the colour, the arrangement, then the wallpaper.
+            colors.WriteText(stored_key::kBackground, values.m_background);
+            desktop.WriteText(stored_key::kWallpaperStyle, values.m_wallpaperStyle);
+            desktop.WriteText(stored_key::kTileWallpaper, values.m_tileWallpaper);
+            desktop.WriteText(stored_key::kWallpaper, values.m_wallpaper);
+            return Result::Ok();
+        });
 }
 
 } // namespace platform

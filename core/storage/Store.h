@@ -49,6 +49,7 @@ public:
 
 using ValuesReader = std::function<void(const StoredValues& values)>;
 using ValuesChanger = std::function<Result(StoredValues& values)>;
+using DesktopRecordChanger = std::function<Result(StoredValues& desktop, StoredValues& colors)>;
 
 /// Reads the place as it is now and hands its values to `read`. A place that does not exist yet reads
 /// as one without values; one that exists but cannot be read is a failure naming it and the reason,
@@ -61,6 +62,11 @@ Result Read(Place place, const ValuesReader& read);
 /// stay. When `change` fails, or the place cannot be read or written, nothing is written and the
 /// result says why. A change that writes nothing creates nothing.
 Result Change(Place place, const ValuesChanger& change);
+
+/// Changes both places of the desktop record (DesktopValues and DesktopColors) as one operation, as
+/// Change does for one: on Linux they share one file, which is read and written once under its lock,
+/// so that its values never name one wallpaper's path and another's arrangement.
+Result ChangeDesktopRecord(const DesktopRecordChanger& change);
 
 /// Linux: the full path of the file that holds the place. Empty on Windows.
 wxString PlaceFilePath(Place place);

@@ -54,7 +54,9 @@ check "bad arguments without a display: nothing said" test ! -s "$T/badargs.err"
 # picture, and is told once; the desktop refusing is another kind, told at once.
 if command -v dunst >/dev/null && command -v dunstctl >/dev/null; then
   start_session_bus
-  spawn dunst
+  # Equal notices are counted one by one, not stacked into one.
+  printf '[global]\n    stack_duplicates = false\n' >"$T/dunstrc"
+  spawn dunst -config "$T/dunstrc"
   wait_for 20 dunstctl is-paused
   history() { dunstctl history | tr -d '\n' | grep -o '"body" *: *{[^}]*}' | grep -c "$1" || true; }
   # The record is written without following links: one planted in its place is replaced, and the
@@ -71,6 +73,19 @@ if command -v dunst >/dev/null && command -v dunstctl >/dev/null; then
   check "notification: four failures of one kind shown once" test "$(history 'names no picture file')" = 1
   check "notification: the record replaced the planted link" test ! -L "$XDG_RUNTIME_DIR/Lumora-notified"
   check "notification: the link's target untouched" test "$(cat "$T/victim")" = "keep me"
+  # Ten changers failing at the same moment (an interval change, a button and the log-on entry at
+  # once, with no display to show a wallpaper on) take their turns at the record: one notice.
+  rm -f "$XDG_RUNTIME_DIR/Lumora-notified"
+  queue "$GOOD" "$PICTURE"
+  changers=()
+  for n in $(seq 10); do
+    env -u DISPLAY "$CHANGER" --next 2>"$T/ten$n.err" &
+    changers+=($!)
+  done
+  for pid in "${changers[@]}"; do wait "$pid" || true; done
+  dunstctl close-all
+  check "notification: ten failures at once shown once ($(history 'no display to show'))" \
+    test "$(history 'no display to show')" = 1
   queue "$GOOD" "$PICTURE"
   run notify1 LUMORA_DESKTOP_BACKEND=sway PATH="$T/bin:$PATH"
   run notify2 LUMORA_DESKTOP_BACKEND=sway PATH="$T/bin:$PATH"

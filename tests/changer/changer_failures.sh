@@ -1,4 +1,5 @@
-# A picture that cannot be used, or a bitmap that cannot be written, leaves everything as it was.
+# A picture that cannot be used, a bitmap that cannot be written, or a desktop record that cannot
+# be written leaves everything as it was.
 source "$LUMORA_TESTLIB"
 changer_home
 
@@ -39,5 +40,41 @@ unchanged "unwritable bitmap" "$LUMORA_DESKTOP_CONF"
 check "unwritable bitmap: message" grep -q "Could not write" "$T/err"
 check "unwritable bitmap: status 1" test $rc -eq 1
 rmdir "$BITMAP"
+mv "$T/old.bmp" "$BITMAP"
+
+# A desktop record that cannot be written (a folder in its place; its lock held by a stopped
+# program): the desktop is not touched, so it goes on showing what the record names, and nothing
+# else moves either. Tile on another colour: any drawing would show.
+SECOND=$(quadrants second.png 640x480)
+queue "$GOOD" "$SECOND"
+settings WallpaperStyle=1 TileSmallPictures=0 SmartCover=0 Background=#00FF00 WallpaperIndex=0
+SHOWS="the screen shows the one it showed before: its record cannot be written"
+mv "$LUMORA_DESKTOP_CONF" "$T/desktop.conf.saved"; mkdir "$LUMORA_DESKTOP_CONF"
+snapshot
+set +e; "$CHANGER" --next 2>"$T/err"; rc=$?; set -e
+check "record a folder: status 1" test $rc -eq 1
+check "record a folder: the message says what the screen shows ($(cat "$T/err"))" grep -q "$SHOWS" "$T/err"
+unchanged "record a folder" "$LUMORA_CONF" "$BITMAP"
+check "record a folder: the folder is left as it was" test -z "$(ls -A "$LUMORA_DESKTOP_CONF")"
+rmdir "$LUMORA_DESKTOP_CONF"; mv "$T/desktop.conf.saved" "$LUMORA_DESKTOP_CONF"
+
+spawn flock "$LUMORA_DESKTOP_CONF.lock" sleep 600
+holder=$!
+check "the record's lock is taken" wait_for 10 bash -c "! flock -n '$LUMORA_DESKTOP_CONF.lock' true"
+kill -STOP "$holder" $(pgrep -P "$holder") 2>/dev/null || true
+snapshot
+set +e; "$CHANGER" --next 2>"$T/err"; rc=$?; set -e
+kill -CONT "$holder" $(pgrep -P "$holder") 2>/dev/null || true
+kill "$holder" $(pgrep -P "$holder") 2>/dev/null || true
+check "record locked: status 1" test $rc -eq 1
+check "record locked: the message says what the screen shows and why ($(cat "$T/err"))" \
+  grep -q "$SHOWS.*held the lock file" "$T/err"
+unchanged "record locked" "$LUMORA_CONF" "$LUMORA_DESKTOP_CONF" "$BITMAP"
+
+# Free again: the change is made in the arrangement chosen, and recorded once it shows.
+wait_for 10 flock -n "$LUMORA_DESKTOP_CONF.lock" true
+check "record free again: the change is made" run_changer --next
+check "record free again: recorded as shown" test "$(desktop_values)" = "0/1/0 255 0"
+expect_pixels "record free again: the picture tiled from the corner" "10 10 LIME" "650 10 LIME" "330 10 BLUE"
 
 finish

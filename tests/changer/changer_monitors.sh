@@ -119,5 +119,21 @@ for style in 3 4; do
     "100 100 GREY" "1290 100 BLACK" "1291 100 WHITE" "3838 1439 BLACK" "3839 1439 WHITE"
 done
 
+# Transparency shows the same on every monitor, in both qualities: the bitmap has none, so each
+# monitor shows the colour values a transparent area holds (here red), as the primary one does.
+convert -size 800x600 xc:red -fill blue -draw "rectangle 400,0 799,599" -alpha set -channel A \
+  -fx "i<400?0:1" +channel "PNG32:$T/pics/half-clear.png"
+RED="255 0 0"
+monitors "*L 1920x1080+0+0" "R 2560x1440+1920+0"
+for quality in 0 1; do
+  settings Background=#FF8000 "HQResampling=$quality" WallpaperStyle=3 TileSmallPictures=0 SmartCover=0
+  queue "$T/pics/half-clear.png"
+  "$CHANGER" --next
+  check "Transparent half, quality $quality: the bitmap holds its colour values" \
+    test "$(convert "$BITMAP" -format '%[fx:round(255*p{300,540}.r)] %[fx:round(255*p{300,540}.b)]' info:)" = "255 0"
+  expect_pixels "Transparent half, quality $quality: the same pixels on both monitors" \
+    "500 540 RED" "2600 700 RED" "1500 540 BLUE" "3800 700 BLUE" "100 540 ORANGE" "2100 700 ORANGE"
+done
+
 xwd -root -silent | convert xwd:- "${SCREENSHOT:-/dev/null}" 2>/dev/null || true
 finish

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -5,6 +6,8 @@
 
 #include "core/platform/Desktop.h"
 #include "core/platform/linux/DesktopBackends.h"
+#include "core/platform/linux/DesktopWindow.h"
+#include "core/storage/Store.h"
 #include "core/storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,6 +54,66 @@ TEST(DesktopRecord, AnUnwritableRecordReportsFailure)
     WriteFile(home.ConfigHome() + "/Tandrel", "in the way");
     wxLogNull quiet;
     EXPECT_FALSE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, "/x.bmp"));
+}
+
+// The four values go into the record together, in one write of its file; a record that cannot be
+// written is found out before anything is shown, and is left as it was.
+TEST(DesktopRecord, TheFourValuesAreRecordedTogetherOrNotAtAll)
+{
+    TempHome home;
+    EXPECT_TRUE(platform::CheckDesktopRecord());
+    const platform::DesktopValues values{"/data/LMRWallpaper.bmp", "0", "1", "0 255 0"};
+    ASSERT_TRUE(platform::RecordDesktopValues(values));
+    const platform::DesktopValues read = platform::ReadDesktopValues();
+    EXPECT_EQ(read.m_wallpaper, values.m_wallpaper);
+    EXPECT_EQ(read.m_wallpaperStyle, "0");
+    EXPECT_EQ(read.m_tileWallpaper, "1");
+    EXPECT_EQ(read.m_background, "0 255 0");
+    const std::string file = std::string(storage::PlaceFilePath(storage::Place::DesktopValues).utf8_str());
+    EXPECT_EQ(ReadFile(file), "[Colors]\nBackground=0 255 0\n[Desktop]\nWallpaperStyle=0\nTileWallpaper=1\n"
+                              "Wallpaper=/data/LMRWallpaper.bmp\n");
+
+    // A folder where its lock file belongs: the lock cannot be taken (at once, unlike a held one).
+    const std::string lock = file + ".lock";
+    std::filesystem::remove(lock);
+    ASSERT_TRUE(std::filesystem::create_directory(lock));
+    const Result locked = platform::CheckDesktopRecord();
+    EXPECT_FALSE(locked);
+    EXPECT_TRUE(locked.GetMessage().Contains("desktop.conf.lock")) << locked.GetMessage();
+    EXPECT_FALSE(platform::RecordDesktopValues({"/other.bmp", "2", "0", "1 2 3"}));
+    std::filesystem::remove(lock);
+    EXPECT_EQ(platform::ReadDesktopValues().m_wallpaper, values.m_wallpaper);
+
+    // A folder where the record belongs.
+    std::filesystem::rename(file, file + ".saved");
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+    const Result folder = platform::CheckDesktopRecord();
+    EXPECT_FALSE(folder);
+    EXPECT_TRUE(folder.GetMessage().Contains("a folder has its name")) << folder.GetMessage();
+    EXPECT_TRUE(std::filesystem::is_empty(file));
+}
+
+TEST(DesktopWindow, CoversAMonitorWhenItHidesMostOfIt)
+{
+    const std::vector<wxRect> monitors{wxRect(0, 0, 1920, 1080), wxRect(1920, 0, 1280, 1024)};
+    const struct
+    {
+        wxRect window;
+        bool covers;
+    } cases[] = {
+        {wxRect(0, 0, 1920, 1080), true},     {wxRect(0, 0, 1920, 1079), true}, // a row short
+        {wxRect(0, 32, 1920, 1048), true},                                      // below a panel
+        {wxRect(-10, -10, 3300, 1100), true},                                   // beyond both
+        {wxRect(1920, 0, 1280, 768), true},   // three quarters of the second
+        {wxRect(1920, 0, 1280, 767), false},  // a row less than that
+        {wxRect(0, 0, 960, 1080), false},     // half
+        {wxRect(1000, 0, 1840, 1080), false}, // parts of both, most of neither
+        {wxRect(10, 10, 300, 200), false},    {wxRect(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::CoversAnyArea(c.window, monitors), c.covers)
+            << c.window.x << "," << c.window.y << " " << c.window.width << "x" << c.window.height;
+    EXPECT_FALSE(platform::CoversAnyArea(wxRect(0, 0, 1920, 1080), {}));
 }
 
 TEST(DesktopRecord, ArrangementFollowsTheWindowsValues)

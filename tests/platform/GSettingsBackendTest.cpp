@@ -97,7 +97,7 @@ TEST(GSettingsBackend, EachChangeHandsGnomeANewPathToTheSameBitmap)
         // As the changer does it: a new file renamed over the old one.
         WriteFile(bitmap + ".tmp", content);
         ASSERT_EQ(rename((bitmap + ".tmp").c_str(), bitmap.c_str()), 0);
-        ASSERT_TRUE(platform::SetDesktopWallpaper(wxString::FromUTF8(bitmap)));
+        ASSERT_TRUE(platform::SetDesktopWallpaper({wxString::FromUTF8(bitmap), "0", "0", "0 0 0"}));
         shown.push_back(PathOfUri(ReadString("org.gnome.desktop.background", "picture-uri")));
         EXPECT_EQ(ReadFile(shown.back()), content);
         EXPECT_EQ(shown.back().rfind(dir + "/LMRWallpaper-", 0), 0u) << shown.back();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,9 @@ using Args = std::vector<std::string>;
 
 namespace
 {
+
+// A bitmap centred on black, as a change hands it to the desktop.
+const platform::DesktopValues kCentred{"/w.bmp", "0", "0", "0 0 0"};
 
 const std::string kHostileName =
     "My \"Pictures\" 'x' $HOME; touch PWNED `touch PWNED` $(touch PWNED) a,b #1 \\ Ünïcödé ✓";
@@ -155,7 +159,7 @@ TEST(XfceBackend, AFailingHelperIsReported)
               "echo 'Property \"/backdrop\" cannot be set: permission denied' >&2\nexit 1\n",
               true);
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "xfce");
-    result = platform::SetDesktopWallpaper("/w.bmp");
+    result = platform::SetDesktopWallpaper(kCentred);
     EXPECT_EQ(result.GetMessage(), "XFCE did not take the wallpaper: \"xfconf-query\" failed: Property "
                                    "\"/backdrop\" cannot be set: permission denied");
 }
@@ -167,13 +171,13 @@ TEST(SwayBackend, AFailingSwaymsgIsReportedWithSwaysReason)
     WriteFile(home.Root() + "/bin/swaymsg",
               "#!/bin/sh\necho 'Error: Unable to connect to sway' >&2\nexit 2\n", true);
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "sway");
-    const Result result = platform::SetDesktopWallpaper("/w.bmp");
+    const Result result = platform::SetDesktopWallpaper(kCentred);
     EXPECT_EQ(result.GetMessage(),
               "sway did not take the wallpaper: \"swaymsg\" failed: Error: Unable to connect "
               "to sway");
     // A missing swaymsg is a failure too, not a silent nothing.
     ScopedEnv path("PATH", home.Root() + "/nowhere");
-    EXPECT_TRUE(platform::SetDesktopWallpaper("/w.bmp").GetMessage().StartsWith(
+    EXPECT_TRUE(platform::SetDesktopWallpaper(kCentred).GetMessage().StartsWith(
         "sway did not take the wallpaper: cannot run \"swaymsg\""));
 }
 
@@ -197,6 +201,29 @@ TEST(SwayBackend, APlainPathGoesToSwaymsgAsItIs)
         EXPECT_EQ(calls[i],
                   (Args{"--", "output", "*", "bg", "/home/u/.local/share/Tandrel/Lumora/LMRWallpaper.bmp",
                         cases[i].mode, "#0080ff"}));
+}
+
+// What a session keeps in the runtime folder is named after its Wayland display: a plain name as it
+// is, anything else (a full socket path) by a digest, distinct for distinct displays.
+TEST(WaylandSessions, EachDisplayHasAPlainTagOfItsOwn)
+{
+    {
+        ScopedEnv display("WAYLAND_DISPLAY", "wayland-1");
+        EXPECT_EQ(platform::WaylandDisplayTag(), "wayland-1");
+    }
+    {
+        ScopedEnv display("WAYLAND_DISPLAY", "");
+        EXPECT_EQ(platform::WaylandDisplayTag(), "wayland-0");
+    }
+    std::set<std::string> tags;
+    for (const char* name :
+         {"/run/user/1000/wayland-1", "/run/user/1000/wayland-2", "../wayland-1", "way land"})
+    {
+        ScopedEnv display("WAYLAND_DISPLAY", name);
+        const wxString tag = platform::WaylandDisplayTag();
+        EXPECT_TRUE(platform::IsPlainName(tag)) << name << ": " << tag;
+        EXPECT_TRUE(tags.insert(std::string(tag.utf8_str())).second) << name;
+    }
 }
 
 TEST(SwayBackend, OutputsWithAPictureOfTheirOwnComeAfterTheWildcard)
@@ -448,7 +475,7 @@ TEST(PlasmaBackend, AnErrorFromTheShellIsAFailure)
     FakePlasmaShell shell(home, "Error: Widgets are locked\n");
     ASSERT_TRUE(shell.IsReady());
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "kde");
-    const Result result = platform::SetDesktopWallpaper("/w.bmp");
+    const Result result = platform::SetDesktopWallpaper(kCentred);
     EXPECT_EQ(result.GetMessage(),
               "KDE Plasma did not take the wallpaper: its shell reported: Error: Widgets are locked");
 }

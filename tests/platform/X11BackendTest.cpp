@@ -115,11 +115,10 @@ private:
     Display* m_display;
 };
 
-void StoreArrangement(const char* style, const char* tile)
+// The desktop values of the bitmap in that arrangement, on kBackground.
+platform::DesktopValues Look(const wxString& bitmap, const char* style, const char* tile)
 {
-    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Colors, stored_key::kBackground, "0 128 255"));
-    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, style));
-    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, tile));
+    return {bitmap, style, tile, "0 128 255"};
 }
 
 class X11Backend : public testing::Test
@@ -140,9 +139,14 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
     ASSERT_TRUE(root.IsOk());
     const Rgb red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255};
 
+    // What the desktop is handed is what it shows, whatever the record says (here: stretched, on
+    // another colour): the record is written only once the desktop took the wallpaper.
+    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Colors, stored_key::kBackground, "1 2 3"));
+    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, "2"));
+    ASSERT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, "1"));
+
     // Centred: the picture's corner at ((320-40)/2, (240-30)/2), the colour around it.
-    StoreArrangement("0", "0");
-    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "0")));
     EXPECT_EQ(root.Pixel(0, 0), kBackground);
     EXPECT_EQ(root.Pixel(319, 239), kBackground);
     EXPECT_EQ(root.Pixel(139, 110), kBackground);
@@ -152,8 +156,7 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
     EXPECT_EQ(root.Pixel(180, 120), kBackground);
 
     // Tiled from the top left corner: every 40th column green, every 30th row white.
-    StoreArrangement("0", "1");
-    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "1")));
     EXPECT_EQ(root.Pixel(0, 0), white);
     EXPECT_EQ(root.Pixel(40, 5), green);
     EXPECT_EQ(root.Pixel(280, 215), green);
@@ -162,8 +165,7 @@ TEST_F(X11Backend, PaintsTheRootWindowForEachArrangement)
 
     // Stretched over the whole screen: the top row and the left column become bands 8 wide
     // (smoothed at their inner edges).
-    StoreArrangement("2", "0");
-    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "2", "0")));
     EXPECT_EQ(root.Pixel(100, 0), white);
     EXPECT_EQ(root.Pixel(0, 100), green);
     EXPECT_EQ(root.Pixel(319, 239), red);
@@ -249,18 +251,17 @@ TEST_F(X11Backend, PublishesThePixmapAndFreesThePreviousOne)
 {
     ASSERT_TRUE(m_server.IsRunning());
     const wxString bitmap = WritePicture(m_home.Root());
-    StoreArrangement("0", "0");
     RootReader root;
     ASSERT_TRUE(root.IsOk());
 
-    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "0")));
     const Pixmap first = root.PixmapAtom("_XROOTPMAP_ID");
     ASSERT_NE(first, None);
     EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), first);
     // It outlives the connection that made it.
     EXPECT_TRUE(root.PixmapExists(first));
 
-    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "0")));
     const Pixmap second = root.PixmapAtom("_XROOTPMAP_ID");
     EXPECT_NE(second, first);
     EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), second);
@@ -272,8 +273,7 @@ TEST_F(X11Backend, ABitmapLargerThanTheScreenIsCentredAndCropped)
 {
     ASSERT_TRUE(m_server.IsRunning());
     const wxString bitmap = WritePicture(m_home.Root(), 400, 300);
-    StoreArrangement("0", "0");
-    ASSERT_TRUE(platform::SetDesktopWallpaper(bitmap));
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "0")));
     RootReader root;
     // The white top row and the green column lie outside the screen: all red.
     EXPECT_EQ(root.Pixel(0, 0), (Rgb{255, 0, 0}));
@@ -283,12 +283,12 @@ TEST_F(X11Backend, ABitmapLargerThanTheScreenIsCentredAndCropped)
 TEST_F(X11Backend, AMissingOrBrokenBitmapIsAFailureAndLeavesTheScreen)
 {
     ASSERT_TRUE(m_server.IsRunning());
-    StoreArrangement("0", "0");
     ASSERT_TRUE(platform::SetDesktopColour(RgbColour(10, 20, 30)));
     WriteFile(m_home.Root() + "/broken.bmp", "BM this is not a bitmap");
     for (const char* name : {"/missing.bmp", "/broken.bmp"})
     {
-        const Result result = platform::SetDesktopWallpaper(wxString::FromUTF8(m_home.Root() + name));
+        const Result result =
+            platform::SetDesktopWallpaper(Look(wxString::FromUTF8(m_home.Root() + name), "0", "0"));
         EXPECT_FALSE(result) << name;
         EXPECT_TRUE(result.GetMessage().StartsWith("The X11 desktop did not take the wallpaper: the bitmap"))
             << result.GetMessage();

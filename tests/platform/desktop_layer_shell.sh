@@ -2,7 +2,8 @@
 # no background client, its IPC socket hidden and XDG_CURRENT_DESKTOP naming another compositor.
 # Three --next runs show A, B, A on both outputs (of different sizes, each covered at its own size),
 # one swaybg stays for the session and each change replaces it without a frame that shows no
-# wallpaper, and a record that names a process that is not that swaybg ends nothing. sway refuses to
+# wallpaper, and a record that names a process that is not that swaybg ends nothing; a second session
+# of the same user keeps a swaybg and a record of its own. sway refuses to
 # run as root: as root, sway and the changer run as nobody, as one user's session would.
 source "$LUMORA_TESTLIB"
 for program in sway swaybg grim setpriv; do
@@ -79,7 +80,7 @@ for run in A B A; do
     "10 10 $corner" "950 530 $corner" "970 550 $rest" "1930 10 $corner" "3190 710 $corner" "3210 730 $rest" "4470 1430 $rest"
   now=$(backgrounds)
   check "$run: one swaybg runs ($(echo $now))" test "$(wc -w <<<"$now")" = 1
-  check "$run: it is the one the record names" test "$(cut -d' ' -f1 "$XDG_RUNTIME_DIR/Lumora-background.pid")" = "$now"
+  check "$run: it is the one the record names" test "$(cut -d' ' -f1 "$XDG_RUNTIME_DIR/Lumora-background-wayland-1.pid")" = "$now"
   if [ -n "$previous" ]; then
     check "$run: it replaced the previous one" test "$now" != "$previous"
     check "$run: no frame without a wallpaper while it did ($(sort "$T/frames" | uniq -c | tr '\n' ' '))" \
@@ -97,9 +98,27 @@ kill "$previous"
 PIDS+=($!)
 wait_for 5 pgrep -u "$USER_ID" -x sleep
 stranger=$(pgrep -u "$USER_ID" -x sleep | head -1)
-echo "$stranger $(awk '{ print $22 }' "/proc/$stranger/stat")" >"$XDG_RUNTIME_DIR/Lumora-background.pid"
+echo "$stranger $(awk '{ print $22 }' "/proc/$stranger/stat")" >"$XDG_RUNTIME_DIR/Lumora-background-wayland-1.pid"
 check "a stale record: the change still succeeds" "${AS_USER[@]}" "$LUMORA_BIN_DIR/LMRChanger" --next
 check "... the process it named was not ended" kill -0 "$stranger"
 check "... the new picture shows" wait_for 10 shows "10 10 RED" "3000 700 RED"
 check "... from one swaybg" test "$(backgrounds | wc -l)" = 1
+
+# A second session of the same user, on another Wayland display with the same runtime folder: a
+# change there gets a swaybg of its own and ends none of the first session's.
+first=$(backgrounds)
+printf 'output HEADLESS-1 mode 1280x720\n' >"$T/sway2.conf"
+spawn "${AS_USER[@]}" env WLR_HEADLESS_OUTPUTS=1 sway -c "$T/sway2.conf" >"$T/sway2.log" 2>&1
+second_up() { [ -S "$XDG_RUNTIME_DIR/wayland-2" ] && WAYLAND_DISPLAY=wayland-2 grim -t ppm - >/dev/null 2>&1; }
+check "a second headless sway starts" wait_for 30 second_up
+set +e; "${AS_USER[@]}" env WAYLAND_DISPLAY=wayland-2 "$LUMORA_BIN_DIR/LMRChanger" --next 2>"$T/second.err"; rc=$?; set -e
+check "second session: the changer succeeds ($(cat "$T/second.err"))" test $rc -eq 0
+check "second session: its picture shows" \
+  eval '(export WAYLAND_DISPLAY=wayland-2; wait_for 10 shows "10 10 LIME" "1270 710 BLUE")'
+check "first session: its swaybg still runs" eval '[[ "$(ps -o stat= -p "$first")" == [^Z]* ]]'
+check "first session: its picture still shows" shows "10 10 RED" "3000 700 RED"
+check "each session has its own record" test -s "$XDG_RUNTIME_DIR/Lumora-background-wayland-2.pid" -a \
+  "$(cut -d' ' -f1 "$XDG_RUNTIME_DIR/Lumora-background-wayland-1.pid")" = "$first"
+check "the first session's picture for its larger output stays" \
+  test -s "$XDG_RUNTIME_DIR/Lumora-output-wayland-1-2560x1440.bmp"
 finish

@@ -36,16 +36,6 @@ bool EnvSet(const char* name)
     return value && value[0];
 }
 
-// The "Background" value written just before the wallpaper call, as the desktop reads it.
-RgbColour WallpaperColour()
-{
-    wxString text;
-    RgbColour colour;
-    if (GetDesktopValue(DesktopKey::Colors, stored_key::kBackground, text) && !ParseColourText(text, colour))
-        colour = RgbColour();
-    return colour;
-}
-
 } // namespace
 
 Arrangement ArrangementFromValues(const wxString& wallpaperStyle, const wxString& tileWallpaper)
@@ -437,16 +427,14 @@ Result SetDesktopColour(const RgbColour& colour)
     return Named(chosen.m_desktop->m_setColour(colour), *chosen.m_desktop, "background colour");
 }
 
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitter,
+Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter,
                            const WallpaperPixels& pixels)
 {
-    wxString style, tile;
-    GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, style);
-    GetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, tile);
     WallpaperRequest request;
-    request.m_bitmapPath = bitmapPath;
-    request.m_arrangement = ArrangementFromValues(style, tile);
-    request.m_colour = WallpaperColour();
+    request.m_bitmapPath = values.m_wallpaper;
+    request.m_arrangement = ArrangementFromValues(values.m_wallpaperStyle, values.m_tileWallpaper);
+    // A colour text that is not one leaves black, as on Windows.
+    ParseColourText(values.m_background, request.m_colour);
     request.m_fitter = fitter;
     request.m_pixels = pixels;
 
@@ -457,7 +445,7 @@ Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter& fitt
     if (desktop.m_cachesByPath)
     {
         // These desktops ignore a path they already show, whatever the file now holds.
-        const wxString link = MakeUniqueWallpaperLink(bitmapPath);
+        const wxString link = MakeUniqueWallpaperLink(values.m_wallpaper);
         if (!link.empty())
             request.m_bitmapPath = link;
     }

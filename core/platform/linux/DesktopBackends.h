@@ -201,12 +201,17 @@ Result SetPcmanfmSettings(const wxString& path, const wxString& section,
 bool HasLayerShell();
 Result SetLayerShellWallpaper(const WallpaperRequest& request);
 
+/// The session's Wayland display (WAYLAND_DISPLAY; "wayland-0" when unset) as a plain word for file
+/// names: itself when it is one, else a digest of it. Sessions of one user share the runtime folder,
+/// and what each keeps there carries it.
+wxString WaylandDisplayTag();
+
 /// Pictures fitted to the size of each monitor (after the primary one) whose size differs from the
 /// primary one's, written into the private runtime folder under plain names; monitors with an
 /// unusable name are left out. For Scale and Cover on desktops that Lumora draws monitor by monitor.
 std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monitors,
                                                const MonitorFitter& fitter);
-/// Removes the output pictures of earlier changes that these no longer use.
+/// Removes the output pictures of this session's earlier changes that these no longer use.
 void RemoveOtherOutputPictures(const std::vector<OutputPicture>& inUse);
 
 /// Runs a helper program found on PATH with an argument vector, waits for it and collects its

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdlib>
+#include <utility>
 
 #include "core/Rectangles.h"
 #include "core/platform/linux/DisplayMonitors.h"
@@ -13,6 +14,9 @@ namespace platform
 
 namespace
 {
+
+// Three quarters of a monitor: most of it.
+constexpr std::pair<long long, long long> kCoveredShare(3, 4);
 
 // Windows come and go while they are looked at; one destroyed in between only drops out.
 int IgnoreXErrors(Display*, XErrorEvent*)
@@ -164,9 +168,16 @@ wxString DesktopWindowOwner::Describe() const
 
 bool CoversAnyArea(const wxRect& window, const std::vector<wxRect>& areas)
 {
+    // A desktop program may size its window to the work area, short of a panel, or a row short of the
+    // monitor; a wallpaper drawn beneath shows at most along its edge either way.
     for (const wxRect& area : areas)
-        if (RectContains(window, area))
+    {
+        const wxRect covered = RectIntersection(window, area);
+        const long long coveredPixels = static_cast<long long>(covered.width) * covered.height;
+        const long long areaPixels = static_cast<long long>(area.width) * area.height;
+        if (areaPixels > 0 && coveredPixels * kCoveredShare.second >= areaPixels * kCoveredShare.first)
             return true;
+    }
     return false;
 }
 

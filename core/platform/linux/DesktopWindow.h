@@ -22,12 +22,14 @@ struct DesktopWindowOwner
     wxString Describe() const;
 };
 
-/// The owner of a viewable desktop window on the X display named by DISPLAY that covers a whole
-/// monitor (or the whole root window where there are no monitors). Nothing when there is none or
-/// no display to ask.
+/// The owner of a viewable desktop window on the X display named by DISPLAY that covers most of a
+/// monitor (or of the whole root window where there are no monitors; see CoversAnyArea). Nothing
+/// when there is none or no display to ask.
 std::optional<DesktopWindowOwner> FindCoveringDesktopWindow();
 
-/// True when a window at this place covers one of these areas entirely.
+/// True when a window at this place covers at least three quarters of one of these areas: a desktop
+/// window that large hides a wallpaper drawn beneath it, whether it is a row short of the monitor
+/// or leaves room for a panel.
 bool CoversAnyArea(const wxRect& window, const std::vector<wxRect>& areas);
 
 } // namespace platform

@@ -3,7 +3,8 @@
 // layer-shell. The changer ends after one change, so one swaybg is kept for the session: each change
 // starts a new one, waits until it has drawn on every output, and only then ends the previous one, so
 // no frame shows the desktop without a wallpaper. A record in the runtime folder names the one to
-// end, and a process is ended only when it is still the very swaybg that a change started.
+// end, one record for each Wayland display (two sessions of one user share the runtime folder), and
+// a process is ended only when it is still the very swaybg that a change started.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -38,7 +39,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr char kLayerShell[] = "zwlr_layer_shell_v1";
-constexpr char kRecordName[] = "/Lumora-background.pid";
+constexpr char kRecordPrefix[] = "/Lumora-background-";
 constexpr char kProgram[] = "swaybg";
 // Loading a large picture and drawing it on a few outputs takes well under a second; a compositor
 // that has not shown it after this long will not.
@@ -113,13 +114,19 @@ bool IsOurs(pid_t pid, unsigned long long startTime)
     return named;
 }
 
+// The file that names the swaybg of the session's Wayland display.
+wxString RecordPath()
+{
+    return GetRuntimeDir() + kRecordPrefix + WaylandDisplayTag() + ".pid";
+}
+
 // The record of the running swaybg, locked for one change at a time.
 class Record
 {
 public:
     Record()
     {
-        const wxString path = GetRuntimeDir() + kRecordName;
+        const wxString path = RecordPath();
         m_fd = open(path.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (m_fd < 0)
         {

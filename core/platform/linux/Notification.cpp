@@ -2,13 +2,16 @@
 #include "core/platform/Notification.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +23,9 @@ namespace
 
 constexpr long long kQuietSeconds = 60 * 60;
 constexpr int kCallTimeoutMs = 5000;
+// Longer than one changer's two calls to the server at their slowest, so that changers failing at
+// the same moment take their turns; a holder stuck beyond that is no reason to show anything twice.
+constexpr auto kLockWait = std::chrono::seconds(15);
 
 // The name a kind has in the record.
 const char* KindName(FailureKind kind)
@@ -45,6 +51,47 @@ std::string RecordPath()
     // Per session and private to the user; gone at log-out, as the quiet hour should be.
     return std::string(g_get_user_runtime_dir()) + "/Lumora-notified";
 }
+
+// The record's lock, held from reading the record to writing it back: changers that fail at the same
+// moment would otherwise each find no notice of their kind and each show one.
+class RecordLock
+{
+public:
+    RecordLock()
+    {
+        const std::string path = RecordPath() + ".lock";
+        m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + kLockWait;
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            // A file system without locks has no other holder either.
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (std::chrono::steady_clock::now() > until)
+            {
+                m_timedOut = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~RecordLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+    /// Another changer held it all the time waited.
+    bool TimedOut() const { return m_timedOut; }
+
+private:
+    int m_fd = -1;
+    bool m_timedOut = false;
+};
 
 struct Entry
 {
@@ -194,6 +241,12 @@ void NotifyFailure(const wxString& message, FailureKind kind)
 {
     // Someone at a terminal has read it there already.
     if (isatty(STDERR_FILENO))
+        return;
+    // A lock that could not even be opened leaves the record as unguarded as before; one that another
+    // changer would not give up leaves the failure unnotified rather than shown twice: it is on
+    // standard error anyway.
+    const RecordLock lock;
+    if (lock.TimedOut())
         return;
     const long long now = static_cast<long long>(std::time(nullptr));
     std::vector<Entry> entries = ReadRecord(now);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <glib.h>
 #include <unistd.h>
 #include <wx/log.h>
 
@@ -48,13 +49,32 @@ wxString PlainRuntimeDir()
     return dir;
 }
 
+// "Lumora-output-<display>-": this session's output pictures; another session of the user may keep
+// its own beside them.
+wxString SessionPrefix()
+{
+    return kOutputFilePrefix + WaylandDisplayTag() + "-";
+}
+
+// True for a name of this session's output pictures: the prefix, then "<width>x<height>.bmp" alone
+// (another display's tag may begin with this one's).
+bool IsSessionPictureName(const wxString& name)
+{
+    wxString size;
+    if (!name.StartsWith(SessionPrefix(), &size) || !size.EndsWith(".bmp", &size))
+        return false;
+    const wxString width = size.BeforeFirst('x'), height = size.AfterFirst('x');
+    return !width.empty() && !height.empty() && width.find_first_not_of("0123456789") == wxString::npos &&
+           height.find_first_not_of("0123456789") == wxString::npos;
+}
+
 // Writes one output's picture into the private runtime folder (it lives as long as the session, as
 // the outputs do), replaced whole so that the background client never reads half a picture. As the
 // primary monitor's bitmap, it has no transparency: the desktop shows the colour values.
 wxString WriteOutputPicture(const wxString& dir, const PixelImage& picture)
 {
     const wxString path =
-        dir + wxString::Format("/%s%dx%d.bmp", kOutputFilePrefix, picture.GetWidth(), picture.GetHeight());
+        dir + wxString::Format("/%s%dx%d.bmp", SessionPrefix(), picture.GetWidth(), picture.GetHeight());
     const Result written = WriteBmp24(picture, wxRect(picture.GetSize()), path);
     if (!written)
     {
@@ -65,6 +85,20 @@ wxString WriteOutputPicture(const wxString& dir, const PixelImage& picture)
 }
 
 } // namespace
+
+wxString WaylandDisplayTag()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    // The name the client library itself falls back to.
+    const wxString name = display && display[0] ? wxString::FromUTF8(display) : wxString("wayland-0");
+    if (IsPlainOutputName(name) && name.length() <= 64)
+        return name;
+    // Of the bytes themselves: a name that is not UTF-8 has no text to go by.
+    gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, display ? display : "", -1);
+    const wxString tag = wxString::FromUTF8(digest).Left(32);
+    g_free(digest);
+    return tag;
+}
 
 std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monitors,
                                                const MonitorFitter& fitter)
@@ -109,7 +143,7 @@ void RemoveOtherOutputPictures(const std::vector<OutputPicture>& inUse)
     while (const dirent* entry = readdir(folder))
     {
         const wxString name = wxString(entry->d_name, wxConvFile);
-        if (!name.StartsWith(kOutputFilePrefix) || !name.EndsWith(".bmp"))
+        if (!IsSessionPictureName(name))
             continue;
         const wxString path = dir + "/" + name;
         bool used = false;

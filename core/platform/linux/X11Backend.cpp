@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <list>
 #include <memory>
@@ -142,12 +141,12 @@ private:
 };
 
 // The picture's pixels wherever they are: the change's own picture in memory or a framework image
-// (RGB rows, top down, maybe alpha), or the rows of a plain 24-bit BMP file (BGR, usually bottom up)
-// read without conversion.
+// (RGB rows, top down), or the rows of a plain 24-bit BMP file (BGR, usually bottom up) read without
+// conversion. Transparency plays no part: every monitor shows the colour values, as the bitmap, which
+// has none, shows them on the primary one.
 struct Source
 {
     const unsigned char* data = nullptr;
-    const unsigned char* alpha = nullptr;
     int width = 0;
     int height = 0;
     size_t rowSize = 0;
@@ -167,7 +166,6 @@ Source FromImage(const PixelImage& image)
     if (!image.IsOk())
         return source;
     source.data = image.GetData();
-    source.alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
     source.width = image.GetWidth();
     source.height = image.GetHeight();
     source.rowSize = static_cast<size_t>(source.width) * 3;
@@ -298,31 +296,18 @@ public:
         }
     }
 
-    // count pixels of the picture's row sy from column sx, at (x, y), blended onto the colour where
-    // the picture is transparent.
-    void PutRow(int x, int y, int count, const Source& picture, int sy, int sx, const RgbColour& colour)
+    // count pixels of the picture's row sy from column sx, at (x, y).
+    void PutRow(int x, int y, int count, const Source& picture, int sy, int sx)
     {
         const unsigned char* p = picture.Row(sy) + static_cast<size_t>(sx) * 3;
-        const unsigned char* alpha =
-            picture.alpha ? picture.alpha + static_cast<size_t>(sy) * picture.width + sx : nullptr;
-        const int red = picture.bgr ? 2 : 0, blue = picture.bgr ? 0 : 2;
-        if (m_plain && !alpha)
+        if (m_plain)
         {
             PackPlainRow(p, Row32(y) + x, count, picture.bgr);
             return;
         }
+        const int red = picture.bgr ? 2 : 0, blue = picture.bgr ? 0 : 2;
         for (int i = 0; i < count; ++i, p += 3)
-        {
-            unsigned r = p[red], g = p[1], b = p[blue];
-            if (alpha)
-            {
-                const unsigned a = alpha[i];
-                r = (r * a + colour.Red() * (255 - a) + 127) / 255;
-                g = (g * a + colour.Green() * (255 - a) + 127) / 255;
-                b = (b * a + colour.Blue() * (255 - a) + 127) / 255;
-            }
-            Put(x + i, y, m_format.Pixel(r, g, b));
-        }
+            Put(x + i, y, m_format.Pixel(p[red], p[1], p[blue]));
     }
 
 private:
@@ -348,24 +333,23 @@ private:
 };
 
 // The picture repeated over the band from the root window's top-left corner, across all monitors.
-void TileBand(BandWriter& out, const Source& picture, const RgbColour& colour)
+void TileBand(BandWriter& out, const Source& picture)
 {
     const wxRect band = out.Area();
     for (int y = band.y; y < band.GetBottom() + 1; ++y)
         for (int x = 0; x < band.width; x += picture.width)
-            out.PutRow(x, y, std::min(picture.width, band.width - x), picture, y % picture.height, 0, colour);
+            out.PutRow(x, y, std::min(picture.width, band.width - x), picture, y % picture.height, 0);
 }
 
 // The part of the picture that falls into the visible area and the band, with its top-left corner
 // at origin.
-void PutPicture(BandWriter& out, const Source& picture, const wxPoint& origin, const wxRect& visible,
-                const RgbColour& colour)
+void PutPicture(BandWriter& out, const Source& picture, const wxPoint& origin, const wxRect& visible)
 {
     const wxRect area = RectIntersection(visible, out.Area());
     if (area.IsEmpty())
         return;
     for (int y = area.y; y < area.GetBottom() + 1; ++y)
-        out.PutRow(area.x, y, area.width, picture, y - origin.y, area.x - origin.x, colour);
+        out.PutRow(area.x, y, area.width, picture, y - origin.y, area.x - origin.x);
 }
 
 // The picture as an image of its own, for stretching a picture that is not one.
@@ -373,7 +357,7 @@ PixelImage ToImage(const Source& source)
 {
     PixelImage image;
     // Without the memory the image is empty, which the caller reports.
-    if (!image.Create(source.width, source.height) || (source.alpha && !image.AddAlpha()))
+    if (!image.Create(source.width, source.height))
         return PixelImage();
     unsigned char* rgb = image.GetData();
     for (int y = 0; y < source.height; ++y)
@@ -386,8 +370,6 @@ PixelImage ToImage(const Source& source)
             rgb[2] = p[source.bgr ? 0 : 2];
         }
     }
-    if (source.alpha)
-        std::memcpy(image.GetAlpha(), source.alpha, static_cast<size_t>(source.width) * source.height);
     return image;
 }
 
@@ -484,7 +466,7 @@ public:
         BandWriter out(target, top, rows, m_format);
         if (m_arrangement == Arrangement::Tile && !m_bitmap.IsEmpty())
         {
-            TileBand(out, m_bitmap, m_colour);
+            TileBand(out, m_bitmap);
             return;
         }
         const unsigned long background = out.Pixel(m_colour.Red(), m_colour.Green(), m_colour.Blue());
@@ -503,8 +485,7 @@ public:
                 out.Fill(*area, background);
             const MonitorPlacement placement = Placement(*area);
             if (!placement.m_visible.IsEmpty())
-                PutPicture(out, m_pictures.For(area->GetSize()), placement.m_origin, placement.m_visible,
-                           m_colour);
+                PutPicture(out, m_pictures.For(area->GetSize()), placement.m_origin, placement.m_visible);
         }
     }
 

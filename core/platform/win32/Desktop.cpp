@@ -5,6 +5,8 @@
 #include <string>
 #include <wx/log.h>
 
+#include "core/storage/StoredKeys.h"
+
 namespace platform
 {
 
@@ -23,14 +25,22 @@ Result SetDesktopColour(const RgbColour& colour)
     return Result::Ok();
 }
 
-Result SetDesktopWallpaper(const wxString& bitmapPath, const MonitorFitter&, const WallpaperPixels&)
+Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter&, const WallpaperPixels&)
 {
+    // The system call arranges the bitmap as these two values say, so they come first; a desktop
+    // that would show the picture in another arrangement is not touched.
+    Result arranged =
+        SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaperStyle, values.m_wallpaperStyle);
+    if (arranged)
+        arranged = SetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, values.m_tileWallpaper);
+    if (!arranged)
+        return arranged;
     // The call takes a non-const buffer. SPIF_SENDCHANGE only: the "Wallpaper" value is written by
     // the caller afterwards.
-    std::wstring path = bitmapPath.ToStdWstring();
+    std::wstring path = values.m_wallpaper.ToStdWstring();
     if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE))
-        return Result::Fail(wxString::Format("Windows did not take the wallpaper \"%s\": %s", bitmapPath,
-                                             wxSysErrorMsgStr(GetLastError())));
+        return Result::Fail(wxString::Format("Windows did not take the wallpaper \"%s\": %s",
+                                             values.m_wallpaper, wxSysErrorMsgStr(GetLastError())));
     return Result::Ok();
 }
 

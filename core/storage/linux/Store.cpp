@@ -77,36 +77,49 @@ ParsedFile Parse(const std::string& bytes)
     return parsed;
 }
 
+// One place's values in the parsed file, by their full paths: the two desktop places share one
+// file, and each reaches its own group whatever the other did.
 class FileValues : public StoredValues
 {
 public:
-    FileValues(wxFileConfig& config, bool exists) : m_config(config), m_exists(exists) {}
+    FileValues(wxFileConfig& config, Place place, bool exists)
+        : m_config(config), m_group(GroupOf(place)), m_exists(exists)
+    {
+    }
 
-    bool ReadText(const char* key, wxString& value) const override { return m_config.Read(key, &value); }
+    bool ReadText(const char* key, wxString& value) const override { return m_config.Read(Key(key), &value); }
     bool ReadNumber(const char* key, long& value) const override
     {
         // The framework's own reader accepts trailing junk; a value must be a number as a whole.
         wxString text;
-        return m_config.Read(key, &text) && text.Strip(wxString::both).ToLong(&value);
+        return m_config.Read(Key(key), &text) && text.Strip(wxString::both).ToLong(&value);
     }
-    bool Has(const char* key) const override { return m_config.HasEntry(key); }
+    bool Has(const char* key) const override { return m_config.HasEntry(Key(key)); }
     bool Exists() const override { return m_exists; }
 
-    void WriteText(const char* key, const wxString& value) override { Changed(m_config.Write(key, value)); }
-    void WriteNumber(const char* key, long value) override { Changed(m_config.Write(key, value)); }
-    void WriteBool(const char* key, bool value) override { Changed(m_config.Write(key, value ? 1L : 0L)); }
+    void WriteText(const char* key, const wxString& value) override
+    {
+        Changed(m_config.Write(Key(key), value));
+    }
+    void WriteNumber(const char* key, long value) override { Changed(m_config.Write(Key(key), value)); }
+    void WriteBool(const char* key, bool value) override
+    {
+        Changed(m_config.Write(Key(key), value ? 1L : 0L));
+    }
     void Remove(const char* key) override
     {
-        if (m_config.HasEntry(key))
-            Changed(m_config.DeleteEntry(key, false));
+        if (m_config.HasEntry(Key(key)))
+            Changed(m_config.DeleteEntry(Key(key), false));
     }
 
     bool IsChanged() const { return m_changed; }
 
 private:
+    wxString Key(const char* key) const { return (m_group == "/" ? wxString() : m_group) + "/" + key; }
     void Changed(bool done) { m_changed = m_changed || done; }
 
     wxFileConfig& m_config;
+    wxString m_group;
     bool m_exists;
     bool m_changed = false;
 };
@@ -129,13 +142,19 @@ Result Read(Place place, const ValuesReader& read)
         return Result::Fail(
             wxString::Format("%s cannot be read: %s.", Describe(place, path), loaded.GetMessage()));
     const ParsedFile parsed = Parse(bytes);
-    parsed.config->SetPath(GroupOf(place));
-    FileValues values(*parsed.config, !absent);
+    const FileValues values(*parsed.config, place, !absent);
     read(values);
     return Result::Ok();
 }
 
-Result Change(Place place, const ValuesChanger& change)
+namespace
+{
+
+// The file that holds the place, changed under its lock: read afresh, changed by `change` (which
+// says whether it changed anything) and written back in one step.
+using FileChanger = std::function<Result(wxFileConfig& config, bool exists, bool& changed)>;
+
+Result ChangeFile(Place place, const FileChanger& change)
 {
     const wxString path = PlaceFilePath(place);
     const wxString folder = wxFileName(path).GetPath();
@@ -158,10 +177,9 @@ Result Change(Place place, const ValuesChanger& change)
             wxString::Format("%s was not changed: it cannot be read (%s), so the values in it are not known.",
                              Describe(place, path), loaded.GetMessage()));
     const ParsedFile parsed = Parse(bytes);
-    parsed.config->SetPath(GroupOf(place));
-    FileValues values(*parsed.config, !absent);
-    const Result changed = change(values);
-    if (!changed || !values.IsChanged())
+    bool changedAny = false;
+    const Result changed = change(*parsed.config, !absent, changedAny);
+    if (!changed || !changedAny)
         return changed;
 
     wxMemoryOutputStream out;
@@ -177,6 +195,34 @@ Result Change(Place place, const ValuesChanger& change)
     // again by every change.
     return WriteFileAtomic(path, text.data(), text.size(),
                            place == Place::Settings ? FileKind::UserData : FileKind::DerivedData);
+}
+
+} // namespace
+
+Result Change(Place place, const ValuesChanger& change)
+{
+    return ChangeFile(place,
+                      [place, &change](wxFileConfig& config, bool exists, bool& changed)
+                      {
+                          FileValues values(config, place, exists);
+                          const Result result = change(values);
+                          changed = values.IsChanged();
+                          return result;
+                      });
+}
+
+Result ChangeDesktopRecord(const DesktopRecordChanger& change)
+{
+    // Both places are groups of desktop.conf.
+    return ChangeFile(Place::DesktopValues,
+                      [&change](wxFileConfig& config, bool exists, bool& changed)
+                      {
+                          FileValues desktop(config, Place::DesktopValues, exists);
+                          FileValues colors(config, Place::DesktopColors, exists);
+                          const Result result = change(desktop, colors);
+                          changed = desktop.IsChanged() || colors.IsChanged();
+                          return result;
+                      });
 }
 
 } // namespace storage

@@ -144,4 +144,14 @@ Result Change(Place place, const ValuesChanger& change)
     return values.Finish();
 }
 
+Result ChangeDesktopRecord(const DesktopRecordChanger& change)
+{
+    // Two registry keys, each value written on its own: there is no one write to make of them.
+    return Change(Place::DesktopValues,
+                  [&change](StoredValues& desktop) {
+                      return Change(Place::DesktopColors,
+                                    [&](StoredValues& colors) { return change(desktop, colors); });
+                  });
+}
+
 } // namespace storage
