@@ -16,6 +16,8 @@ cp "$LUMORA_SOURCE_DIR"/tests/hostile/regressions/*.gif "$FIX/"
 visible() { xdotool search --onlyvisible --name '^Lumora$'; }
 # Pixels of one exact colour inside the window.
 window_pixels() {
+  # Without a window, import would wait for a click to choose one.
+  [ -n "$1" ] || { echo 0; return; }
   import -display "$DISPLAY" -window "$1" -depth 8 -format %c histogram:info:- |
     grep -i " $2" | awk -F: '{ n += $1 } END { print n + 0 }'
 }
@@ -55,7 +57,7 @@ cost_as_current() {
   spawn "$LUMORA_BIN_DIR/Lumora"
   PID=${PIDS[-1]}
   WIN=""
-  wait_for 30 visible && WIN=$(visible | head -1)
+  if wait_for 30 visible; then WIN=$(visible | head -1); fi
 }
 for picture in scan-flood-8000x8000.jpg scan-flood-in-valid-order-8000x8000.jpg empty-scan-15800x15800.jpg \
   damaged-in-its-first-row-15800x15800.jpg line-250000000x1.png line-16-bit-rgba-250000000x1.png; do
@@ -64,13 +66,15 @@ for picture in scan-flood-8000x8000.jpg scan-flood-in-valid-order-8000x8000.jpg 
   check "$picture: Lumora is still running" kill -0 "$PID"
   if [ -n "$WIN" ]; then
     grey=$(window_pixels "$WIN" '#808080' || true)
-    check "$picture: neither the thumbnail nor the preview shows a flat grey picture ($grey grey pixels)" \
-      test "$grey" -lt 2000
+    # The lines are drawn in the same grey: even their one row in each box would count 320.
+    check "$picture: neither the thumbnail nor the preview shows the grey of its decoding ($grey grey pixels)" \
+      test "$grey" -lt 100
   fi
   [ -z "${LUMORA_SCREENSHOTS:-}" ] || import -display "$DISPLAY" -window root "$LUMORA_SCREENSHOTS/cost-$picture.png"
   kill "$PID" 2>/dev/null || true
   wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || true
 done
+rm -f "$LUMORA_DATA_DIR/folders.dat" "$LUMORA_DATA_DIR/wallpapers.dat"
 
 # A valid GIF of four colour blocks: its magenta block shows in the thumbnail.
 show_as_current "$FIX/valid.gif"
