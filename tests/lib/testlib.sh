@@ -220,8 +220,9 @@ run_changer() {
 
 bitmap_size() { identify -format '%wx%h' "$BITMAP"; }
 
-# root_digest: a checksum of what the root window shows now.
-root_digest() { xwd -root -silent -display "$DISPLAY" | md5sum; }
+# root_digest: a checksum of what the root window shows now. Of the pixels alone: xwd's colour map
+# entries carry a pad byte that it leaves unset, so the same screen dumped twice can differ there.
+root_digest() { xwd -root -silent -display "$DISPLAY" | convert xwd:- rgb:- | md5sum; }
 LIME="0 255 0"
 BLUE="0 0 255"
 ORANGE="255 128 0"
