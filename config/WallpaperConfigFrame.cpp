@@ -10,7 +10,6 @@
 #include "config/About.h"
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
-#include "core/PictureFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
@@ -141,9 +140,10 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
     m_thumbnailSource = source;
     const wxSize box = m_bmpCurrentWallpaper->GetSize();
     PixelImage picture;
-    if (!LoadPictureFile(path, box, picture))
+    wxSize trueSize;
+    if (!LoadPreviewPicture(path, box, picture, trueSize))
         return;
-    m_bmpCurrentWallpaper->SetBitmap(wxBitmap(MakePreviewImage(std::move(picture), box)));
+    m_bmpCurrentWallpaper->SetBitmap(wxBitmap(MakePreviewImage(std::move(picture), box, trueSize)));
 }
 
 void WallpaperConfigFrame::UpdateScreenResolution()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -127,15 +128,54 @@ LUMORA_VECTOR_CLONES void WidenRow(const unsigned char* __restrict line, float* 
     }
 }
 
+// The source columns that the taps reach, in order, with each tap's offset turned into its place
+// among them. Empty when the taps reach every column. A picture shrunk across reaches at most four
+// columns per destination column, and widening all of them would take 16 bytes per source column:
+// 4 GB for a line of 250 million pixels on its way to a screen.
+std::vector<int> GatherReachedColumns(std::vector<WideTaps>& columns, int oldWidth)
+{
+    std::vector<int> reached;
+    reached.reserve(columns.size() * 4);
+    for (const WideTaps& t : columns)
+        reached.insert(reached.end(), std::begin(t.m_offset), std::end(t.m_offset));
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    if (reached.size() >= static_cast<size_t>(oldWidth))
+        return {};
+    for (WideTaps& t : columns)
+        for (int& offset : t.m_offset)
+            offset =
+                static_cast<int>(std::lower_bound(reached.begin(), reached.end(), offset) - reached.begin());
+    return reached;
+}
+
+// The reached source pixels of a row as four floats a pixel, the last one zero.
+void WidenColumns(const unsigned char* line, const std::vector<int>& reached, float* wide)
+{
+    for (size_t i = 0; i < reached.size(); ++i)
+    {
+        const unsigned char* p = line + static_cast<size_t>(reached[i]) * 3;
+        wide[4 * i] = p[0];
+        wide[4 * i + 1] = p[1];
+        wide[4 * i + 2] = p[2];
+        wide[4 * i + 3] = 0.0f;
+    }
+}
+
 // One source row filtered across: each destination column from the four source columns its taps
-// name. The row is first widened to one vector of floats per pixel, so that each tap is one multiply
-// and add for all three channels; each lane sums in the order a plain loop would, so the values are
-// the same to the bit. Each pixel's vector is stored whole, its spare lane landing where the next
-// pixel's red goes next, except the row's last, which must not write past the row.
+// name. The row is first widened to one vector of floats per pixel (only the pixels in reached, when
+// it is not empty), so that each tap is one multiply and add for all three channels; each lane sums in
+// the order a plain loop would, so the values are the same to the bit. Each pixel's vector is stored
+// whole, its spare lane landing where the next pixel's red goes next, except the row's last, which
+// must not write past the row.
 LUMORA_VECTOR_CLONES void FilterRowAcross(const unsigned char* line, int oldWidth,
+                                          const std::vector<int>& reached,
                                           const std::vector<WideTaps>& columns, Float4* wide, float* out)
 {
-    WidenRow(line, reinterpret_cast<float*>(wide), oldWidth);
+    if (reached.empty())
+        WidenRow(line, reinterpret_cast<float*>(wide), oldWidth);
+    else
+        WidenColumns(line, reached, reinterpret_cast<float*>(wide));
     const auto filtered = [wide](const WideTaps& t)
     {
         Float4 sum = wide[t.m_offset[0]] * t.m_weight[0];
@@ -184,7 +224,8 @@ LUMORA_VECTOR_CLONES void FilterRowDown(const float* __restrict in0, const float
 PixelImage ResizeCubic(PixelImage picture, int width, int height, const wxRect& keep)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
-    const std::vector<WideTaps> columns = WidenTaps(CubicTapsFor(oldWidth, width, keep.x, keep.width));
+    std::vector<WideTaps> columns = WidenTaps(CubicTapsFor(oldWidth, width, keep.x, keep.width));
+    const std::vector<int> reached = GatherReachedColumns(columns, oldWidth);
     const std::vector<CubicTaps> rows = CubicTapsFor(oldHeight, height, keep.y, keep.height);
     const unsigned char* src = picture.GetData();
     PixelImage result = NewImage(keep.width, keep.height);
@@ -207,7 +248,7 @@ PixelImage ResizeCubic(PixelImage picture, int width, int height, const wxRect& 
     // in one pass, so neither the bands nor the threads change a byte.
     const auto filterBands = [&](int first, int last)
     {
-        std::vector<Float4> wide(static_cast<size_t>(oldWidth));
+        std::vector<Float4> wide(reached.empty() ? static_cast<size_t>(oldWidth) : reached.size());
         std::vector<float> across, next;
         int top = 0, bottom = -1; // source rows now in across
         // The source rows that only this slice reads: the slice before reaches as far down as its
@@ -233,7 +274,7 @@ PixelImage ResizeCubic(PixelImage picture, int width, int height, const wxRect& 
                           next.begin() + static_cast<size_t>(keepFrom - newTop) * stride);
             for (int sy = newTop; sy <= newBottom; ++sy)
                 if (sy < keepFrom || sy > keepTo)
-                    FilterRowAcross(src + static_cast<size_t>(sy) * oldWidth * 3, oldWidth, columns,
+                    FilterRowAcross(src + static_cast<size_t>(sy) * oldWidth * 3, oldWidth, reached, columns,
                                     wide.data(), next.data() + static_cast<size_t>(sy - newTop) * stride);
             across.swap(next);
             top = newTop;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <memory>
 #include <new>
 #include <png.h>
@@ -36,6 +38,35 @@ public:
 
     bool IsOk() const { return m_ok; }
 
+    // The offset of the next marker at or after offset in a JPEG's entropy-coded data, and its code:
+    // a 0xFF byte followed by one that is neither a stuffed zero, another 0xFF (fill) nor a restart
+    // marker, which belong to the data. -1 at the end of the file.
+    wxFileOffset FindMarker(wxFileOffset offset, unsigned& marker)
+    {
+        unsigned char pair[2];
+        for (;;)
+        {
+            if (!Load(offset))
+                return -1;
+            const unsigned char* from = m_window + (offset - m_windowStart);
+            const void* found = std::memchr(from, 0xFF, m_windowSize - (offset - m_windowStart));
+            if (!found)
+            {
+                offset = m_windowStart + wxFileOffset(m_windowSize);
+                continue;
+            }
+            offset += static_cast<const unsigned char*>(found) - from;
+            if (!Read(offset, pair, 2))
+                return -1;
+            if (pair[1] != 0x00 && pair[1] != 0xFF && !(pair[1] >= 0xD0 && pair[1] <= 0xD7))
+            {
+                marker = pair[1];
+                return offset;
+            }
+            offset += 1;
+        }
+    }
+
     // Reads through a window of the file: the GIF check walks every block of a possibly large file.
     bool Read(wxFileOffset offset, unsigned char* buffer, size_t count)
     {
@@ -44,15 +75,7 @@ public:
         if (offset < m_windowStart ||
             offset + wxFileOffset(count) > m_windowStart + wxFileOffset(m_windowSize))
         {
-            wxLogNull noFrameworkMessages;
-            if (m_file.Seek(offset) != offset)
-                return false;
-            const ssize_t got = m_file.Read(m_window, sizeof m_window);
-            if (got == wxInvalidOffset)
-                return false;
-            m_windowStart = offset;
-            m_windowSize = static_cast<size_t>(got);
-            if (m_windowSize < count)
+            if (!Refill(offset) || m_windowSize < count)
                 return false;
         }
         std::memcpy(buffer, m_window + (offset - m_windowStart), count);
@@ -60,6 +83,29 @@ public:
     }
 
 private:
+    // The window holds at least the byte at offset afterwards; false at the end of the file.
+    bool Load(wxFileOffset offset)
+    {
+        if (!m_ok || offset < 0)
+            return false;
+        if (offset >= m_windowStart && offset < m_windowStart + wxFileOffset(m_windowSize))
+            return true;
+        return Refill(offset) && m_windowSize > 0;
+    }
+
+    bool Refill(wxFileOffset offset)
+    {
+        wxLogNull noFrameworkMessages;
+        if (m_file.Seek(offset) != offset)
+            return false;
+        const ssize_t got = m_file.Read(m_window, sizeof m_window);
+        if (got == wxInvalidOffset)
+            return false;
+        m_windowStart = offset;
+        m_windowSize = static_cast<size_t>(got);
+        return true;
+    }
+
     wxFile m_file;
     bool m_ok = false;
     unsigned char m_window[16384];
@@ -216,20 +262,188 @@ bool ReadJpegSize(HeaderReader& in, wxSize& size)
     return false;
 }
 
+// More scans than this and a JPEG is refused: libjpeg-turbo's own tools stop at the same number,
+// far above the ten or so that encoders write. Each scan is a pass over the whole picture (about
+// 20 ms for a component of 8000 x 8000), so a file of thousands of nearly empty scans costs minutes.
+constexpr int kMaxJpegScans = 500;
+
+// What a JPEG's markers tell before anything is decoded, read as libjpeg reads them.
+struct JpegLayout
+{
+    int m_scans = 0;         // counted up to kMaxJpegScans + 1
+    bool m_scanData = false; // some scan holds entropy-coded data
+    // The coefficients of the whole picture that libjpeg keeps for a progressive picture or one
+    // whose components come in separate scans; nothing for a single interleaved scan.
+    long long m_coefficientBytes = 0;
+};
+
+JpegLayout ReadJpegLayout(HeaderReader& in)
+{
+    JpegLayout layout;
+    bool progressive = false;
+    int components = 0, firstScanComponents = 0;
+    long long coefficientBytes = 0;
+    unsigned char b[8 + 3 * 255];
+    wxFileOffset pos = 2;
+    unsigned marker = 0;
+    // Every step moves on by at least two bytes, so the walk ends with the file.
+    while ((pos = in.FindMarker(pos, marker)) >= 0 && marker != 0xD9 && marker != 0xD8)
+    {
+        pos += 2;
+        if (marker == 0x01)
+            continue;
+        if (!in.Read(pos, b, 2))
+            break;
+        const uint32_t length = Be16(b);
+        if (length < 2)
+            break;
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader && components == 0 && in.Read(pos, b, 8) && b[7] > 0 &&
+            in.Read(pos + 8, b + 8, 3 * size_t(b[7])))
+        {
+            progressive = marker == 0xC2 || marker == 0xCA;
+            components = b[7];
+            const long long height = Be16(b + 3), width = Be16(b + 5);
+            int maxH = 1, maxV = 1;
+            for (int c = 0; c < components; ++c)
+            {
+                maxH = std::max(maxH, b[8 + 3 * c + 1] >> 4);
+                maxV = std::max(maxV, b[8 + 3 * c + 1] & 15);
+            }
+            // As libjpeg sizes each component's array: its blocks, rounded up to whole MCUs.
+            for (int c = 0; c < components; ++c)
+            {
+                const long long h = std::max(1, b[8 + 3 * c + 1] >> 4),
+                                v = std::max(1, b[8 + 3 * c + 1] & 15);
+                const long long wide = (width * h + 8LL * maxH - 1) / (8LL * maxH);
+                const long long high = (height * v + 8LL * maxV - 1) / (8LL * maxV);
+                coefficientBytes += (wide + h - 1) / h * h * ((high + v - 1) / v * v) * 128;
+            }
+        }
+        pos += length;
+        if (marker != 0xDA)
+            continue;
+        if (++layout.m_scans == 1 && in.Read(pos - length + 2, b, 1))
+            firstScanComponents = b[0];
+        if (layout.m_scans > kMaxJpegScans)
+            break;
+        // The entropy-coded data runs up to the next marker; a scan whose next marker follows at
+        // once holds nothing.
+        const wxFileOffset end = in.FindMarker(pos, marker);
+        unsigned char any;
+        if (end > pos || (end < 0 && in.Read(pos, &any, 1)))
+            layout.m_scanData = true;
+        if (end < 0)
+            break;
+        pos = end;
+    }
+    if (progressive || (firstScanComponents > 0 && firstScanComponents < components))
+        layout.m_coefficientBytes = coefficientBytes;
+    return layout;
+}
+
+// Refuses, before decoding, a JPEG whose decoding would cost far more than any picture it could
+// give: thousands of scans, scans without data, or coefficients beyond the decoder's budget.
+Result CheckJpegCost(const wxString& path)
+{
+    HeaderReader in(path);
+    const JpegLayout layout = ReadJpegLayout(in);
+    if (layout.m_scans > kMaxJpegScans)
+        return Result::Fail(
+            wxString::Format("The picture \"%s\" was not decoded: it has more than %d scans, "
+                             "more than any encoder writes, and would take minutes to decode.",
+                             path, kMaxJpegScans),
+            FailureKind::PictureUnusable);
+    if (!layout.m_scanData)
+        return Result::Fail(
+            wxString::Format("The picture \"%s\" holds no picture data: its scans are empty or missing.",
+                             path),
+            FailureKind::PictureUnusable);
+    if (layout.m_coefficientBytes > kMaxDecoderBytes)
+        return Result::Fail(
+            wxString::Format("The picture \"%s\" is too large to decode: its decoder alone would "
+                             "need %lld MB, more than the %lld MB it may have.",
+                             path, layout.m_coefficientBytes >> 20, kMaxDecoderBytes >> 20),
+            FailureKind::PictureUnusable);
+    return Result::Ok();
+}
+
 int ScaledSide(int side, int eighths)
 {
     return static_cast<int>((static_cast<long long>(side) * eighths + 7) / 8);
 }
 
+enum class JpegResult
+{
+    Decoded,
+    Failed,
+    TooManyScans,        // more scans than kMaxJpegScans
+    BadProgression,      // a scan that does not follow from those before it
+    NothingBeforeDamage, // damaged or cut short before its first rows
+    TooLarge             // libjpeg's coefficients would exceed kMaxDecoderBytes
+};
+
+// The error manager comes first, so that libjpeg's pointer to it is a pointer to the whole.
 struct JpegErrorTrap
 {
     jpeg_error_mgr m_manager;
+    jpeg_progress_mgr m_progress;
     std::jmp_buf m_jump;
+    volatile JpegResult m_failure; // set just before the jump back
 };
+
+JpegErrorTrap& TrapOf(j_common_ptr info)
+{
+    return *reinterpret_cast<JpegErrorTrap*>(info->err);
+}
+
+[[noreturn]] void Abandon(j_common_ptr info, JpegResult failure)
+{
+    TrapOf(info).m_failure = failure;
+    std::longjmp(TrapOf(info).m_jump, 1);
+}
 
 [[noreturn]] void JpegErrorExit(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->m_jump, 1);
+    // Coefficients beyond the memory allowed to libjpeg end in a request for a backing store.
+    const int code = info->err->msg_code;
+    Abandon(info, code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? JpegResult::TooLarge
+                                                                              : JpegResult::Failed);
+}
+
+// Called before every row of every scan is taken in: the scan count that the walk of the markers
+// checked, held once more by the decoder's own count.
+void JpegProgress(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+        Abandon(info, JpegResult::TooManyScans);
+}
+
+// libjpeg reports damage as warnings and goes on with zeros, which gives a flat grey picture. Damage
+// after the first rows of real data keeps what is there, as browsers show a file cut short; damage
+// before them leaves nothing to show. A scan out of order is never written by an encoder and lets a
+// file repeat scans without end, so it is refused at once.
+void JpegWarning(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    const auto decoder = reinterpret_cast<j_decompress_ptr>(info);
+    switch (info->err->msg_code)
+    {
+    case JWRN_BOGUS_PROGRESSION:
+        Abandon(info, JpegResult::BadProgression);
+    case JWRN_HIT_MARKER:
+    case JWRN_JPEG_EOF:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        if (decoder->input_scan_number <= 1 && decoder->input_iMCU_row == 0)
+            Abandon(info, JpegResult::NothingBeforeDamage);
+        break;
+    default:
+        break;
+    }
 }
 
 int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int length)
@@ -338,16 +552,6 @@ bool DecodeGif(std::FILE* file, PixelImage& picture)
     return ok;
 }
 
-// Warnings (a truncated file, say) are not errors: the decoder still gives a picture, as the
-// framework's loader does.
-void JpegMessage(j_common_ptr) {}
-
-enum class JpegResult
-{
-    Decoded,
-    Failed
-};
-
 // CMYK as photo editors store it in a JPEG, every channel inverted: the ink's complement is already
 // the light that passes, so each colour is its channel dimmed by the black one.
 void CmykRowToRgb(const unsigned char* cmyk, int width, unsigned char* rgb)
@@ -371,14 +575,20 @@ JpegResult DecodeJpeg(std::FILE* file, int eighths, PixelImage& picture, Streami
     unsigned char* volatile cmykRow = nullptr;
     info.err = jpeg_std_error(&trap.m_manager);
     trap.m_manager.error_exit = JpegErrorExit;
-    trap.m_manager.output_message = JpegMessage;
+    trap.m_manager.emit_message = JpegWarning;
+    trap.m_progress = jpeg_progress_mgr{};
+    trap.m_progress.progress_monitor = JpegProgress;
+    trap.m_failure = JpegResult::Failed;
     if (setjmp(trap.m_jump))
     {
         std::free(cmykRow);
         jpeg_destroy_decompress(&info);
-        return JpegResult::Failed;
+        return trap.m_failure;
     }
     jpeg_create_decompress(&info);
+    info.progress = &trap.m_progress;
+    // Without a backing store, coefficients beyond this fail at the start instead of being allocated.
+    info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -446,7 +656,8 @@ enum class PngResult
 {
     Decoded,
     Failed,
-    Unsupported // transparency or interlacing with a reduction: decoded whole instead
+    Unsupported, // transparency or interlacing with a reduction: decoded whole instead
+    TooLarge     // libpng's own rows would need more than kMaxDecoderBytes
 };
 
 [[noreturn]] void PngError(png_structp png, png_const_charp)
@@ -456,23 +667,69 @@ enum class PngResult
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// Rows of red, green, blue and alpha split into the picture's colour and alpha.
-void SplitRgbaRow(const unsigned char* rgba, int width, unsigned char* rgb, unsigned char* alpha)
+// The memory libpng takes for itself to read a picture of this width: a row as wide as the widest
+// step of its conversions (16 bits a sample until they are cut to 8, four samples with alpha) and
+// the previous row as stored, for the filters.
+long long PngReaderBytes(long long width, int depth, int channels)
 {
-    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
+    const long long stored = (width * channels * depth + 7) / 8;
+    const long long widest = width * 4 * (depth == 16 ? 2 : 1);
+    return std::max(stored, widest) + stored;
+}
+
+// The same from the file's header, before anything else is made for the picture; 0 when the header
+// does not tell (the decoder then checks what libpng read).
+long long PngReaderBytes(const wxString& path)
+{
+    HeaderReader in(path);
+    unsigned char b[26];
+    if (!in.Read(0, b, sizeof b))
+        return 0;
+    static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+    const int channels = b[25] < 7 ? kChannels[b[25]] : 0;
+    return PngReaderBytes(Be32(b + 16), b[24], channels);
+}
+
+// Rows of red, green, blue and alpha split into the picture's colour and alpha. The colour may be
+// written over the rows themselves: each pixel is read before its place or any later one is written.
+void SplitRgbaRow(const unsigned char* rgba, size_t width, unsigned char* rgb, unsigned char* alpha)
+{
+    for (size_t x = 0; x < width; ++x, rgba += 4, rgb += 3)
     {
-        rgb[0] = rgba[0];
-        rgb[1] = rgba[1];
-        rgb[2] = rgba[2];
+        const unsigned char r = rgba[0], g = rgba[1], b = rgba[2];
         alpha[x] = rgba[3];
+        rgb[0] = r;
+        rgb[1] = g;
+        rgb[2] = b;
     }
 }
 
+// An interlaced picture with transparency, gathered as rows of four bytes a pixel, split where it
+// lies into the picture's colour (the same memory, shrunk) and alpha. Takes both buffers.
+bool AdoptGathered(int width, int height, unsigned char* rgba, unsigned char* alpha, PixelImage& picture)
+{
+    const size_t pixels = static_cast<size_t>(width) * height;
+    SplitRgbaRow(rgba, pixels, rgba, alpha);
+    unsigned char* rgb = static_cast<unsigned char*>(std::realloc(rgba, pixels * 3));
+    if (!picture.Adopt(width, height, rgb ? rgb : rgba))
+    {
+        std::free(alpha);
+        return false;
+    }
+    return picture.AdoptAlpha(alpha);
+}
+
+// What a file cut short or damaged after its first rows shows below them: the grey that libjpeg
+// gives a JPEG in the same state, or nothing where the picture has transparency.
+constexpr unsigned char kMissingRowGrey = 128;
+
 // PNGs are converted as the framework's reader converts them (palette and grey to RGB, 16 bits cut
-// to 8, transparency to alpha). Opaque, non-interlaced ones are read a row at a time, so that a
-// reduction never needs the whole picture; the others need no reduction (the caller decodes them
-// whole), and an interlaced picture with transparency is gathered whole before it is split, as its
-// passes fill every row several times.
+// to 8 as they are read, transparency to alpha). Opaque, non-interlaced ones are read a row at a
+// time, so that a reduction never needs the whole picture; the others need no reduction (the caller
+// decodes them whole). An interlaced picture is gathered in its final place, as its passes fill every
+// row several times; with transparency as rows of four bytes a pixel that are then split where they
+// lie, so that it is never held twice. A file damaged or cut short after its first complete rows keeps
+// them, the rest filled.
 // Kept free of objects with destructors, as libpng's errors jump back here.
 PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, PixelImage& picture,
                     StreamingBoxReduction* reduction)
@@ -481,18 +738,69 @@ PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, PixelImage& pic
     if (!png)
         return PngResult::Failed;
     png_infop info = png_create_info_struct(png);
-    unsigned char* volatile rgba = nullptr; // freed on every way out, the error jump included
+    unsigned char* volatile rgba = nullptr;          // freed on every way out, the error jump included
+    unsigned char* volatile gatheredAlpha = nullptr; // with rgba holding the whole picture
+    volatile int rowsDone = 0;                       // complete rows, in the last pass
+    unsigned char* volatile slice = nullptr; // the reduction's slice being filled, from row sliceStart
+    volatile int sliceStart = 0, sliceRows = 0;
     if (!info || setjmp(png_jmpbuf(png)))
     {
-        std::free(rgba);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        return PngResult::Failed;
+        const int kept = rowsDone;
+        if (kept <= 0)
+        {
+            std::free(rgba);
+            std::free(gatheredAlpha);
+            return PngResult::Failed;
+        }
+        // Damaged after its first rows: those are shown, the rest filled.
+        const int width = declaredSize.GetWidth(), height = declaredSize.GetHeight();
+        const size_t stride = static_cast<size_t>(width) * 3;
+        if (gatheredAlpha)
+        {
+            const size_t pixels = static_cast<size_t>(width) * height;
+            std::memset(rgba + static_cast<size_t>(kept) * width * 4, 0,
+                        (pixels - static_cast<size_t>(kept) * width) * 4);
+            return AdoptGathered(width, height, rgba, gatheredAlpha, picture) ? PngResult::Decoded
+                                                                              : PngResult::Failed;
+        }
+        std::free(rgba);
+        if (reduction)
+        {
+            int y = kept;
+            if (slice)
+            {
+                std::memset(slice + (kept - sliceStart) * stride, kMissingRowGrey,
+                            (sliceStart + sliceRows - kept) * stride);
+                reduction->Submit(sliceRows);
+                y = sliceStart + sliceRows;
+            }
+            while (y < height)
+            {
+                const int count = std::min(reduction->RowsPerSlice(), height - y);
+                std::memset(reduction->NextSlice(), kMissingRowGrey, count * stride);
+                reduction->Submit(count);
+                y += count;
+            }
+            return PngResult::Decoded;
+        }
+        std::memset(picture.GetData() + kept * stride, kMissingRowGrey, (height - kept) * stride);
+        if (picture.HasAlpha())
+            std::memset(picture.GetAlpha() + static_cast<size_t>(kept) * width, 0,
+                        static_cast<size_t>(height - kept) * width);
+        return PngResult::Decoded;
     }
     png_init_io(png, file);
     // The header was checked against the size limit; the decoder holds the file to that size.
     png_set_user_limits(png, static_cast<png_uint_32>(declaredSize.GetWidth()),
                         static_cast<png_uint_32>(declaredSize.GetHeight()));
     png_read_info(png, info);
+    if (PngReaderBytes(png_get_image_width(png, info), png_get_bit_depth(png, info),
+                       png_get_channels(png, info)) > kMaxDecoderBytes)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngResult::TooLarge;
+    }
     const int colourType = png_get_color_type(png, info);
     const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
@@ -509,52 +817,76 @@ PngResult DecodePng(std::FILE* file, const wxSize& declaredSize, PixelImage& pic
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
     const size_t channels = alpha ? 4 : 3;
-    const bool sizeOk = width == declaredSize.GetWidth() && height == declaredSize.GetHeight() &&
-                        png_get_rowbytes(png, info) == static_cast<size_t>(width) * channels &&
-                        (reduction ? width == reduction->SourceWidth() && height == reduction->SourceHeight()
-                                   : picture.Create(width, height) && (!alpha || picture.AddAlpha()));
-    if (sizeOk && alpha)
-        rgba = static_cast<unsigned char*>(
-            std::malloc(static_cast<size_t>(width) * 4 * (interlaced ? static_cast<size_t>(height) : 1)));
-    if (!sizeOk || (alpha && !rgba))
+    const size_t pixels = static_cast<size_t>(width) * height;
+    const bool gathered = alpha && interlaced;
+    bool sizeOk = width == declaredSize.GetWidth() && height == declaredSize.GetHeight() &&
+                  png_get_rowbytes(png, info) == static_cast<size_t>(width) * channels;
+    if (sizeOk && reduction)
+        sizeOk = width == reduction->SourceWidth() && height == reduction->SourceHeight();
+    else if (sizeOk && gathered)
     {
+        rgba = static_cast<unsigned char*>(std::malloc(pixels * 4));
+        gatheredAlpha = static_cast<unsigned char*>(std::malloc(pixels));
+        sizeOk = rgba && gatheredAlpha;
+    }
+    else if (sizeOk)
+    {
+        sizeOk = picture.Create(width, height) && (!alpha || picture.AddAlpha());
+        if (sizeOk && alpha)
+            rgba = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * 4));
+        sizeOk = sizeOk && (!alpha || rgba);
+    }
+    if (!sizeOk)
+    {
+        std::free(rgba);
+        std::free(gatheredAlpha);
         png_destroy_read_struct(&png, &info, nullptr);
         return PngResult::Failed;
     }
     const size_t stride = static_cast<size_t>(width) * 3;
-    if (alpha)
+    // Rows count as complete in the last pass only: only then has every pass reached them.
+    for (int pass = 0; pass < passes; ++pass)
     {
-        const size_t wide = static_cast<size_t>(width) * 4;
-        for (int pass = 0; pass < passes; ++pass)
-            for (int y = 0; y < height; ++y)
+        const bool last = pass == passes - 1;
+        if (reduction)
+        {
+            for (int y = 0; y < height; y += sliceRows)
             {
-                unsigned char* row = rgba + (interlaced ? y * wide : 0);
-                png_read_row(png, row, nullptr);
-                if (!interlaced)
-                    SplitRgbaRow(row, width, picture.GetData() + y * stride,
-                                 picture.GetAlpha() + static_cast<size_t>(y) * width);
+                sliceStart = y;
+                sliceRows = std::min(reduction->RowsPerSlice(), height - y);
+                slice = reduction->NextSlice();
+                for (int i = 0; i < sliceRows; ++i)
+                {
+                    png_read_row(png, slice + i * stride, nullptr);
+                    rowsDone = y + i + 1;
+                }
+                reduction->Submit(sliceRows);
+                slice = nullptr;
             }
-        if (interlaced)
-            for (int y = 0; y < height; ++y)
-                SplitRgbaRow(rgba + y * wide, width, picture.GetData() + y * stride,
+            continue;
+        }
+        for (int y = 0; y < height; ++y)
+        {
+            if (gathered)
+                png_read_row(png, rgba + static_cast<size_t>(y) * width * 4, nullptr);
+            else if (alpha)
+            {
+                png_read_row(png, rgba, nullptr);
+                SplitRgbaRow(rgba, static_cast<size_t>(width), picture.GetData() + y * stride,
                              picture.GetAlpha() + static_cast<size_t>(y) * width);
-    }
-    else
-    {
-        for (int pass = 0; pass < passes; ++pass)
-            for (int y = 0; y < height;)
-            {
-                unsigned char* rows = reduction ? reduction->NextSlice() : picture.GetData() + y * stride;
-                const int count = reduction ? std::min(reduction->RowsPerSlice(), height - y) : 1;
-                for (int i = 0; i < count; ++i)
-                    png_read_row(png, rows + i * stride, nullptr);
-                if (reduction)
-                    reduction->Submit(count);
-                y += count;
             }
+            else
+                png_read_row(png, picture.GetData() + y * stride, nullptr);
+            if (last)
+                rowsDone = y + 1;
+        }
     }
+    // The rows are all there; what follows them (text, the end chunk) cannot take them away.
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (gathered)
+        return AdoptGathered(width, height, rgba, gatheredAlpha, picture) ? PngResult::Decoded
+                                                                          : PngResult::Failed;
     std::free(rgba);
     return PngResult::Decoded;
 }
@@ -586,6 +918,32 @@ Result Unreadable(const wxString& path)
     return Result::Fail(wxString::Format("The picture \"%s\" could not be read: the file is damaged or is "
                                          "not a BMP, PNG, JPEG or GIF picture.",
                                          path),
+                        FailureKind::PictureUnusable);
+}
+
+Result JpegFailure(const wxString& path, JpegResult failure)
+{
+    wxString why;
+    switch (failure)
+    {
+    case JpegResult::TooManyScans:
+        why = wxString::Format("it has more than %d scans, more than any encoder writes", kMaxJpegScans);
+        break;
+    case JpegResult::BadProgression:
+        why = "its scans are not in an order that any encoder writes";
+        break;
+    case JpegResult::NothingBeforeDamage:
+        why = "it is damaged or cut short before its first rows, so there is nothing of it to show";
+        break;
+    case JpegResult::TooLarge:
+        return Result::Fail(wxString::Format("The picture \"%s\" is too large to decode: its decoder alone "
+                                             "would need more than the %lld MB it may have.",
+                                             path, kMaxDecoderBytes >> 20),
+                            FailureKind::PictureUnusable);
+    default:
+        return Unreadable(path);
+    }
+    return Result::Fail(wxString::Format("The picture \"%s\" could not be read: %s.", path, why),
                         FailureKind::PictureUnusable);
 }
 
@@ -687,6 +1045,9 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     {
         if (header.m_type == PictureType::Jpeg)
         {
+            const Result affordable = CheckJpegCost(path);
+            if (!affordable)
+                return affordable;
             const int eighths = neededSize.GetWidth() > 0 && neededSize.GetHeight() > 0
                                     ? GetJpegScale(header.m_size, neededSize)
                                     : 8;
@@ -705,13 +1066,14 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
             if (result == JpegResult::Decoded)
                 return Result::Ok();
             picture.Destroy();
-            return Unreadable(path);
+            return JpegFailure(path, result);
         }
         if (header.m_type == PictureType::Png)
         {
             const FileHandle file(wxFopen(path, "rb"));
-            PngResult result = PngResult::Failed;
-            if (file)
+            PngResult result =
+                PngReaderBytes(path) > kMaxDecoderBytes ? PngResult::TooLarge : PngResult::Failed;
+            if (file && result != PngResult::TooLarge)
             {
                 std::unique_ptr<StreamingBoxReduction> reduction =
                     MakeReduction(header.m_size, neededSize, reduceWhileDecoding, picture);
@@ -730,6 +1092,12 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
             if (result == PngResult::Decoded)
                 return Result::Ok();
             picture.Destroy();
+            if (result == PngResult::TooLarge)
+                return Result::Fail(
+                    wxString::Format("The picture \"%s\" is too large to decode: %d pixels wide, "
+                                     "its decoder alone would need more than the %lld MB it may have.",
+                                     path, header.m_size.GetWidth(), kMaxDecoderBytes >> 20),
+                    FailureKind::PictureUnusable);
             return Unreadable(path);
         }
         if (header.m_type == PictureType::Gif || header.m_type == PictureType::Bmp)

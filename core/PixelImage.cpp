@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/PixelLimits.h"
 
@@ -34,6 +35,18 @@ bool PixelImage::Adopt(int width, int height, unsigned char* rgb)
     pixels->m_width = width;
     pixels->m_height = height;
     m_pixels = std::move(pixels);
+    return true;
+}
+
+bool PixelImage::AdoptAlpha(unsigned char* alpha)
+{
+    Bytes bytes(alpha);
+    if (!m_pixels || !bytes)
+    {
+        m_pixels.reset();
+        return false;
+    }
+    m_pixels->m_alpha = std::move(bytes);
     return true;
 }
 

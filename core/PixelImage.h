@@ -73,6 +73,9 @@ public:
     /// Takes over rows of colour that a decoder allocated with malloc (freed with free), laid out as
     /// GetData() gives them; false, and the rows freed, when a side is not positive.
     bool Adopt(int width, int height, unsigned char* rgb);
+    /// Takes over an alpha channel allocated with malloc, one byte a pixel; false, the bytes freed and
+    /// the image emptied, when there is no image or no bytes.
+    bool AdoptAlpha(unsigned char* alpha);
 
     /// The same pixels in memory of their own; an empty image when the memory cannot be had.
     PixelImage Copy() const;

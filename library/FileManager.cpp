@@ -7,7 +7,6 @@
 #include <wx/wupdlock.h>
 
 #include "core/AppIdentity.h"
-#include "core/PictureFile.h"
 #include "core/platform/Controls.h"
 #include "library/FolderManager.h"
 #include "library/Preview.h"
@@ -189,15 +188,17 @@ void FileManager::UpdatePreview()
 
     const wxString& path = m_list.Get(static_cast<size_t>(selected)).m_path;
     PixelImage picture;
-    // The changer's loader: a broken or oversized picture is refused before decoding and leaves the
-    // previous preview; the message is not shown, as the picture stays in the list.
-    if (LoadPictureFile(path, wxSize(), picture))
+    wxSize trueSize;
+    // The changer's loader: a broken picture, or one that would cost more than it shows, is refused
+    // before decoding and leaves the previous preview; the message is not shown, as the picture stays
+    // in the list.
+    if (LoadPreviewPicture(path, m_previewSize, picture, trueSize))
     {
-        const int width = picture.GetWidth();
-        const int height = picture.GetHeight();
-        m_controls.m_preview->SetBitmap(wxBitmap(MakePreviewImage(std::move(picture), m_previewSize)));
+        m_controls.m_preview->SetBitmap(
+            wxBitmap(MakePreviewImage(std::move(picture), m_previewSize, trueSize)));
         m_controls.m_statusBar->SetStatusText(path, 0);
-        m_controls.m_statusBar->SetStatusText(GetPictureSizeText(width, height), 1);
+        m_controls.m_statusBar->SetStatusText(GetPictureSizeText(trueSize.GetWidth(), trueSize.GetHeight()),
+                                              1);
     }
     UpdateCounter();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Fitting.h"
+#include "core/PictureFile.h"
 
 namespace
 {
@@ -43,12 +44,13 @@ wxImage MakeBlankPreview(const wxSize& box)
     return canvas;
 }
 
-wxImage MakePreviewImage(PixelImage picture, const wxSize& box)
+wxImage MakePreviewImage(PixelImage picture, const wxSize& box, const wxSize& trueSize)
 {
     wxImage canvas = MakeBlankPreview(box);
     // A picture that cannot be fitted leaves the box blank, as no picture would. The fitting makes
     // pixels of its own, so flattening never writes into the caller's picture.
-    if (!ScaleImage(picture, canvas.GetWidth(), canvas.GetHeight(), false))
+    const wxSize size = trueSize.GetWidth() > 0 && trueSize.GetHeight() > 0 ? trueSize : picture.GetSize();
+    if (!ScaleImageFrom(picture, size, canvas.GetWidth(), canvas.GetHeight(), false))
         return canvas;
     if (picture.HasAlpha() || picture.HasMask())
     {
@@ -64,6 +66,15 @@ wxImage MakePreviewImage(PixelImage picture, const wxSize& box)
         std::memcpy(canvas.GetData() + (static_cast<size_t>(top + y) * canvas.GetWidth() + left) * 3,
                     picture.GetData() + static_cast<size_t>(y) * picture.GetStride(), picture.GetStride());
     return canvas;
+}
+
+Result LoadPreviewPicture(const wxString& path, const wxSize& box, PixelImage& picture, wxSize& trueSize)
+{
+    PictureHeader header;
+    ReadPictureHeader(path, header);
+    trueSize = header.m_size;
+    // Only a picture whose header was read is decoded, so its size is known whenever it loads.
+    return LoadPicture(path, header, GetNeededSize(header.m_size, box, WallpaperStyle::Scale), picture);
 }
 
 wxString GetPictureSizeText(int width, int height)

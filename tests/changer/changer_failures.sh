@@ -7,8 +7,9 @@ start_from_one_change
 
 # Pictures that cannot be used: the position moves on, the rest stays, a clear message on stderr.
 printf 'not a picture' >"$T/pics/broken.jpg"
-convert -size 800x600 plasma:fractal "$T/pics/noise.png"
-head -c $(( $(stat -c %s "$T/pics/noise.png") / 2 )) "$T/pics/noise.png" >"$T/pics/truncated.png"
+convert -size 800x600 plasma:fractal -depth 8 "$T/pics/noise.png"
+# Cut inside its first chunk of rows: nothing of it to show.
+head -c 400 "$T/pics/noise.png" >"$T/pics/truncated.png"
 # 30000 x 30000 declared in the header: refused before decoding, never a crash.
 printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0' >"$T/pics/huge.png"
 # The same for a JPEG: start of image, then a frame header of 30000 x 30000.
@@ -30,6 +31,17 @@ printf 'no bar here\r\n' >"$QUEUE"; set_index 0
 snapshot
 set +e; "$CHANGER" --next 2>"$T/err"; set -e
 unchanged "line without bar" "$LUMORA_DESKTOP_CONF" "$BITMAP"
+
+# Cut half way through its rows: the rows it has become the wallpaper, as a browser shows them.
+head -c $(( $(stat -c %s "$T/pics/noise.png") / 2 )) "$T/pics/noise.png" >"$T/pics/half.png"
+queue "$GOOD" "$T/pics/half.png"
+set_index 0
+set +e; "$CHANGER" --next 2>"$T/err"; rc=$?; set -e
+check "half a PNG: status 0 ($(cat "$T/err"))" test $rc -eq 0
+check "half a PNG: its top row is the picture's" \
+  test "$(convert "$BITMAP" -crop 1x1+10+0 -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}')" = \
+  "$(convert "$T/pics/noise.png" -crop 1x1+10+0 -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}')"
+check "half a PNG: the bitmap has its size" test "$(bitmap_size)" = 800x600
 
 # A bitmap that cannot be written: the desktop is not pointed at a stale bitmap.
 queue "$GOOD"

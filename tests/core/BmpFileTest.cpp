@@ -187,61 +187,6 @@ std::string Patched(std::string bytes, size_t at, uint32_t value, int width = 4)
     return bytes.replace(at, size_t(width), field.substr(0, size_t(width)));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMORA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMORA_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-// Caps the process's address space at what it uses now plus a little, so that decoding a picture
-// that is declared large but never allocated succeeds, and allocating it fails. Not under the address
-// sanitizer, whose allocator reserves and maps memory of its own and aborts when it cannot.
-class AddressSpaceCap
-{
-public:
-    AddressSpaceCap()
-    {
-#ifdef LUMORA_ADDRESS_SANITIZER
-        m_ok = true;
-        m_capped = false;
-        return;
-#endif
-        long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
-        {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        m_ok = pages > 0 && getrlimit(RLIMIT_AS, &m_saved) == 0;
-        if (!m_ok)
-            return;
-        rlimit capped = m_saved;
-        capped.rlim_cur = std::min<rlim_t>(
-            m_saved.rlim_cur,
-            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (96u << 20));
-        m_ok = m_capped = setrlimit(RLIMIT_AS, &capped) == 0;
-    }
-    ~AddressSpaceCap()
-    {
-        if (m_capped)
-            setrlimit(RLIMIT_AS, &m_saved);
-    }
-    AddressSpaceCap(const AddressSpaceCap&) = delete;
-    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-    bool IsOk() const
-    {
-        return m_ok;
-    }
-
-private:
-    rlimit m_saved{};
-    bool m_ok = false;
-    bool m_capped = false;
-};
-
 struct FileCloser
 {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -4,6 +4,7 @@
 #include "core/Fitting.h"
 #include "core/Settings.h"
 #include "tests/support/Images.h"
+#include "tests/support/TestSupport.h"
 
 namespace
 {
@@ -193,8 +194,11 @@ TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
     for (int y = 0; y < 977; ++y)
         for (int x = 0; x < 1511; ++x)
             source.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
-    for (const wxSize& target : {wxSize(1920, 1080), wxSize(4000, 977), wxSize(1511, 3000), wxSize(1, 1),
-                                 wxSize(1000, 700), wxSize(503, 301), wxSize(1510, 976), wxSize(97, 13)})
+    // 503 x 3000 and 97 x 977 shrink across only: the bicubic filter then widens only the source
+    // columns its taps reach.
+    for (const wxSize& target :
+         {wxSize(1920, 1080), wxSize(4000, 977), wxSize(1511, 3000), wxSize(1, 1), wxSize(1000, 700),
+          wxSize(503, 301), wxSize(1510, 976), wxSize(97, 13), wxSize(503, 3000), wxSize(97, 977)})
     {
         wxImage framework = source.Scale(target.x, target.y, wxIMAGE_QUALITY_HIGH);
         wxImage ours = source.Copy();
@@ -207,6 +211,27 @@ TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
         const bool shrinks = target.x < source.GetWidth() && target.y < source.GetHeight();
         EXPECT_LE(worst, shrinks ? 0 : 1) << target.x << "x" << target.y;
     }
+}
+
+// A line of 40 million pixels (120 MB) shrunk across to a screen with the high quality: its height
+// is not reduced, so the bicubic filter does the work, and it must need memory for the columns its
+// taps read, not 16 bytes for every source column (640 MB here, 4 GB for a line at the pixel limit).
+TEST(Fitting, ShrinkingALongLineAcrossNeedsNoMemoryPerSourceColumn)
+{
+    const int width = 40 * 1000 * 1000;
+    PixelImage line;
+    ASSERT_TRUE(line.Create(width, 1));
+    for (int x = 0; x < width; ++x)
+        std::memcpy(line.GetData() + 3 * static_cast<size_t>(x),
+                    x < width / 2 ? "\xc8\x10\x20" : "\x10\x20\xc8", 3);
+    testing_support::AddressSpaceCap cap(64u << 20);
+    if (!cap.IsCapped())
+        GTEST_SKIP() << "the address space cannot be capped here";
+    const Result scaled = ScaleImage(line, 1920, 1080, true);
+    ASSERT_TRUE(scaled) << scaled.GetMessage();
+    ASSERT_EQ(line.GetSize(), wxSize(1920, 1));
+    EXPECT_EQ(0, std::memcmp(line.GetData() + 3 * 100, "\xc8\x10\x20", 3));
+    EXPECT_EQ(0, std::memcmp(line.GetData() + 3 * 1800, "\x10\x20\xc8", 3));
 }
 
 TEST(Fitting, AnEnlargedCoverIsTheCutOfTheWholeEnlargement)

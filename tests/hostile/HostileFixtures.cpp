@@ -49,12 +49,15 @@ std::string PngChunk(const std::string& type, const std::string& data)
 }
 
 // A PNG whose header declares the size, with a checksum that is right, so only the size is hostile.
-std::string PngDeclaring(uint32_t width, uint32_t height)
+// 8-bit RGB unless told otherwise.
+std::string PngDeclaring(uint32_t width, uint32_t height, char depth = 8, char colourType = 2)
 {
     std::string ihdr;
     AppendBe32(ihdr, width);
     AppendBe32(ihdr, height);
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    ihdr += depth;
+    ihdr += colourType;
+    ihdr += std::string("\x00\x00\x00", 3);
     // zlib stream of 64 zero bytes
     const std::string idat("\x78\x9c\x63\x60\x20\x0b\x00\x00\x00\x40\x00\x01", 12);
     return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) +
@@ -119,6 +122,128 @@ std::string JpegDeclaring(unsigned width, unsigned height, bool progressive)
     j[sof + 7] = char(width >> 8);
     j[sof + 8] = char(width & 0xFF);
     return j;
+}
+
+uint32_t Byte(const std::string& bytes, size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]);
+}
+
+std::string JpegSegment(unsigned marker, const std::string& body)
+{
+    std::string segment{'\xff', char(marker), char((body.size() + 2) >> 8), char((body.size() + 2) & 0xFF)};
+    return segment + body;
+}
+
+// Entropy-coded data from a string of '0' and '1': the last byte padded with ones, every 0xFF
+// followed by the zero that marks it as data.
+std::string EntropyBytes(const std::string& bits)
+{
+    std::string bytes;
+    for (size_t at = 0; at < bits.size(); at += 8)
+    {
+        unsigned byte = 0;
+        for (size_t i = 0; i < 8; ++i)
+            byte = byte << 1 | (at + i < bits.size() ? unsigned(bits[at + i] == '1') : 1u);
+        bytes += char(byte);
+        if (byte == 0xFF)
+            bytes += '\0';
+    }
+    return bytes;
+}
+
+// A JPEG of one grey component or three full-size ones, with a quantisation table of ones and two
+// Huffman tables of one code each, the bit 0: the DC difference 0, and acSymbol for the AC coefficients
+// (0x00, the end of the block, for a sequential picture; 0xE0, a run of at least 16384 empty blocks
+// with 14 bits more, for a progressive one).
+std::string JpegWith(unsigned frameMarker, unsigned width, unsigned height, int components, char acSymbol,
+                     const std::string& scans)
+{
+    std::string frame{
+        8, char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF), char(components)};
+    for (int c = 1; c <= components; ++c)
+        frame += std::string{char(c), '\x11', '\0'};
+    const std::string oneCode = std::string(1, '\x01') + std::string(15, '\0');
+    return std::string("\xff\xd8", 2) + JpegSegment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) +
+           JpegSegment(frameMarker, frame) + JpegSegment(0xC4, std::string(1, '\x00') + oneCode + '\0') +
+           JpegSegment(0xC4, std::string(1, '\x10') + oneCode + acSymbol) + scans +
+           std::string("\xff\xd9", 2);
+}
+
+// A scan of all components holding nothing but the DC difference 0 of every block.
+std::string JpegDcScan(int components, size_t blocks)
+{
+    std::string header(1, char(components));
+    for (int c = 1; c <= components; ++c)
+        header += std::string{char(c), '\0'};
+    header += std::string("\x00\x00\x00", 3);
+    return JpegSegment(0xDA, header) + EntropyBytes(std::string(blocks * components, '0'));
+}
+
+// A progressive AC scan of one component whose data is only runs of empty blocks, as many as it has.
+std::string JpegEmptyAcScan(int component, int first, int last, int high, int low, size_t blocks)
+{
+    std::string bits;
+    for (size_t done = 0; done < blocks; done += 32767)
+        bits += "0" + std::string(14, '1'); // a run of 32767 blocks, more than are left at the end
+    return JpegSegment(
+               0xDA, std::string{1, char(component), '\0', char(first), char(last), char(high << 4 | low)}) +
+           EntropyBytes(bits);
+}
+
+// A progressive JPEG of 8000 x 8000 grey pixels made of thousands of scans that hold nothing but runs
+// of empty blocks: about 190 KB that once took a minute of one core. With validOrder, a DC scan and
+// then every refinement in the order the standard allows, 883 scans; otherwise thousands of
+// refinements of the first coefficient that no first scan came before.
+std::string JpegScanFlood(bool validOrder)
+{
+    const size_t blocks = 1000 * 1000;
+    std::string scans;
+    if (validOrder)
+    {
+        scans = JpegDcScan(1, blocks);
+        for (int coefficient = 1; coefficient < 64; ++coefficient)
+            for (int low = 13; low >= 0; --low)
+                scans += JpegEmptyAcScan(1, coefficient, coefficient, low == 13 ? 0 : low + 1, low, blocks);
+    }
+    else
+    {
+        for (int i = 0; i < 2800; ++i)
+            scans += JpegEmptyAcScan(1, 1, 1, 1, 0, blocks);
+    }
+    return JpegWith(0xC2, 8000, 8000, 1, '\xe0', scans);
+}
+
+// The valid JPEG cut three quarters into its coded data: its first rows are all there.
+std::string JpegCutAfterItsFirstRows()
+{
+    const std::string whole = MakeValidPicture("jpg");
+    const size_t data = whole.find("\xff\xda") + 2;
+    const size_t start = data + (Byte(whole, data) << 8 | Byte(whole, data + 1));
+    return whole.substr(0, start + (whole.size() - 2 - start) * 3 / 4);
+}
+
+// The valid PNG with its compressed rows spread over chunks of eight bytes, as writers split them
+// (libpng reads a chunk whole before it inflates any of it), cut half way through them.
+std::string PngCutAfterItsFirstRows()
+{
+    const std::string whole = MakeValidPicture("png");
+    std::string before, compressed, after;
+    for (size_t at = 8; at + 12 <= whole.size();)
+    {
+        const uint32_t length = Byte(whole, at) << 24 | Byte(whole, at + 1) << 16 | Byte(whole, at + 2) << 8 |
+                                Byte(whole, at + 3);
+        const std::string type = whole.substr(at + 4, 4);
+        if (type == "IDAT")
+            compressed += whole.substr(at + 8, length);
+        else
+            (compressed.empty() ? before : after) += whole.substr(at, length + 12);
+        at += length + 12;
+    }
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + before;
+    for (size_t at = 0; at < compressed.size() / 2; at += 8)
+        png += PngChunk("IDAT", compressed.substr(at, 8));
+    return png;
 }
 
 // The framework writes GIF only through a palette, which needs a display; this encoder emits every
@@ -269,6 +394,31 @@ std::vector<HostileFixture> MakeHostileFixtures()
     all.push_back({"bomb-under-reader-cap.bmp", BmpDeclaring(20000, 20000), Outcome::Refused});
     all.push_back({"bomb-top-down.bmp", BmpDeclaring(20000, -20000), Outcome::Refused});
     all.push_back({"negative-width.bmp", BmpDeclaring(-64, 48), Outcome::Refused});
+    // Pictures whose decoding would cost far more than they show, each refused within a second.
+    all.push_back({"scan-flood-8000x8000.jpg", JpegScanFlood(false), Outcome::Refused});
+    all.push_back({"scan-flood-in-valid-order-8000x8000.jpg", JpegScanFlood(true), Outcome::Refused});
+    all.push_back({"empty-scan-15800x15800.jpg",
+                   JpegWith(0xC0, 15800, 15800, 3, '\0',
+                            JpegSegment(0xDA, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00", 10))),
+                   Outcome::Refused});
+    all.push_back({"damaged-in-its-first-row-15800x15800.jpg",
+                   JpegWith(0xC0, 15800, 15800, 3, '\0',
+                            JpegSegment(0xDA, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x3f\x00", 10)) +
+                                std::string(2, '\0')),
+                   Outcome::Refused});
+    all.push_back({"scans-out-of-order.jpg",
+                   JpegWith(0xC2, 64, 48, 1, '\xe0',
+                            JpegDcScan(1, 48) + JpegEmptyAcScan(1, 1, 63, 0, 0, 48) +
+                                JpegEmptyAcScan(1, 1, 63, 1, 0, 48)),
+                   Outcome::Refused});
+    // Within the pixel limit, but a progressive picture's coefficients would take 720 MB.
+    all.push_back({"bomb-progressive-coefficients.jpg", JpegDeclaring(16000, 15000, true), Outcome::Refused});
+    all.push_back({"cut-after-its-first-rows.jpg", JpegCutAfterItsFirstRows(), Outcome::Loads});
+    all.push_back({"cut-after-its-first-rows.png", PngCutAfterItsFirstRows(), Outcome::Loads});
+    // A line at the pixel limit: libpng's own rows would take 1.5 GB, or 4 GB at 16 bits with alpha.
+    all.push_back({"bomb-line-250000000x1.png", PngDeclaring(250000000, 1), Outcome::Refused});
+    all.push_back(
+        {"bomb-line-16-bit-rgba-250000000x1.png", PngDeclaring(250000000, 1, 16, 6), Outcome::Refused});
     all.push_back({"bomb.jpg", JpegDeclaring(50000, 50000, false), Outcome::Refused});
     all.push_back({"bomb-progressive.jpg", JpegDeclaring(60000, 60000, true), Outcome::Refused});
     // Formats that content detection would reach although no picture search lists them.

@@ -22,5 +22,6 @@ struct HostileFixture
 /// A valid picture of 64 x 48 pixels in four colour blocks, in "bmp", "png", "jpg" or "gif".
 std::string MakeValidPicture(const std::string& format);
 
-/// Every hostile case, each a few hundred bytes at most; needs the image handlers registered.
+/// Every hostile case, most of them a few hundred bytes (the JPEG scan floods about 200 KB); needs the
+/// image handlers registered.
 std::vector<HostileFixture> MakeHostileFixtures();

@@ -118,6 +118,28 @@ TEST(FuzzRegressionTest, GifBlockWalkDesyncIsRefusedByTheWalkAndTheDecoder)
     EXPECT_TRUE(error.Contains(path)) << error;
 }
 
+// A file cut short after its first rows shows them, as browsers do; below them the PNG is grey.
+TEST_F(HostilePictureTest, PicturesCutShortKeepTheirFirstRows)
+{
+    for (const HostileFixture& f : MakeHostileFixtures())
+    {
+        if (f.m_name.rfind("cut-after-its-first-rows", 0) != 0)
+            continue;
+        wxImage picture;
+        const Result result = LoadPictureFile(WriteFixture(f), wxSize(), picture);
+        ASSERT_TRUE(result) << f.m_name << ": " << result.GetMessage();
+        // The top-left block of the valid picture is (20, 40, 10); JPEG moves it by a few steps.
+        EXPECT_NEAR(picture.GetRed(5, 5), 20, 8) << f.m_name;
+        EXPECT_NEAR(picture.GetGreen(5, 5), 40, 8) << f.m_name;
+        EXPECT_NEAR(picture.GetBlue(5, 5), 10, 8) << f.m_name;
+        if (f.m_name.find(".png") != std::string::npos)
+        {
+            EXPECT_EQ(picture.GetRed(60, 45), 128);
+            EXPECT_EQ(picture.GetBlue(60, 45), 128);
+        }
+    }
+}
+
 std::string FixtureName(const ::testing::TestParamInfo<HostileFixture>& info)
 {
     std::string name;

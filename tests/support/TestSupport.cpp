@@ -1,8 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -372,6 +374,43 @@ std::vector<std::string> SplitNul(const std::string& text)
             current += c;
     }
     return fields;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+AddressSpaceCap::AddressSpaceCap(size_t headroom)
+{
+#ifdef LUMORA_ADDRESS_SANITIZER
+    m_ok = true;
+    return;
+#endif
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    m_ok = pages > 0 && getrlimit(RLIMIT_AS, &m_saved) == 0;
+    if (!m_ok)
+        return;
+    rlimit capped = m_saved;
+    capped.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, static_cast<rlim_t>(pages) *
+                                                                 static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                                                             static_cast<rlim_t>(headroom));
+    m_ok = m_capped = setrlimit(RLIMIT_AS, &capped) == 0;
+}
+
+AddressSpaceCap::~AddressSpaceCap()
+{
+    if (m_capped)
+        setrlimit(RLIMIT_AS, &m_saved);
 }
 
 } // namespace testing_support

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 #include <wx/log.h>
@@ -163,6 +164,27 @@ std::optional<wxString> StoredSetting(const char* key);
 /// tests are only listed; otherwise on a private X server of its own, with the toolkit started, the
 /// application's names set and the image handlers in place. afterStart runs before the tests.
 int RunWindowTests(int argc, char** argv, const std::function<void()>& afterStart = {});
+
+/// Caps the process's address space at what it uses now plus headroom for the life of the object,
+/// so that asking for more memory than that fails. Not under the address sanitizer, whose allocator
+/// reserves and maps memory of its own and aborts when it cannot: there nothing is capped.
+class AddressSpaceCap
+{
+public:
+    explicit AddressSpaceCap(size_t headroom = 96u << 20);
+    ~AddressSpaceCap();
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+    /// False when the cap could not be set where it should be.
+    bool IsOk() const { return m_ok; }
+    /// True when the memory is really capped.
+    bool IsCapped() const { return m_capped; }
+
+private:
+    rlimit m_saved{};
+    bool m_ok = false;
+    bool m_capped = false;
+};
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool executable = false);
