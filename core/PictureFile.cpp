@@ -16,6 +16,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/BmpFile.h"
 #include "core/BoxAveraging.h"
@@ -583,8 +584,8 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 Result Unreadable(const wxString& path)
 {
-    return Result::Fail(wxString::Format("The picture \"%s\" could not be read: the file is damaged or is "
-                                         "not a BMP, PNG, JPEG or GIF picture.",
+    return Result::Fail(wxString::Format(_("The picture \"%s\" could not be read: the file is damaged or is "
+                                           "not a BMP, PNG, JPEG or GIF picture."),
                                          path),
                         FailureKind::PictureUnusable);
 }
@@ -668,18 +669,21 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     picture.Destroy();
     if (path.empty() || !wxFileName::FileExists(path))
     {
-        return Result::Fail(path.empty() ? wxString("The queue entry names no picture file that exists.")
-                                         : wxString::Format("The picture \"%s\" does not exist.", path),
+        return Result::Fail(path.empty() ? wxString(_("The queue entry names no picture file that exists."))
+                                         : wxString::Format(_("The picture \"%s\" does not exist."), path),
                             FailureKind::PictureUnusable);
     }
     const long long pixels = static_cast<long long>(header.m_size.GetWidth()) * header.m_size.GetHeight();
     if (pixels > kMaxPicturePixels)
     {
+        const long long millions = kMaxPicturePixels / 1000000;
         return Result::Fail(
-            wxString::Format("The picture \"%s\" is too large to use: %d x %d pixels, more than "
-                             "the %lld million pixels a wallpaper picture may have.",
-                             path, header.m_size.GetWidth(), header.m_size.GetHeight(),
-                             kMaxPicturePixels / 1000000),
+            wxString::Format(wxPLURAL("The picture \"%s\" is too large to use: %d x %d pixels, more than "
+                                      "the %lld million pixel a wallpaper picture may have.",
+                                      "The picture \"%s\" is too large to use: %d x %d pixels, more than "
+                                      "the %lld million pixels a wallpaper picture may have.",
+                                      static_cast<unsigned>(millions)),
+                             path, header.m_size.GetWidth(), header.m_size.GetHeight(), millions),
             FailureKind::PictureUnusable);
     }
     bool ok = false;
@@ -744,7 +748,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     {
         picture.Destroy();
         return Result::Fail(
-            wxString::Format("The picture \"%s\" is too large to decode in the memory available.", path),
+            wxString::Format(_("The picture \"%s\" is too large to decode in the memory available."), path),
             FailureKind::PictureUnusable);
     }
     if (!ok)

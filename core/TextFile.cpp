@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include "core/platform/TempFiles.h"
 
@@ -313,7 +314,7 @@ int ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
 
 wxString ReasonText(int error)
 {
-    return error == EISDIR ? wxString("a folder has its name") : SystemErrorText(error);
+    return error == EISDIR ? wxString(_("a folder has its name")) : SystemErrorText(error);
 }
 
 } // namespace
@@ -433,8 +434,8 @@ Result AtomicFile::Commit()
     }
     if (m_error)
         return Result::Fail(
-            wxString::Format("Could not write the file \"%s\": %s. Any earlier version of it is "
-                             "unchanged.",
+            wxString::Format(_("Could not write the file \"%s\": %s. Any earlier version of it is "
+                               "unchanged."),
                              m_path, SystemErrorText(m_error)));
     return Result::Ok();
 }

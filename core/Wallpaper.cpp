@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/Fitting.h"
 #include "core/Settings.h"
@@ -30,7 +31,8 @@ Result RenderWallpaper(PixelImage picture, const wxSize& trueSize, const wxStrin
     {
         if (!picture.IsOk())
             return Result::Fail(
-                wxString::Format("There is no picture to write as the wallpaper bitmap \"%s\".", bitmapPath),
+                wxString::Format(_("There is no picture to write as the wallpaper bitmap \"%s\"."),
+                                 bitmapPath),
                 FailureKind::PictureUnusable);
         const Result usable = CheckFitting(trueSize, screenSize, style);
         if (!usable)
@@ -62,7 +64,8 @@ Result RenderWallpaper(PixelImage picture, const wxSize& trueSize, const wxStrin
     catch (const std::bad_alloc&)
     {
         return Result::Fail(
-            wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath),
+            wxString::Format(_("There is not enough memory to make the wallpaper bitmap \"%s\"."),
+                             bitmapPath),
             FailureKind::PictureUnusable);
     }
 }

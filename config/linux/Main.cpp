@@ -3,11 +3,11 @@
 #include <wx/app.h>
 
 #include "config/Usage.h"
-#include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 
 int main(int argc, char** argv)
 {
-    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
+    if (const auto status = i18n::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
         return *status;
     wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(argc, argv);

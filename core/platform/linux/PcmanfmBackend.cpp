@@ -15,6 +15,7 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 #include "core/platform/Paths.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -148,7 +149,8 @@ Result SetSettingsValues(const wxString& path, const wxString& section,
     {
         wxFFile file(path, "rb");
         if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
-            return Result::Fail(wxString::Format("its settings file \"%s\" cannot be read", path));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            return Result::Fail(wxString::Format(_("its settings file \"%s\" cannot be read"), path));
     }
     std::vector<wxString> lines;
     wxStringTokenizer split(text, "\n", wxTOKEN_RET_EMPTY_ALL);
@@ -202,7 +204,8 @@ Result SetSettingsValues(const wxString& path, const wxString& section,
     if (!written || rename(temporary.utf8_str(), path.utf8_str()) != 0)
     {
         unlink(temporary.utf8_str());
-        return Result::Fail(wxString::Format("its settings file \"%s\" cannot be written", path));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(wxString::Format(_("its settings file \"%s\" cannot be written"), path));
     }
     return Result::Ok();
 }
@@ -215,7 +218,8 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
     long pid = 0;
     if (!DesktopRunning(desktop, pid))
         return Result::Fail(
-            wxString::Format("its desktop (\"%s --desktop\") is not running", desktop.program));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("its desktop (\"%s --desktop\") is not running"), desktop.program));
     if (request.m_arrangement == Arrangement::Centre)
     {
         const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour);
@@ -242,7 +246,8 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
                                              {desktop.colourKey, HexColour(request.m_colour)}});
     if (!stored)
         wxLogWarning(
-            "%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
+            // TRANSLATORS: A desktop ("LXQt"), then why its settings file was not changed.
+            _("%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on."),
             desktop.displayName, stored.GetMessage());
     return Result::Ok();
 }

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/translation.h>
 
 extern char** environ;
 
@@ -52,7 +53,7 @@ ssize_t ReadFully(int fd, void* buffer, size_t size)
 
 Result CannotStart(const wxString& program, int error)
 {
-    return Result::Fail(wxString::Format("Cannot start \"%s\": %s", program, std::strerror(error)));
+    return Result::Fail(wxString::Format(_("Cannot start \"%s\": %s"), program, std::strerror(error)));
 }
 
 } // namespace
@@ -66,7 +67,7 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
                                    const std::vector<wxString>& environment)
 {
     if (argv.empty() || argv[0].empty())
-        return Result::Fail("No program to start.");
+        return Result::Fail(_("No program to start."));
 
     // Everything the child needs is prepared before fork(): the child may not allocate.
     std::vector<std::string> args;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -48,7 +49,7 @@ wxString InertLinkTo(const wxString& bitmapPath)
     if (symlink(bitmapPath.utf8_str(), temporary.utf8_str()) != 0 ||
         rename(temporary.utf8_str(), linkPath.utf8_str()) != 0)
     {
-        wxLogError("Cannot link the wallpaper into \"%s\": %s", wxString::FromUTF8(runtime),
+        wxLogError(_("Cannot link the wallpaper into \"%s\": %s"), wxString::FromUTF8(runtime),
                    std::strerror(errno));
         unlink(temporary.utf8_str());
         return wxString();
@@ -97,7 +98,8 @@ Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
     const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour, outputs);
     if (argv.empty())
         return Result::Fail(wxString::Format(
-            "the wallpaper \"%s\" cannot be handed to it under a name it reads safely", bitmapPath));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            _("the wallpaper \"%s\" cannot be handed to it under a name it reads safely"), bitmapPath));
     // swaymsg exits with 1 when sway refuses the command, printing sway's reason.
     const Result shown = RunHelperProgram(argv);
     if (shown)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 namespace storage
 {
@@ -94,15 +95,20 @@ FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
     const int fd = open(lockPath.fn_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
     {
-        m_error = wxString::Format("Cannot open the lock file \"%s\": %s.", lockPath, std::strerror(errno));
+        m_error =
+            wxString::Format(_("Cannot open the lock file \"%s\": %s."), lockPath, std::strerror(errno));
         HeldLocks().erase(m_path);
         return;
     }
     const int error = LockWithinLimit(fd);
     if (error == EWOULDBLOCK)
     {
-        m_error = wxString::Format("Another program has held the lock file \"%s\" for more than %d seconds.",
-                                   lockPath, static_cast<int>(kWaitLimit.count()));
+        const int seconds = static_cast<int>(kWaitLimit.count());
+        m_error = wxString::Format(
+            wxPLURAL("Another program has held the lock file \"%s\" for more than %d second.",
+                     "Another program has held the lock file \"%s\" for more than %d seconds.",
+                     static_cast<unsigned>(seconds)),
+            lockPath, seconds);
         close(fd);
         HeldLocks().erase(m_path);
         return;

@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 #include "core/TextFile.h"
@@ -41,8 +42,11 @@ wxString GroupOf(Place place)
 
 wxString Describe(Place place, const wxString& path)
 {
-    return wxString::Format(
-        place == Place::Settings ? "The settings file \"%s\"" : "The desktop record \"%s\"", path);
+    if (place == Place::Settings)
+        // TRANSLATORS: Starts the messages "%s cannot be read" and "%s was not changed"; %s is a path.
+        return wxString::Format(_("The settings file \"%s\""), path);
+    // TRANSLATORS: Starts the messages "%s cannot be read" and "%s was not changed"; %s is a path.
+    return wxString::Format(_("The desktop record \"%s\""), path);
 }
 
 enum class FileState
@@ -89,7 +93,7 @@ FileState ReadWholeFile(const wxString& path, std::string& bytes)
 wxString ReasonText(int error)
 {
     if (error == EISDIR)
-        return "a folder has its name";
+        return _("a folder has its name");
     return wxString::FromUTF8(std::strerror(error ? error : EIO));
 }
 
@@ -156,7 +160,8 @@ Result Read(Place place, const ValuesReader& read)
     const FileState state = ReadWholeFile(path, bytes);
     if (state == FileState::Unreadable)
         return Result::Fail(
-            wxString::Format("%s cannot be read: %s.", Describe(place, path), ReasonText(errno)));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(_("%s cannot be read: %s."), Describe(place, path), ReasonText(errno)));
     const std::unique_ptr<wxFileConfig> config = Parse(bytes);
     config->SetPath(GroupOf(place));
     FileValues values(*config, state == FileState::Read);
@@ -172,19 +177,24 @@ Result Change(Place place, const ValuesChanger& change)
         wxLogNull noFrameworkMessages;
         if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
             return Result::Fail(
-                wxString::Format("%s was not changed: its folder cannot be created.", Describe(place, path)));
+                // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+                wxString::Format(_("%s was not changed: its folder cannot be created."),
+                                 Describe(place, path)));
     }
     FileLock lock(path + ".lock");
     if (!lock.IsHeld())
         return Result::Fail(
-            wxString::Format("%s was not changed: %s", Describe(place, path), lock.GetError()));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetError()));
 
     std::string bytes;
     const FileState state = ReadWholeFile(path, bytes);
     if (state == FileState::Unreadable)
         return Result::Fail(
-            wxString::Format("%s was not changed: it cannot be read (%s), so the values in it are not known.",
-                             Describe(place, path), ReasonText(errno)));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(
+                _("%s was not changed: it cannot be read (%s), so the values in it are not known."),
+                Describe(place, path), ReasonText(errno)));
     const std::unique_ptr<wxFileConfig> config = Parse(bytes);
     config->SetPath(GroupOf(place));
     FileValues values(*config, state == FileState::Read);
@@ -195,7 +205,9 @@ Result Change(Place place, const ValuesChanger& change)
     wxMemoryOutputStream out;
     if (!config->Save(out))
         return Result::Fail(
-            wxString::Format("%s was not changed: its new text could not be made.", Describe(place, path)));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(_("%s was not changed: its new text could not be made."),
+                             Describe(place, path)));
     std::string text(out.GetLength(), '\0');
     if (!text.empty())
         out.CopyTo(&text[0], text.size());

@@ -1,0 +1,151 @@
+#include "core/i18n/Translations.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "core/ProgramInfo.h"
+
+namespace i18n
+{
+
+namespace
+{
+
+// Catalogs as <folder>/<language>/LC_MESSAGES/<domain>.mo in the given folders only. The framework's
+// own loader asks its standard paths first, which need an application object: the answer to --help
+// is given before there is one, and the window's may not be made without a display.
+class CatalogLoader : public wxTranslationsLoader
+{
+public:
+    explicit CatalogLoader(std::vector<wxString> folders) : m_folders(std::move(folders)) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override
+    {
+        for (const wxString& folder : m_folders)
+        {
+            const wxString path = CatalogPath(folder, language, domain);
+            if (wxFileName::FileExists(path))
+                return wxMsgCatalog::CreateFromFile(path, domain);
+        }
+        return nullptr;
+    }
+
+    wxArrayString GetAvailableTranslations(const wxString& domain) const override
+    {
+        wxArrayString languages;
+        for (const wxString& folder : m_folders)
+        {
+            wxDir dir;
+            if (!wxDir::Exists(folder) || !dir.Open(folder))
+                continue;
+            wxString language;
+            for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&language))
+                if (languages.Index(language) == wxNOT_FOUND &&
+                    wxFileName::FileExists(CatalogPath(folder, language, domain)))
+                    languages.Add(language);
+        }
+        return languages;
+    }
+
+private:
+    static wxString CatalogPath(const wxString& folder, const wxString& language, const wxString& domain)
+    {
+        const wxString separator = wxFileName::GetPathSeparator();
+        return folder + separator + language + separator + "LC_MESSAGES" + separator + domain + ".mo";
+    }
+
+    std::vector<wxString> m_folders;
+};
+
+} // namespace
+
+std::vector<wxString> LanguageCandidates(const wxString& localeName)
+{
+    // ll_CC.codeset@modifier; the codeset says nothing about the language.
+    wxString name = localeName;
+    wxString modifier;
+    const int at = name.Find('@');
+    if (at != wxNOT_FOUND)
+    {
+        modifier = name.Mid(static_cast<size_t>(at));
+        name = name.Left(static_cast<size_t>(at));
+    }
+    name = name.BeforeFirst('.');
+    if (name.empty() || name == "C" || name == "POSIX")
+        return {};
+    const wxString language = name.BeforeFirst('_');
+    std::vector<wxString> candidates;
+    const auto add = [&candidates](const wxString& candidate) {
+        for (const wxString& known : candidates)
+            if (known == candidate)
+                return;
+        candidates.push_back(candidate);
+    };
+    if (!modifier.empty())
+        add(name + modifier);
+    add(name);
+    if (!modifier.empty())
+        add(language + modifier);
+    add(language);
+    return candidates;
+}
+
+wxString ChooseLanguage(const std::vector<wxString>& preferred, const wxArrayString& available)
+{
+    for (const wxString& localeName : preferred)
+    {
+        const std::vector<wxString> candidates = LanguageCandidates(localeName);
+        for (const wxString& candidate : candidates)
+        {
+            if (available.Index(candidate) != wxNOT_FOUND)
+                return candidate;
+        }
+        // The texts are written in English; a person who prefers it before any catalog gets them.
+        if (!candidates.empty() && candidates.back() == "en")
+            return wxString();
+    }
+    return wxString();
+}
+
+wxString UseTranslations(Catalogs catalogs)
+{
+    wxTranslations* translations = new wxTranslations();
+    translations->SetLoader(new CatalogLoader(CatalogFolders()));
+    wxTranslations::Set(translations);
+    // The framework's catalog is named after its version ("wxstd-3.2"), older ones plainly.
+    const wxString frameworkDomain = wxString::Format("wxstd-%d.%d", wxMAJOR_VERSION, wxMINOR_VERSION);
+    wxArrayString available = translations->GetAvailableTranslations(kDomain);
+    if (catalogs == Catalogs::ProgramAndFramework)
+    {
+        // A language the framework speaks and Lumora not yet still gets the standard buttons and
+        // dialogs in it, as the desktop's other programs show them.
+        for (const wxString& domain : {frameworkDomain, wxString("wxstd")})
+            for (const wxString& language : translations->GetAvailableTranslations(domain))
+                if (available.Index(language) == wxNOT_FOUND)
+                    available.Add(language);
+    }
+    const wxString language = ChooseLanguage(PreferredLanguages(), available);
+    if (language.empty())
+    {
+        // The framework would otherwise choose on its own from the system's language.
+        translations->SetLanguage(wxLANGUAGE_ENGLISH_US);
+        return wxString();
+    }
+    translations->SetLanguage(language);
+    translations->AddCatalog(kDomain, wxLANGUAGE_ENGLISH_US);
+    if (catalogs == Catalogs::ProgramAndFramework)
+        translations->AddStdCatalog();
+    return language;
+}
+
+std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::string_view program,
+                                     const char* usage)
+{
+    if (program_info::FindInfoRequest(argc, argv) == program_info::InfoRequest::None)
+        return std::nullopt;
+    UseTranslations(Catalogs::Program);
+    const std::string translated(wxGetTranslation(usage).utf8_str());
+    return program_info::AnswerInfoRequest(argc, argv, program, translated);
+}
+
+} // namespace i18n

@@ -1,0 +1,28 @@
+#include "core/i18n/Translations.h"
+
+#include <wx/uilocale.h>
+
+#include "core/platform/Paths.h"
+
+namespace i18n
+{
+
+std::vector<wxString> PreferredLanguages()
+{
+    // The user's display languages as Windows orders them ("de-DE"), written as locale names.
+    std::vector<wxString> preferred;
+    for (wxString language : wxUILocale::GetPreferredUILanguages())
+    {
+        language.Replace("-", "_");
+        preferred.push_back(language);
+    }
+    return preferred;
+}
+
+std::vector<wxString> CatalogFolders()
+{
+    // The ZIP and the installer put locale\<language>\LC_MESSAGES\*.mo beside the programs.
+    return {platform::GetExecutableDir() + "\\locale"};
+}
+
+} // namespace i18n
