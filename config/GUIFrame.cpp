@@ -1,5 +1,6 @@
 #include "config/GUIFrame.h"
 
+#include <algorithm>
 #include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/settings.h>
@@ -15,6 +16,8 @@ namespace
 {
 
 const wxSize kToolIconSize(24, 24);
+// The window's size in English; it is also the smallest it can be made.
+const wxSize kSmallestSize(780, 550);
 
 // A tool picture has two names: its icon resource, built into the executable on Windows, and its
 // freedesktop name. Elsewhere the desktop's icon theme gives the tools the look of the user's other
@@ -58,7 +61,7 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
                    const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style)
 {
-    SetSizeHints(wxSize(780, 550), wxDefaultSize);
+    SetSizeHints(kSmallestSize, wxDefaultSize);
 
     // Menu bar.
     m_menubar = new wxMenuBar(0);
@@ -266,7 +269,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     backgroundBox->Add(backgroundRow, 0, wxEXPAND, 5);
     preferencesSizer->Add(backgroundBox, 0, wxEXPAND | wxALL, 5);
 
-    preferencesSizer->Add(0, 10, 0, wxEXPAND, 5);
+    // Room below the last group where there is some; none is needed.
+    preferencesSizer->Add(0, 0, 1, wxEXPAND, 5);
     m_pnlPreferences->SetSizer(preferencesSizer);
     m_pnlPreferences->Layout();
     preferencesSizer->Fit(m_pnlPreferences);
@@ -283,6 +287,20 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_pnlMain, 1, wxEXPAND, 0);
     SetSizer(frameSizer);
+    // Another language's longer labels, or a script drawn taller, may need more than the English
+    // window: it then opens (and stays at least) as large as its labels and every tool need. The two
+    // lists give up room down to a few lines, so they do not count.
+    for (wxWindow* list : {static_cast<wxWindow*>(m_lvFolders), static_cast<wxWindow*>(m_lbxFiles)})
+        list->SetMinSize(wxSize(50, 50));
+    wxSize needed = ClientToWindowSize(frameSizer->GetMinSize());
+    for (wxWindow* list : {static_cast<wxWindow*>(m_lvFolders), static_cast<wxWindow*>(m_lbxFiles)})
+        list->SetMinSize(wxDefaultSize);
+    needed.x = std::max(needed.x, GetSize().x - GetClientSize().x + m_toolBar->GetBestSize().x);
+    needed.IncTo(kSmallestSize);
+    SetSizeHints(needed, wxDefaultSize);
+    wxSize opening = GetSize();
+    opening.IncTo(needed);
+    SetSize(opening);
     Layout();
     Centre(wxBOTH);
 

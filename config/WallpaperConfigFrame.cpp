@@ -1,5 +1,6 @@
 #include "config/WallpaperConfigFrame.h"
 
+#include <algorithm>
 #include <utility>
 #include <wx/app.h>
 #include <wx/dirdlg.h>
@@ -89,9 +90,15 @@ void WallpaperConfigFrame::InitControls()
     const int widths[] = {560, -1};
     m_statusBar->SetStatusWidths(2, widths);
 
-    m_lvFolders->InsertColumn(0, _("Folders"), wxLIST_FORMAT_LEFT, 165);
-    m_lvFolders->InsertColumn(1, _("Files"), wxLIST_FORMAT_RIGHT, 70);
-    m_lvFolders->InsertColumn(2, _("Subfolders"), wxLIST_FORMAT_CENTRE, 70);
+    // The headers of the two narrow columns as wide as their words need (in some languages more than
+    // the 70 px of English), taken from the path column so the three fit the list as before.
+    const int headerMargin = 24;
+    const int filesWidth = std::max(70, m_lvFolders->GetTextExtent(_("Files")).x + headerMargin);
+    const int subfoldersWidth = std::max(70, m_lvFolders->GetTextExtent(_("Subfolders")).x + headerMargin);
+    const int pathWidth = std::max(100, 165 - (filesWidth - 70) - (subfoldersWidth - 70));
+    m_lvFolders->InsertColumn(0, _("Folders"), wxLIST_FORMAT_LEFT, pathWidth);
+    m_lvFolders->InsertColumn(1, _("Files"), wxLIST_FORMAT_RIGHT, filesWidth);
+    m_lvFolders->InsertColumn(2, _("Subfolders"), wxLIST_FORMAT_CENTRE, subfoldersWidth);
 
     m_lvFolders->Bind(wxEVT_LIST_ITEM_SELECTED, &WallpaperConfigFrame::OnLvFolderItemSelected, this);
     m_lvFolders->Bind(wxEVT_LIST_ITEM_DESELECTED, &WallpaperConfigFrame::OnLvFolderItemDeselected, this);

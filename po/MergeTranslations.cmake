@@ -1,28 +1,22 @@
 # Merges the translations of every catalog into the menu entry (MODE desktop) or the AppStream
-# metainfo (MODE xml): one language after the other, each pass reading the file the last one wrote.
+# metainfo (MODE xml), with msgfmt's bulk mode: it reads the catalogs that a LINGUAS file names,
+# beside it in one folder, which is made here from the catalogs that the build found.
 # cmake -DMSGFMT=... -DMODE=desktop|xml -DTEMPLATE=... -DOUTPUT=... -DPO_FILES=a.po;b.po -P MergeTranslations.cmake
-get_filename_component(name ${OUTPUT} NAME)
 get_filename_component(dir ${OUTPUT} DIRECTORY)
-file(MAKE_DIRECTORY ${dir})
-# The file name tells msgfmt which rules apply (*.desktop, *.metainfo.xml), so the passes keep it.
-set(work ${dir}/.merge)
+set(work ${OUTPUT}.po)
 file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work}/a ${work}/b)
-set(current ${TEMPLATE})
-set(next ${work}/a/${name})
+file(MAKE_DIRECTORY ${dir} ${work})
+set(languages "")
 foreach(po IN LISTS PO_FILES)
   get_filename_component(language ${po} NAME_WE)
-  execute_process(COMMAND ${MSGFMT} --${MODE} --template=${current} -l ${language} -o ${next} ${po}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "msgfmt --${MODE} failed for ${po}")
-  endif()
-  set(current ${next})
-  if(next STREQUAL "${work}/a/${name}")
-    set(next ${work}/b/${name})
-  else()
-    set(next ${work}/a/${name})
-  endif()
+  configure_file(${po} ${work}/${language}.po COPYONLY)
+  string(APPEND languages "${language}\n")
 endforeach()
-configure_file(${current} ${OUTPUT} COPYONLY)
+file(WRITE ${work}/LINGUAS "${languages}")
+execute_process(COMMAND ${MSGFMT} --${MODE} --template=${TEMPLATE} -d ${work} -o ${OUTPUT}
+                RESULT_VARIABLE failed)
 file(REMOVE_RECURSE ${work})
+if(failed)
+  file(REMOVE ${OUTPUT})
+  message(FATAL_ERROR "msgfmt --${MODE} failed for ${OUTPUT}")
+endif()

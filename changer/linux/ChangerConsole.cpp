@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
     UseSystemEncodings();
-    i18n::UseTranslations(i18n::Catalogs::Program);
+    i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
 
     const wxInitializer framework(argc, argv);
     if (!framework.IsOk())

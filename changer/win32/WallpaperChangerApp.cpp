@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
     // Before the toolkit, so that even the message of a toolkit that cannot start is translated.
-    i18n::UseTranslations(i18n::Catalogs::Program);
+    i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
     const int exitStatus = wxEntry(argc, argv);
     if (exitStatus < 0)
     {

@@ -39,7 +39,8 @@ public:
             if (!wxDir::Exists(folder) || !dir.Open(folder))
                 continue;
             wxString language;
-            for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&language))
+            for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more;
+                 more = dir.GetNext(&language))
                 if (languages.Index(language) == wxNOT_FOUND &&
                     wxFileName::FileExists(CatalogPath(folder, language, domain)))
                     languages.Add(language);
@@ -75,7 +76,8 @@ std::vector<wxString> LanguageCandidates(const wxString& localeName)
         return {};
     const wxString language = name.BeforeFirst('_');
     std::vector<wxString> candidates;
-    const auto add = [&candidates](const wxString& candidate) {
+    const auto add = [&candidates](const wxString& candidate)
+    {
         for (const wxString& known : candidates)
             if (known == candidate)
                 return;
@@ -132,9 +134,11 @@ wxString UseTranslations(Catalogs catalogs)
         return wxString();
     }
     translations->SetLanguage(language);
-    translations->AddCatalog(kDomain, wxLANGUAGE_ENGLISH_US);
+    // The catalog added last is asked first: the program's own words ("Up", "Refresh", "&Help") win
+    // over the framework's for the same English text.
     if (catalogs == Catalogs::ProgramAndFramework)
         translations->AddStdCatalog();
+    translations->AddCatalog(kDomain, wxLANGUAGE_ENGLISH_US);
     return language;
 }
 
@@ -144,8 +148,7 @@ std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::str
     if (program_info::FindInfoRequest(argc, argv) == program_info::InfoRequest::None)
         return std::nullopt;
     UseTranslations(Catalogs::Program);
-    const std::string translated(wxGetTranslation(usage).utf8_str());
-    return program_info::AnswerInfoRequest(argc, argv, program, translated);
+    return program_info::AnswerInfoRequest(argc, argv, program, ForStandardOutput(wxGetTranslation(usage)));
 }
 
 } // namespace i18n

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/translation.h>
 
@@ -18,9 +20,11 @@ inline constexpr const char* kDomain = "lumora";
 
 enum class Catalogs
 {
-    /// The programs' own texts: the changer and the tray agent, which show no window of the framework.
+    /// The programs' own texts alone: the tray agent and the changer's launcher, which show nothing
+    /// of the framework.
     Program,
-    /// Also the framework's texts: the configuration window.
+    /// Also the framework's texts: the window's standard buttons and dialogs, and the "Error: " of
+    /// the changer's log lines and message box.
     ProgramAndFramework,
 };
 
@@ -49,6 +53,11 @@ wxString ChooseLanguage(const std::vector<wxString>& preferred, const wxArrayStr
 /// messages (LC_ALL, LC_MESSAGES, LANG) and, unless that is "C", the list in LANGUAGE before it,
 /// as gettext reads them; on Windows the user's interface languages.
 std::vector<wxString> PreferredLanguages();
+
+/// A text as the program's standard output takes it (platform part): in the locale's character set
+/// on Linux (UTF-8 where it cannot hold the text), UTF-8 on Windows, where the output itself
+/// writes it to a console as such.
+std::string ForStandardOutput(const wxString& text);
 
 /// Folders that may hold the catalogs as <folder>/<language>/LC_MESSAGES/<domain>.mo, best first
 /// (platform part): share/locale of the installation or the build tree and then the system's on

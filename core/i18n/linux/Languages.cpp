@@ -1,5 +1,6 @@
 #include "core/i18n/Translations.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <wx/utils.h>
 
@@ -43,6 +44,16 @@ std::vector<wxString> PreferredLanguages()
     }
     preferred.push_back(locale);
     return preferred;
+}
+
+std::string ForStandardOutput(const wxString& text)
+{
+    // The terminal's character set is the locale's, which the program may not have taken yet.
+    std::setlocale(LC_CTYPE, "");
+    const wxScopedCharBuffer converted = text.mb_str(wxConvLibc);
+    if (converted.length() > 0 || text.empty())
+        return std::string(converted.data(), converted.length());
+    return std::string(text.utf8_str());
 }
 
 std::vector<wxString> CatalogFolders()

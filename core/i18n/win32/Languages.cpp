@@ -19,6 +19,11 @@ std::vector<wxString> PreferredLanguages()
     return preferred;
 }
 
+std::string ForStandardOutput(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
 std::vector<wxString> CatalogFolders()
 {
     // The ZIP and the installer put locale\<language>\LC_MESSAGES\*.mo beside the programs.
