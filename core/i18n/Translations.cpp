@@ -21,13 +21,8 @@ public:
 
     wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override
     {
-        for (const wxString& folder : m_folders)
-        {
-            const wxString path = CatalogPath(folder, language, domain);
-            if (wxFileName::FileExists(path))
-                return wxMsgCatalog::CreateFromFile(path, domain);
-        }
-        return nullptr;
+        const wxString path = Find(domain, language);
+        return path.empty() ? nullptr : wxMsgCatalog::CreateFromFile(path, domain);
     }
 
     wxArrayString GetAvailableTranslations(const wxString& domain) const override
@@ -41,20 +36,27 @@ public:
             wxString language;
             for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more;
                  more = dir.GetNext(&language))
-                if (languages.Index(language) == wxNOT_FOUND &&
-                    wxFileName::FileExists(CatalogPath(folder, language, domain)))
+                if (languages.Index(language) == wxNOT_FOUND && !Find(domain, language).empty())
                     languages.Add(language);
         }
         return languages;
     }
 
-private:
-    static wxString CatalogPath(const wxString& folder, const wxString& language, const wxString& domain)
+    /// The first folder's catalog of the domain in the language; empty when none has one.
+    wxString Find(const wxString& domain, const wxString& language) const
     {
         const wxString separator = wxFileName::GetPathSeparator();
-        return folder + separator + language + separator + "LC_MESSAGES" + separator + domain + ".mo";
+        for (const wxString& folder : m_folders)
+        {
+            const wxString path =
+                folder + separator + language + separator + "LC_MESSAGES" + separator + domain + ".mo";
+            if (wxFileName::FileExists(path))
+                return path;
+        }
+        return wxString();
     }
 
+private:
     std::vector<wxString> m_folders;
 };
 
@@ -92,14 +94,15 @@ std::vector<wxString> LanguageCandidates(const wxString& localeName)
     return candidates;
 }
 
-wxString ChooseLanguage(const std::vector<wxString>& preferred, const wxArrayString& available)
+wxString ChooseLanguage(const std::vector<wxString>& preferred,
+                        const std::function<bool(const wxString&)>& hasCatalog)
 {
     for (const wxString& localeName : preferred)
     {
         const std::vector<wxString> candidates = LanguageCandidates(localeName);
         for (const wxString& candidate : candidates)
         {
-            if (available.Index(candidate) != wxNOT_FOUND)
+            if (hasCatalog(candidate))
                 return candidate;
         }
         // The texts are written in English; a person who prefers it before any catalog gets them.
@@ -112,21 +115,27 @@ wxString ChooseLanguage(const std::vector<wxString>& preferred, const wxArrayStr
 wxString UseTranslations(Catalogs catalogs)
 {
     wxTranslations* translations = new wxTranslations();
-    translations->SetLoader(new CatalogLoader(CatalogFolders()));
+    CatalogLoader* loader = new CatalogLoader(CatalogFolders());
+    translations->SetLoader(loader);
     wxTranslations::Set(translations);
-    // The framework's catalog is named after its version ("wxstd-3.2"), older ones plainly.
-    const wxString frameworkDomain = wxString::Format("wxstd-%d.%d", wxMAJOR_VERSION, wxMINOR_VERSION);
-    wxArrayString available = translations->GetAvailableTranslations(kDomain);
+    // The framework's catalog is named after its version ("wxstd-3.2"), older ones plainly. A
+    // language the framework speaks and Lumora not yet still gets the standard buttons and dialogs
+    // in it, as the desktop's other programs show them.
+    std::vector<wxString> domains = {kDomain};
     if (catalogs == Catalogs::ProgramAndFramework)
     {
-        // A language the framework speaks and Lumora not yet still gets the standard buttons and
-        // dialogs in it, as the desktop's other programs show them.
-        for (const wxString& domain : {frameworkDomain, wxString("wxstd")})
-            for (const wxString& language : translations->GetAvailableTranslations(domain))
-                if (available.Index(language) == wxNOT_FOUND)
-                    available.Add(language);
+        domains.push_back(wxString::Format("wxstd-%d.%d", wxMAJOR_VERSION, wxMINOR_VERSION));
+        domains.push_back("wxstd");
     }
-    const wxString language = ChooseLanguage(PreferredLanguages(), available);
+    // Only the person's own languages are looked for: a run in English reads no folder.
+    const auto hasCatalog = [loader, &domains](const wxString& language)
+    {
+        for (const wxString& domain : domains)
+            if (!loader->Find(domain, language).empty())
+                return true;
+        return false;
+    };
+    const wxString language = ChooseLanguage(PreferredLanguages(), hasCatalog);
     if (language.empty())
     {
         // The framework would otherwise choose on its own from the system's language.

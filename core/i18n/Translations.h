@@ -4,11 +4,11 @@
 // them unchanged.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/translation.h>
 
@@ -44,10 +44,11 @@ std::optional<int> AnswerInfoRequest(int argc, const char* const* argv, std::str
 /// de_DE, de@euro and de. Empty for the "C" and "POSIX" locales and for an empty name.
 std::vector<wxString> LanguageCandidates(const wxString& localeName);
 
-/// The first of the preferred languages (locale names, best first) that has a catalog among
-/// available, tried as LanguageCandidates gives them. English stops the search: its texts are the
-/// message ids. Empty when none fits.
-wxString ChooseLanguage(const std::vector<wxString>& preferred, const wxArrayString& available);
+/// The first of the preferred languages (locale names, best first) for which hasCatalog is true,
+/// tried as LanguageCandidates gives them. English stops the search: its texts are the message ids.
+/// Empty when none fits.
+wxString ChooseLanguage(const std::vector<wxString>& preferred,
+                        const std::function<bool(const wxString&)>& hasCatalog);
 
 /// The person's languages as locale names, best first (platform part): on Linux the locale of the
 /// messages (LC_ALL, LC_MESSAGES, LANG) and, unless that is "C", the list in LANGUAGE before it,

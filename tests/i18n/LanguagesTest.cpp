@@ -1,8 +1,11 @@
 // Which catalog a person's locale settings choose, as gettext reads them.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/i18n/Translations.h"
 
@@ -46,19 +49,19 @@ private:
     std::map<std::string, std::string> m_saved;
 };
 
-wxArrayString Available(std::initializer_list<const char*> languages)
+// Whether a catalog is among those named.
+std::function<bool(const wxString&)> Available(std::initializer_list<const char*> languages)
 {
-    wxArrayString list;
-    for (const char* language : languages)
-        list.Add(language);
-    return list;
+    std::vector<wxString> list(languages.begin(), languages.end());
+    return [list](const wxString& language)
+    { return std::find(list.begin(), list.end(), language) != list.end(); };
 }
 
 } // namespace
 
 TEST(TranslationLanguage, FollowsTheLocaleAsGettextDoes)
 {
-    const wxArrayString shipped = Available({"de", "ja", "pt_BR", "zh_CN", "sr@latin"});
+    const auto shipped = Available({"de", "ja", "pt_BR", "zh_CN", "sr@latin"});
     const struct
     {
         std::map<std::string, std::string> environment;
@@ -107,5 +110,5 @@ TEST(TranslationLanguage, FollowsTheLocaleAsGettextDoes)
 TEST(TranslationLanguage, NoCatalogsMeanTheTextsAsWritten)
 {
     const LocaleEnvironment environment(std::map<std::string, std::string>{{"LANG", "de_DE.UTF-8"}});
-    EXPECT_EQ("", i18n::ChooseLanguage(i18n::PreferredLanguages(), wxArrayString()));
+    EXPECT_EQ("", i18n::ChooseLanguage(i18n::PreferredLanguages(), Available({})));
 }
