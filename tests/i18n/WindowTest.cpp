@@ -35,7 +35,6 @@ wxString Expected(const char* english, const char* german, const char* japanese)
 class LabelProbe : public ProbeFrame
 {
 public:
-    using ProbeFrame::ProbeFrame;
     using GUIFrame::m_btnPrevious;
     using GUIFrame::m_lblCurrentWallpaper;
     using GUIFrame::m_lblFind;
@@ -45,6 +44,7 @@ public:
     using GUIFrame::m_lblPreferences;
     using GUIFrame::m_lblPreview;
     using GUIFrame::m_menubar;
+    using ProbeFrame::ProbeFrame;
 };
 
 class AboutProbe : public About
@@ -87,9 +87,9 @@ void SaveScreenshot(wxWindow* window, const wxString& name)
     Pump(300);
     const wxRect area = window->GetScreenRect();
     const wxString geometry = wxString::Format("%dx%d+%d+%d", area.width, area.height, area.x, area.y);
-    const std::string file = (folder + "/" + name + "-" + (g_language.empty() ? wxString("en") : g_language) +
-                              ".png")
-                                 .utf8_string();
+    const std::string file =
+        (folder + "/" + name + "-" + (g_language.empty() ? wxString("en") : g_language) + ".png")
+            .utf8_string();
     const std::string crop = geometry.utf8_string();
     const char* const argv[] = {"import", "-window", "root", "-crop", crop.c_str(), file.c_str(), nullptr};
     // Synchronous and without the framework's event loop, which a modal dialog may be running.
@@ -126,7 +126,8 @@ TEST_F(TranslatedWindowTest, MainWindowShowsTheCatalogsTexts)
     EXPECT_EQ(Expected("Preview", "Vorschau", "プレビュー"), frame->m_lblPreview->GetLabel());
     EXPECT_EQ(Expected("Pictures", "Bilder", "画像"), frame->m_lblPictures->GetLabel());
     EXPECT_EQ(Expected("Find :", "Suchen:", "検索:"), frame->m_lblFind->GetLabel());
-    EXPECT_EQ(Expected("Set selected picture as wallpaper.", "Das ausgewählte Bild als Hintergrundbild festlegen.",
+    EXPECT_EQ(Expected("Set selected picture as wallpaper.",
+                       "Das ausgewählte Bild als Hintergrundbild festlegen.",
                        "選択した画像を壁紙に設定します。"),
               frame->m_btnSetWallpaper->GetToolTipText());
 
@@ -150,8 +151,9 @@ TEST_F(TranslatedWindowTest, MainWindowShowsTheCatalogsTexts)
     EXPECT_EQ(Expected("&Quit\tAlt+F4", "&Beenden\tAlt+F4", "終了(&Q)\tAlt+F4"),
               frame->m_menubar->FindItem(GUIFrame::idMenuQuit)->GetItemLabel());
 
-    const char* const columns[][3] = {
-        {"Folders", "Ordner", "フォルダー"}, {"Files", "Dateien", "ファイル数"}, {"Subfolders", "Unterordner", "サブフォルダー"}};
+    const char* const columns[][3] = {{"Folders", "Ordner", "フォルダー"},
+                                      {"Files", "Dateien", "ファイル数"},
+                                      {"Subfolders", "Unterordner", "サブフォルダー"}};
     for (int column = 0; column < 3; ++column)
     {
         wxListItem item;
@@ -182,7 +184,8 @@ TEST_F(TranslatedWindowTest, PreferencesShowTheCatalogsTexts)
     EXPECT_EQ(Expected("min", "Min.", "分ごと"), frame->m_lblMin->GetLabel());
     EXPECT_EQ(Expected("Tile Small Pictures", "Kleine Bilder kacheln", "小さな画像はタイル表示"),
               frame->m_chkTileSmallPictures->GetLabel());
-    EXPECT_EQ(Expected("Smart Cover", "Intelligent ausfüllen", "スマートズーム"), frame->m_chkSmartCover->GetLabel());
+    EXPECT_EQ(Expected("Smart Cover", "Intelligent ausfüllen", "スマートズーム"),
+              frame->m_chkSmartCover->GetLabel());
 
     const char* const styles[][3] = {{"Center", "Zentriert", "中央"},
                                      {"Tile", "Gekachelt", "タイル"},
@@ -218,7 +221,8 @@ TEST_F(TranslatedWindowTest, MessageBoxAndAboutBoxShowTheCatalogsTexts)
     const wxString folder = MakeFolder("New", {"x.png"});
     wxTEST_DIALOG(frame->ClickTool(GUIFrame::idToolAdd), wxExpectModal<wxDirDialog>(folder),
                   ExpectMessage(Expected("Do you want to include subfolders?",
-                                         "Sollen auch die Unterordner einbezogen werden?", "サブフォルダーも含めますか?"),
+                                         "Sollen auch die Unterordner einbezogen werden?",
+                                         "サブフォルダーも含めますか?"),
                                 wxID_NO));
     EXPECT_EQ(Expected("No", "Nein", "いいえ"), frame->m_lvFolders->GetItemText(1, 2));
 
@@ -238,8 +242,11 @@ TEST_F(TranslatedWindowTest, MessageBoxAndAboutBoxShowTheCatalogsTexts)
 int main(int argc, char** argv)
 {
     // As the program starts: the locale of the environment, then the catalogs for its language.
-    return testing_support::RunWindowTests(argc, argv, [] {
-        wxUILocale::UseDefault();
-        g_language = i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
-    });
+    return testing_support::RunWindowTests(argc, argv,
+                                           []
+                                           {
+                                               wxUILocale::UseDefault();
+                                               g_language =
+                                                   i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
+                                           });
 }
