@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gio/gio.h>
 #include <glib.h>
 #include <string>
@@ -177,11 +178,12 @@ Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
     if (!wait.appeared)
     {
         const double seconds = static_cast<double>(limit.count()) / 1000;
+        // A part of a second counts as more than one, as "1.5 seconds" is said.
         // TRANSLATORS: Completes "<desktop> is not ready to take it: ..."; %s is a service's bus name.
         return Result::Fail(
             wxString::Format(wxPLURAL("\"%s\" did not appear on the session bus within %g second",
                                       "\"%s\" did not appear on the session bus within %g seconds",
-                                      static_cast<unsigned>(seconds)),
+                                      static_cast<unsigned>(std::ceil(seconds))),
                              name, seconds));
     }
     return Result::Ok();
