@@ -1,6 +1,8 @@
 #include "core/i18n/Translations.h"
 
-#include <wx/uilocale.h>
+#include <windows.h>
+
+#include <vector>
 
 #include "core/platform/Paths.h"
 
@@ -10,9 +12,17 @@ namespace i18n
 std::vector<wxString> PreferredLanguages()
 {
     // The user's display languages as Windows orders them ("de-DE"), written as locale names.
+    ULONG count = 0;
+    ULONG length = 0;
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &length) || length == 0)
+        return {};
+    std::vector<wchar_t> names(length);
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &length))
+        return {};
     std::vector<wxString> preferred;
-    for (wxString language : wxUILocale::GetPreferredUILanguages())
+    for (const wchar_t* name = names.data(); *name; name += wcslen(name) + 1)
     {
+        wxString language(name);
         language.Replace("-", "_");
         preferred.push_back(language);
     }
