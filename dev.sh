@@ -22,7 +22,11 @@ PACKAGES=(
   pcmanfm-qt pcmanfm openbox
   budgie-core gnome-flashback metacity
   lintian appstream desktop-file-utils man-db
+  gettext locales wx3.2-i18n fonts-noto-cjk
 )
+
+# The locales that the translation tests run the programs in.
+TEST_LOCALES=(de_DE.UTF-8 ja_JP.UTF-8 en_US.UTF-8)
 
 install_packages() {
   local missing=()
@@ -34,6 +38,21 @@ install_packages() {
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=900 "${missing[@]}"
+}
+
+generate_locales() {
+  local missing=() l
+  for l in "${TEST_LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Generating locales: ${missing[*]}"
+  for l in "${missing[@]}"; do
+    $sudo sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen
 }
 
 build() {
@@ -76,6 +95,7 @@ case "$cmd" in
     build ;;
   test)
     install_packages
+    generate_locales
     build
     # Every C and C++ file as .clang-format has it; the tests still run when that fails, and the
     # command fails at the end.

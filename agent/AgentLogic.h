@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/i18n/TextMarker.h"
+
 namespace agent
 {
 
@@ -26,14 +28,19 @@ struct TrayMenuEntry
 };
 
 /// The tray menu in its order, with the Windows texts ("&" before the mnemonic letter); menu 1000 of
-/// the Windows resources holds the same entries.
+/// the Windows resources holds the same entries. The shells show each label as the catalog has it.
 inline constexpr TrayMenuEntry kTrayMenu[] = {
-    {idMenuLumora, "&Lumora"},
-    {idMenuPreviousWallpaper, "&Previous Wallpaper"},
-    {idMenuNextWallpaper, "&Next Wallpaper"},
+    // TRANSLATORS: Tray menu item that opens the program's window; "&" marks the access key.
+    {idMenuLumora, N_("&Lumora")},
+    {idMenuPreviousWallpaper, N_("&Previous Wallpaper")},
+    {idMenuNextWallpaper, N_("&Next Wallpaper")},
     {0, nullptr},
-    {idMenuQuit, "&Quit"},
+    {idMenuQuit, N_("&Quit")},
 };
+
+/// The tray icon's tooltip (and its title in the hosts that show one).
+// TRANSLATORS: The tray icon's tooltip: the program's name.
+inline constexpr const char* kTrayTooltip = N_("Lumora");
 
 /// The item drawn bold, as the menu's default item is on Windows.
 constexpr int kTrayMenuDefaultItem = idMenuLumora;

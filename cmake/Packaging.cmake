@@ -76,10 +76,7 @@ foreach(size IN LISTS LUMORA_ICON_SIZES)
           RENAME lumora.png)
 endforeach()
 install(FILES ${LUMORA_ICON_DIR}/lumora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/Lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# What software centres list.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/metainfo/com.tandrel.lumora.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The menu entry and what software centres list, with their translations, come from po/.
 add_subdirectory(${PROJECT_SOURCE_DIR}/docs/man ${PROJECT_BINARY_DIR}/man)
 
 # The package's documentation folder, named after the package: the copyright in the

@@ -2,6 +2,7 @@
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 
 #include "config/AppIcon.h"
 
@@ -59,7 +60,7 @@ AboutBox::AboutBox(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     aboutSizer->Add(0, 20, 0, wxEXPAND, 5);
 
-    m_btnOK = new wxButton(m_pnlAbout, wxID_OK, "OK");
+    m_btnOK = new wxButton(m_pnlAbout, wxID_OK, _("OK"));
     aboutSizer->Add(m_btnOK, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     m_pnlAbout->SetSizer(aboutSizer);

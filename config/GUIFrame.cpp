@@ -1,10 +1,12 @@
 #include "config/GUIFrame.h"
 
+#include <algorithm>
 #include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/translation.h>
 
 #include "core/platform/Controls.h"
 #include "core/platform/Resources.h"
@@ -14,6 +16,8 @@ namespace
 {
 
 const wxSize kToolIconSize(24, 24);
+// The window's size in English; it is also the smallest it can be made.
+const wxSize kSmallestSize(780, 550);
 
 // A tool picture has two names: its icon resource, built into the executable on Windows, and its
 // freedesktop name. Elsewhere the desktop's icon theme gives the tools the look of the user's other
@@ -57,45 +61,47 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
                    const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style)
 {
-    SetSizeHints(wxSize(780, 550), wxDefaultSize);
+    SetSizeHints(kSmallestSize, wxDefaultSize);
 
     // Menu bar.
     m_menubar = new wxMenuBar(0);
     m_menuFile = new wxMenu();
     m_menuFile->Append(new wxMenuItem(m_menuFile, idMenuQuit,
-                                      wxT("&Quit") + wxString(wxT("\t")) + wxT("Alt+F4"),
-                                      wxT("Quit the application"), wxITEM_NORMAL));
-    m_menubar->Append(m_menuFile, wxT("&File"));
+                                      _("&Quit") + wxString(wxT("\t")) + wxT("Alt+F4"),
+                                      _("Quit the application"), wxITEM_NORMAL));
+    m_menubar->Append(m_menuFile, _("&File"));
     m_menuHelp = new wxMenu();
-    m_menuHelp->Append(new wxMenuItem(m_menuHelp, idMenuAbout,
-                                      wxT("&About") + wxString(wxT("\t")) + wxT("F1"),
-                                      wxT("Show info about this application"), wxITEM_NORMAL));
-    m_menubar->Append(m_menuHelp, wxT("&Help"));
+    m_menuHelp->Append(new wxMenuItem(m_menuHelp, idMenuAbout, _("&About") + wxString(wxT("\t")) + wxT("F1"),
+                                      _("Show info about this application"), wxITEM_NORMAL));
+    m_menubar->Append(m_menuHelp, _("&Help"));
     SetMenuBar(m_menubar);
 
     // Tool bar.
     m_toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT, wxID_ANY);
     m_toolBar->SetToolBitmapSize(kToolIconSize);
-    m_toolBar->AddTool(idToolAdd, wxT("Add"), LoadToolBitmap("IDI_ADD_FOLDER", "list-add"), wxNullBitmap,
+    m_toolBar->AddTool(idToolAdd, _("Add"), LoadToolBitmap("IDI_ADD_FOLDER", "list-add"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolRemove, wxT("Remove"), LoadToolBitmap("IDI_REMOVE_FOLDER", "list-remove"),
+    m_toolBar->AddTool(idToolRemove, _("Remove"), LoadToolBitmap("IDI_REMOVE_FOLDER", "list-remove"),
                        wxNullBitmap, wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolUp, wxT("Up"), LoadToolBitmap("IDI_ARROW_UP", "go-up"), wxNullBitmap,
+    // TRANSLATORS: Tool bar buttons that move the selected picture folder up or down the list.
+    m_toolBar->AddTool(idToolUp, _("Up"), LoadToolBitmap("IDI_ARROW_UP", "go-up"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolDown, wxT("Down"), LoadToolBitmap("IDI_ARROW_DOWN", "go-down"), wxNullBitmap,
+    m_toolBar->AddTool(idToolDown, _("Down"), LoadToolBitmap("IDI_ARROW_DOWN", "go-down"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->AddSeparator();
-    m_toolBar->AddTool(idToolRefresh, wxT("Refresh"), LoadToolBitmap("IDI_REFRESH", "view-refresh"),
+    // TRANSLATORS: Searches the folders for pictures again.
+    m_toolBar->AddTool(idToolRefresh, _("Refresh"), LoadToolBitmap("IDI_REFRESH", "view-refresh"),
                        wxNullBitmap, wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolShuffle, wxT("Shuffle"), LoadToolBitmap("IDI_SHUFFLE", "media-playlist-shuffle"),
+    // TRANSLATORS: Puts the pictures of the queue in a random order.
+    m_toolBar->AddTool(idToolShuffle, _("Shuffle"), LoadToolBitmap("IDI_SHUFFLE", "media-playlist-shuffle"),
                        wxNullBitmap, wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->AddSeparator();
-    m_toolBar->AddTool(idToolFind, wxT("Find"), LoadToolBitmap("IDI_FIND", "edit-find"), wxNullBitmap,
+    m_toolBar->AddTool(idToolFind, _("Find"), LoadToolBitmap("IDI_FIND", "edit-find"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idToolPreferences, wxT("Preferences"),
+    m_toolBar->AddTool(idToolPreferences, _("Preferences"),
                        LoadToolBitmap("IDI_HAMMER", "preferences-system"), wxNullBitmap, wxITEM_CHECK,
                        wxEmptyString, wxEmptyString);
-    m_toolBar->AddTool(idMenuAbout, wxT("About"), LoadToolBitmap("IDI_HELP", "help-about"), wxNullBitmap,
+    m_toolBar->AddTool(idMenuAbout, _("About"), LoadToolBitmap("IDI_HELP", "help-about"), wxNullBitmap,
                        wxITEM_NORMAL, wxEmptyString, wxEmptyString);
     m_toolBar->Realize();
     platform::FitToolsToLabels(m_toolBar);
@@ -110,21 +116,21 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     // Upper row: the current wallpaper with its buttons, and the folders.
     wxBoxSizer* upperRow = new wxBoxSizer(wxHORIZONTAL);
     wxBoxSizer* currentColumn = new wxBoxSizer(wxVERTICAL);
-    m_lblCurrentWallpaper = NewHeading(m_pnlMain, wxT("Current Wallpaper"));
+    m_lblCurrentWallpaper = NewHeading(m_pnlMain, _("Current Wallpaper"));
     currentColumn->Add(m_lblCurrentWallpaper, 0, wxLEFT, 5);
     m_bmpCurrentWallpaper = new wxStaticBitmap(m_pnlMain, wxID_ANY, wxNullBitmap, wxDefaultPosition,
                                                wxSize(160, 120), wxSTATIC_BORDER);
     currentColumn->Add(m_bmpCurrentWallpaper, 0, wxALL, 5);
     wxBoxSizer* stepButtons = new wxBoxSizer(wxHORIZONTAL);
-    m_btnPrevious = new wxButton(m_pnlMain, wxID_ANY, wxT("< Previous"), wxDefaultPosition, wxDefaultSize, 0);
+    m_btnPrevious = new wxButton(m_pnlMain, wxID_ANY, _("< Previous"), wxDefaultPosition, wxDefaultSize, 0);
     stepButtons->Add(m_btnPrevious, 0, wxALL, 5);
-    m_btnNext = new wxButton(m_pnlMain, wxID_ANY, wxT("Next >"), wxDefaultPosition, wxDefaultSize, 0);
+    m_btnNext = new wxButton(m_pnlMain, wxID_ANY, _("Next >"), wxDefaultPosition, wxDefaultSize, 0);
     stepButtons->Add(m_btnNext, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     currentColumn->Add(stepButtons, 1, wxEXPAND, 5);
     upperRow->Add(currentColumn, 0, wxEXPAND, 5);
 
     wxBoxSizer* foldersColumn = new wxBoxSizer(wxVERTICAL);
-    m_lblFolders = NewHeading(m_pnlMain, wxT("Folders"));
+    m_lblFolders = NewHeading(m_pnlMain, _("Folders"));
     foldersColumn->Add(m_lblFolders, 0, wxLEFT, 5);
     wxBoxSizer* foldersBox = new wxBoxSizer(wxHORIZONTAL);
     m_lvFolders = new wxListView(m_pnlMain, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
@@ -138,7 +144,7 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     // Lower row: the preview column and the pictures with the find row.
     wxBoxSizer* lowerRow = new wxBoxSizer(wxHORIZONTAL);
     wxBoxSizer* previewColumn = new wxBoxSizer(wxVERTICAL);
-    m_lblPreview = NewHeading(m_pnlMain, wxT("Preview"));
+    m_lblPreview = NewHeading(m_pnlMain, _("Preview"));
     previewColumn->Add(m_lblPreview, 0, wxLEFT, 5);
     m_bmpPreview = new wxStaticBitmap(m_pnlMain, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(160, 120),
                                       wxSTATIC_BORDER);
@@ -148,14 +154,14 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     m_lblCounter->Wrap(-1);
     previewColumn->Add(m_lblCounter, 0, wxALL | wxEXPAND, 5);
     m_btnSetWallpaper =
-        new wxButton(m_pnlMain, wxID_ANY, wxT("Set as Wallpaper"), wxDefaultPosition, wxDefaultSize, 0);
+        new wxButton(m_pnlMain, wxID_ANY, _("Set as Wallpaper"), wxDefaultPosition, wxDefaultSize, 0);
     previewColumn->Add(m_btnSetWallpaper, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
     lowerRow->Add(previewColumn, 0, wxEXPAND, 5);
 
     lowerRow->Add(5, 0, 0, wxEXPAND, 5);
 
     wxBoxSizer* picturesColumn = new wxBoxSizer(wxVERTICAL);
-    m_lblPictures = NewHeading(m_pnlMain, wxT("Pictures"));
+    m_lblPictures = NewHeading(m_pnlMain, _("Pictures"));
     picturesColumn->Add(m_lblPictures, 0, wxLEFT, 5);
     wxBoxSizer* picturesBox = new wxBoxSizer(wxHORIZONTAL);
     m_lbxFiles =
@@ -165,7 +171,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
 
     m_pnlFind = new wxPanel(m_pnlMain, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* findRow = new wxBoxSizer(wxHORIZONTAL);
-    m_lblFind = new wxStaticText(m_pnlFind, wxID_ANY, wxT("Find :"), wxDefaultPosition, wxDefaultSize, 0);
+    // TRANSLATORS: Label before the box that finds a picture in the list by its name.
+    m_lblFind = new wxStaticText(m_pnlFind, wxID_ANY, _("Find :"), wxDefaultPosition, wxDefaultSize, 0);
     m_lblFind->Wrap(-1);
     findRow->Add(m_lblFind, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_txtFind = new wxTextCtrl(m_pnlFind, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -188,17 +195,19 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     wxBoxSizer* preferencesColumn = new wxBoxSizer(wxVERTICAL);
     m_pnlPreferences = new wxPanel(m_pnlMain, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* preferencesSizer = new wxBoxSizer(wxVERTICAL);
-    m_lblPreferences = NewHeading(m_pnlPreferences, wxT("Preferences"));
+    m_lblPreferences = NewHeading(m_pnlPreferences, _("Preferences"));
     preferencesSizer->Add(m_lblPreferences, 0, wxLEFT, 5);
 
-    wxStaticBoxSizer* changeBox = new wxStaticBoxSizer(
-        new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Change Wallpaper")), wxVERTICAL);
+    wxStaticBoxSizer* changeBox =
+        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, _("Change Wallpaper")), wxVERTICAL);
     m_chkOnStartUp =
-        new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("On Start Up"), wxDefaultPosition, wxDefaultSize, 0);
+        new wxCheckBox(m_pnlPreferences, wxID_ANY, _("On Start Up"), wxDefaultPosition, wxDefaultSize, 0);
     changeBox->Add(m_chkOnStartUp, 0, wxALL, 5);
     wxBoxSizer* intervalRow = new wxBoxSizer(wxHORIZONTAL);
-    m_chkEvery =
-        new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("Every"), wxDefaultPosition, wxDefaultSize, 0);
+    m_chkEvery = new wxCheckBox(m_pnlPreferences, wxID_ANY,
+                                // TRANSLATORS: "Every" [number] "min": change the wallpaper every so
+                                // many minutes.
+                                _("Every"), wxDefaultPosition, wxDefaultSize, 0);
     intervalRow->Add(m_chkEvery, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     const wxString intervals[] = {wxT("1"),  wxT("2"),  wxT("3"),  wxT("4"),  wxT("5"),  wxT("10"),
                                   wxT("15"), wxT("20"), wxT("25"), wxT("30"), wxT("35"), wxT("40"),
@@ -207,15 +216,18 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
                                  WXSIZEOF(intervals), intervals, 0);
     m_choInterval->SetSelection(0);
     intervalRow->Add(m_choInterval, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_lblMin = new wxStaticText(m_pnlPreferences, wxID_ANY, wxT("min"), wxDefaultPosition, wxDefaultSize, 0);
+    // TRANSLATORS: Short for minutes, after a number chosen from a list (1 to 60).
+    m_lblMin = new wxStaticText(m_pnlPreferences, wxID_ANY, _("min"), wxDefaultPosition, wxDefaultSize, 0);
     m_lblMin->Wrap(-1);
     intervalRow->Add(m_lblMin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     changeBox->Add(intervalRow, 0, wxEXPAND, 5);
     preferencesSizer->Add(changeBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* styleBox =
-        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Wallpaper Style")), wxVERTICAL);
-    const wxString styles[] = {wxT("Center"), wxT("Tile"), wxT("Stretch"), wxT("Scale"), wxT("Cover")};
+        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, _("Wallpaper Style")), wxVERTICAL);
+    // TRANSLATORS: How a picture is fitted to the screen: in the centre, repeated, stretched,
+    // scaled to fit inside, scaled to cover.
+    const wxString styles[] = {_("Center"), _("Tile"), _("Stretch"), _("Scale"), _("Cover")};
     m_choStyle = new wxChoice(m_pnlPreferences, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(styles),
                               styles, 0);
     m_choStyle->SetSelection(4);
@@ -223,28 +235,29 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     preferencesSizer->Add(styleBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* aiBox =
-        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Style A.I.")), wxVERTICAL);
-    m_chkTileSmallPictures = new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("Tile Small Pictures"),
+        // TRANSLATORS: Rules that choose a better style for a picture on their own.
+        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, _("Style A.I.")), wxVERTICAL);
+    m_chkTileSmallPictures = new wxCheckBox(m_pnlPreferences, wxID_ANY, _("Tile Small Pictures"),
                                             wxDefaultPosition, wxDefaultSize, 0);
     aiBox->Add(m_chkTileSmallPictures, 0, wxALL, 5);
     m_chkSmartCover =
-        new wxCheckBox(m_pnlPreferences, wxID_ANY, wxT("Smart Cover"), wxDefaultPosition, wxDefaultSize, 0);
+        new wxCheckBox(m_pnlPreferences, wxID_ANY, _("Smart Cover"), wxDefaultPosition, wxDefaultSize, 0);
     aiBox->Add(m_chkSmartCover, 0, wxALL, 5);
     preferencesSizer->Add(aiBox, 0, wxEXPAND | wxALL, 5);
 
     wxStaticBoxSizer* resizeBox =
-        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Resize Method")), wxVERTICAL);
-    const wxString qualities[] = {wxT("High Quality"), wxT("Low Quality")};
+        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, _("Resize Method")), wxVERTICAL);
+    const wxString qualities[] = {_("High Quality"), _("Low Quality")};
     m_choResizeMethod = new wxChoice(m_pnlPreferences, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      WXSIZEOF(qualities), qualities, 0);
     m_choResizeMethod->SetSelection(0);
     resizeBox->Add(m_choResizeMethod, 0, wxALL, 5);
     preferencesSizer->Add(resizeBox, 0, wxEXPAND | wxALL, 5);
 
-    wxStaticBoxSizer* backgroundBox = new wxStaticBoxSizer(
-        new wxStaticBox(m_pnlPreferences, wxID_ANY, wxT("Background Color")), wxVERTICAL);
+    wxStaticBoxSizer* backgroundBox =
+        new wxStaticBoxSizer(new wxStaticBox(m_pnlPreferences, wxID_ANY, _("Background Color")), wxVERTICAL);
     wxBoxSizer* backgroundRow = new wxBoxSizer(wxHORIZONTAL);
-    const wxString backgrounds[] = {wxT("Solid Color")};
+    const wxString backgrounds[] = {_("Solid Color")};
     m_choBackground = new wxChoice(m_pnlPreferences, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    WXSIZEOF(backgrounds), backgrounds, 0);
     m_choBackground->SetSelection(0);
@@ -256,7 +269,8 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     backgroundBox->Add(backgroundRow, 0, wxEXPAND, 5);
     preferencesSizer->Add(backgroundBox, 0, wxEXPAND | wxALL, 5);
 
-    preferencesSizer->Add(0, 10, 0, wxEXPAND, 5);
+    // Room below the last group where there is some; none is needed.
+    preferencesSizer->Add(0, 0, 1, wxEXPAND, 5);
     m_pnlPreferences->SetSizer(preferencesSizer);
     m_pnlPreferences->Layout();
     preferencesSizer->Fit(m_pnlPreferences);
@@ -273,6 +287,20 @@ GUIFrame::GUIFrame(wxWindow* parent, wxWindowID id, const wxString& title, const
     wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_pnlMain, 1, wxEXPAND, 0);
     SetSizer(frameSizer);
+    // Another language's longer labels, or a script drawn taller, may need more than the English
+    // window: it then opens (and stays at least) as large as its labels and every tool need. The two
+    // lists give up room down to a few lines, so they do not count.
+    for (wxWindow* list : {static_cast<wxWindow*>(m_lvFolders), static_cast<wxWindow*>(m_lbxFiles)})
+        list->SetMinSize(wxSize(50, 50));
+    wxSize needed = ClientToWindowSize(frameSizer->GetMinSize());
+    for (wxWindow* list : {static_cast<wxWindow*>(m_lvFolders), static_cast<wxWindow*>(m_lbxFiles)})
+        list->SetMinSize(wxDefaultSize);
+    needed.x = std::max(needed.x, GetSize().x - GetClientSize().x + m_toolBar->GetBestSize().x);
+    needed.IncTo(kSmallestSize);
+    SetSizeHints(needed, wxDefaultSize);
+    wxSize opening = GetSize();
+    opening.IncTo(needed);
+    SetSize(opening);
     Layout();
     Centre(wxBOTH);
 

@@ -4,10 +4,13 @@
 #include <wx/iconbndl.h>
 #include <wx/log.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
 
 #include "config/AppIcon.h"
 #include "config/WallpaperConfigFrame.h"
 #include "core/AppIdentity.h"
+#include "core/i18n/Translations.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Toolkit.h"
 
@@ -26,6 +29,10 @@ bool WallpaperConfigApp::Initialize(int& argcOrig, wxChar** argvOrig)
 
 bool WallpaperConfigApp::OnInit()
 {
+    // The person's locale for the toolkit (dates, numbers, the desktop's font for their script), and
+    // the catalogs of their language before the first text, the start-up refusals included.
+    wxUILocale::UseDefault();
+    i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
 #ifdef NDEBUG
     // Trace lines and the framework's internal checks are for development builds; a user never
     // gets an assertion dialog.
@@ -40,13 +47,13 @@ bool WallpaperConfigApp::OnInit()
     m_checker->Create(kInstanceName, runtimeDir);
     if (m_checker->IsAnotherRunning())
     {
-        wxLogError("The program is already running.");
+        wxLogError(_("The program is already running."));
         return false;
     }
 
     if (wxSystemSettings::GetScreenType() != wxSYS_SCREEN_DESKTOP)
     {
-        wxLogError("Resolution below 800x600 is not supported.  Please upgrade your video card.");
+        wxLogError(_("Resolution below 800x600 is not supported.  Please upgrade your video card."));
         return false;
     }
 

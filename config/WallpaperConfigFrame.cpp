@@ -1,11 +1,13 @@
 #include "config/WallpaperConfigFrame.h"
 
+#include <algorithm>
 #include <utility>
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 #include "config/About.h"
 #include "core/AppIdentity.h"
@@ -87,26 +89,33 @@ void WallpaperConfigFrame::InitControls()
     const int widths[] = {560, -1};
     m_statusBar->SetStatusWidths(2, widths);
 
-    m_lvFolders->InsertColumn(0, "Folders", wxLIST_FORMAT_LEFT, 165);
-    m_lvFolders->InsertColumn(1, "Files", wxLIST_FORMAT_RIGHT, 70);
-    m_lvFolders->InsertColumn(2, "Subfolders", wxLIST_FORMAT_CENTRE, 70);
+    // The headers of the two narrow columns as wide as their words need (in some languages more than
+    // the 70 px of English), taken from the path column so the three fit the list as before.
+    const int headerMargin = 24;
+    const int filesWidth = std::max(70, m_lvFolders->GetTextExtent(_("Files")).x + headerMargin);
+    const int subfoldersWidth = std::max(70, m_lvFolders->GetTextExtent(_("Subfolders")).x + headerMargin);
+    const int pathWidth = std::max(100, 165 - (filesWidth - 70) - (subfoldersWidth - 70));
+    m_lvFolders->InsertColumn(0, _("Folders"), wxLIST_FORMAT_LEFT, pathWidth);
+    m_lvFolders->InsertColumn(1, _("Files"), wxLIST_FORMAT_RIGHT, filesWidth);
+    m_lvFolders->InsertColumn(2, _("Subfolders"), wxLIST_FORMAT_CENTRE, subfoldersWidth);
 
     m_lvFolders->Bind(wxEVT_LIST_ITEM_SELECTED, &WallpaperConfigFrame::OnLvFolderItemSelected, this);
     m_lvFolders->Bind(wxEVT_LIST_ITEM_DESELECTED, &WallpaperConfigFrame::OnLvFolderItemDeselected, this);
 
-    m_btnSetWallpaper->SetToolTip("Set selected picture as wallpaper.");
-    m_btnNext->SetToolTip("Change wallpaper using next picture in the queue.");
+    m_btnSetWallpaper->SetToolTip(_("Set selected picture as wallpaper."));
+    m_btnNext->SetToolTip(_("Change wallpaper using next picture in the queue."));
     m_choStyle->SetToolTip(
-        "Center : Place the wallpaper in the center of the screen.\n\n"
-        "Tile : Tiled the wallpaper to fill the screen.\n\n"
-        "Stretch : Stretch the wallpaper to fit the screen.\n(Does not preserve the aspect ratio).\n\n"
-        "Scale : Scale the wallpaper to fit the screen.\n(Preserve the aspect ratio).\n\n"
-        "Cover : Scale the wallpaper to cover the screen. Some portions may be clipped.\n"
-        "(Preserve the aspect ratio).\n\n");
-    m_choResizeMethod->SetToolTip("Best Quality (Slower).\nSlow Quality (Fast).");
-    m_chkTileSmallPictures->SetToolTip("Always \"Tile\" small pictures regardless of wallpaper style.");
-    m_chkSmartCover->SetToolTip("Use \"Cover\" only in best situation, otherwise use \"Scale\" instead.");
-    m_clrBackground->SetToolTip("Click to choose backgroud color.");
+        // TRANSLATORS: The five wallpaper styles of the list above, each with what it does.
+        _("Center : Place the wallpaper in the center of the screen.\n\n"
+          "Tile : Tiled the wallpaper to fill the screen.\n\n"
+          "Stretch : Stretch the wallpaper to fit the screen.\n(Does not preserve the aspect ratio).\n\n"
+          "Scale : Scale the wallpaper to fit the screen.\n(Preserve the aspect ratio).\n\n"
+          "Cover : Scale the wallpaper to cover the screen. Some portions may be clipped.\n"
+          "(Preserve the aspect ratio).\n\n"));
+    m_choResizeMethod->SetToolTip(_("Best Quality (Slower).\nSlow Quality (Fast)."));
+    m_chkTileSmallPictures->SetToolTip(_("Always \"Tile\" small pictures regardless of wallpaper style."));
+    m_chkSmartCover->SetToolTip(_("Use \"Cover\" only in best situation, otherwise use \"Scale\" instead."));
+    m_clrBackground->SetToolTip(_("Click to choose backgroud color."));
 }
 
 void WallpaperConfigFrame::UpdateCurrentWallpaper()
@@ -149,7 +158,8 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
 void WallpaperConfigFrame::UpdateScreenResolution()
 {
     const wxSize screen = platform::GetScreenSize();
-    m_statusBar->SetStatusText(wxString::Format("Screen Resolution: %dx%d  %s", screen.x, screen.y,
+    // TRANSLATORS: Width x height in pixels, then the aspect ratio, such as "(16:9)  (1.78)".
+    m_statusBar->SetStatusText(wxString::Format(_("Screen Resolution: %dx%d  %s"), screen.x, screen.y,
                                                 GetAspectText(screen.x, screen.y)),
                                0);
 }
@@ -200,7 +210,7 @@ void WallpaperConfigFrame::OnQuit(wxCommandEvent&)
 
 void WallpaperConfigFrame::OnAbout(wxCommandEvent&)
 {
-    About about(this, wxID_ANY, "About...", wxDefaultPosition, wxSize(263, 218), wxDEFAULT_DIALOG_STYLE);
+    About about(this, wxID_ANY, _("About..."), wxDefaultPosition, wxSize(263, 218), wxDEFAULT_DIALOG_STYLE);
     about.ShowModal();
 }
 
@@ -211,7 +221,7 @@ void WallpaperConfigFrame::OnToolAdd(wxCommandEvent&)
     if (selected != -1)
         defaultPath = m_lvFolders->GetItemText(selected);
 
-    wxDirDialog chooser(this, "Choose a folder", defaultPath, wxDD_DEFAULT_STYLE);
+    wxDirDialog chooser(this, _("Choose a folder"), defaultPath, wxDD_DEFAULT_STYLE);
     if (chooser.ShowModal() != wxID_OK)
         return;
     const wxString path = chooser.GetPath();
@@ -221,7 +231,7 @@ void WallpaperConfigFrame::OnToolAdd(wxCommandEvent&)
         ShowFailures({storable});
         return;
     }
-    const bool includeSubfolders = wxMessageBox("Do you want to include subfolders?", "Lumora",
+    const bool includeSubfolders = wxMessageBox(_("Do you want to include subfolders?"), "Lumora",
                                                 wxYES_NO | wxICON_QUESTION, this) == wxYES;
 
     const int id = m_folderManager->AddFolder(-1, path, 0, includeSubfolders);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <wx/translation.h>
 
 #include "core/TextFile.h"
 #include "core/VectorClones.h"
@@ -87,17 +88,16 @@ Result WriteBmp24(const PixelImage& picture, const wxRect& area, const wxString&
 {
     // Every row is read from the area, so it must lie inside the picture's memory.
     if (!picture.IsOk() || !RectContains(wxRect(picture.GetSize()), area))
-        return Result::Fail(wxString::Format("The wallpaper bitmap \"%s\" was not written: the fitted "
-                                             "picture does not hold the part to write.",
+        return Result::Fail(wxString::Format(_("The wallpaper bitmap \"%s\" was not written: the fitted "
+                                               "picture does not hold the part to write."),
                                              path),
                             FailureKind::PictureUnusable);
     // The file header counts the file's size in 32 bits.
     if (kBmpHeaderSize + static_cast<unsigned long long>(BmpRowSize(area.width)) * area.height > UINT32_MAX)
-        return Result::Fail(
-            wxString::Format(
-                "The wallpaper bitmap \"%s\" was not written: %d x %d pixels are too many for a bitmap file.",
-                path, area.width, area.height),
-            FailureKind::PictureUnusable);
+        return Result::Fail(wxString::Format(_("The wallpaper bitmap \"%s\" was not written: %d x %d pixels "
+                                               "are too many for a bitmap file."),
+                                             path, area.width, area.height),
+                            FailureKind::PictureUnusable);
     // The bitmap is derived data: the next change writes it again from the queue's picture, so it
     // is not flushed to the disk before it replaces the old one (see FileKind).
     AtomicFile file(path, FileKind::DerivedData);

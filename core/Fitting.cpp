@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+#include <wx/translation.h>
 
 #include "core/BoxAveraging.h"
 #include "core/Parallel.h"
@@ -570,13 +571,13 @@ template <typename Work> Result Guarded(const wxSize& box, Work work)
     catch (const std::bad_alloc&)
     {
         return Result::Fail(
-            wxString::Format("There is not enough memory to fit the picture to %d x %d pixels.",
+            wxString::Format(_("There is not enough memory to fit the picture to %d x %d pixels."),
                              box.GetWidth(), box.GetHeight()),
             FailureKind::PictureUnusable);
     }
     catch (const std::logic_error&)
     {
-        return Result::Fail(wxString::Format("The picture could not be fitted to %d x %d pixels.",
+        return Result::Fail(wxString::Format(_("The picture could not be fitted to %d x %d pixels."),
                                              box.GetWidth(), box.GetHeight()),
                             FailureKind::PictureUnusable);
     }
@@ -658,17 +659,24 @@ Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperS
 {
     if (!IsUsable(trueSize) || !IsUsable(screenSize))
         return Result::Fail(
-            wxString::Format("A picture of %d x %d pixels cannot be fitted to %d x %d pixels.",
+            wxString::Format(_("A picture of %d x %d pixels cannot be fitted to %d x %d pixels."),
                              trueSize.GetWidth(), trueSize.GetHeight(), screenSize.GetWidth(),
                              screenSize.GetHeight()),
             FailureKind::PictureUnusable);
     const wxSize fitted = GetFittedSize(trueSize, screenSize, style);
     if (static_cast<long long>(fitted.GetWidth()) * fitted.GetHeight() > kMaxPicturePixels)
-        return Result::Fail(wxString::Format("The wallpaper would be %d x %d pixels, more than the %lld "
-                                             "million pixels a wallpaper may have.",
-                                             fitted.GetWidth(), fitted.GetHeight(),
-                                             kMaxPicturePixels / 1000000),
-                            FailureKind::PictureUnusable);
+    {
+        const long long millions = kMaxPicturePixels / 1000000;
+        return Result::Fail(
+            wxString::Format(
+                wxPLURAL("The wallpaper would be %d x %d pixels, more than the %lld million pixel "
+                         "a wallpaper may have.",
+                         "The wallpaper would be %d x %d pixels, more than the %lld million pixels "
+                         "a wallpaper may have.",
+                         static_cast<unsigned>(millions)),
+                fitted.GetWidth(), fitted.GetHeight(), millions),
+            FailureKind::PictureUnusable);
+    }
     return Result::Ok();
 }
 
@@ -687,7 +695,7 @@ Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
-        return Result::Fail("There is no picture to fit.", FailureKind::PictureUnusable);
+        return Result::Fail(_("There is no picture to fit."), FailureKind::PictureUnusable);
     const Result usable = CheckFitting(trueSize, box, WallpaperStyle::Scale);
     if (!usable)
         return usable;
@@ -725,7 +733,7 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
 {
     const wxSize box(boxWidth, boxHeight);
     if (!picture.IsOk() || !IsUsable(picture.GetSize()))
-        return Result::Fail("There is no picture to fit.", FailureKind::PictureUnusable);
+        return Result::Fail(_("There is no picture to fit."), FailureKind::PictureUnusable);
     const Result usable = CheckFitting(trueSize, box, WallpaperStyle::Cover);
     if (!usable)
         return usable;
@@ -784,7 +792,8 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
         return fitted;
     }
     if (!RectContains(wxRect(result.GetSize()), area))
-        return Result::Fail("The picture could not be fitted to the screen.", FailureKind::PictureUnusable);
+        return Result::Fail(_("The picture could not be fitted to the screen."),
+                            FailureKind::PictureUnusable);
     picture = std::move(result);
     return Result::Ok();
 }
@@ -794,7 +803,7 @@ Result StretchImage(PixelImage& picture, int width, int height)
     const wxSize box(width, height);
     if (!picture.IsOk() || !IsUsable(box) || static_cast<long long>(width) * height > kMaxPicturePixels)
         return Result::Fail(
-            wxString::Format("The picture cannot be stretched to %d x %d pixels.", width, height),
+            wxString::Format(_("The picture cannot be stretched to %d x %d pixels."), width, height),
             FailureKind::PictureUnusable);
     return Guarded(box,
                    [&]

@@ -18,6 +18,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/BmpFile.h"
 #include "core/BoxAveraging.h"
@@ -351,19 +352,19 @@ Result CheckJpegCost(const wxString& path)
     const JpegLayout layout = ReadJpegLayout(in);
     if (layout.m_scans > kMaxJpegScans)
         return Result::Fail(
-            wxString::Format("The picture \"%s\" was not decoded: it has more than %d scans, "
-                             "more than any encoder writes, and would take minutes to decode.",
+            wxString::Format(_("The picture \"%s\" was not decoded: it has more than %d scans, "
+                               "more than any encoder writes, and would take minutes to decode."),
                              path, kMaxJpegScans),
             FailureKind::PictureUnusable);
     if (!layout.m_scanData)
         return Result::Fail(
-            wxString::Format("The picture \"%s\" holds no picture data: its scans are empty or missing.",
+            wxString::Format(_("The picture \"%s\" holds no picture data: its scans are empty or missing."),
                              path),
             FailureKind::PictureUnusable);
     if (layout.m_coefficientBytes > kMaxDecoderBytes)
         return Result::Fail(
-            wxString::Format("The picture \"%s\" is too large to decode: its decoder alone would "
-                             "need %lld MB, more than the %lld MB it may have.",
+            wxString::Format(_("The picture \"%s\" is too large to decode: its decoder alone would "
+                               "need %lld MB, more than the %lld MB it may have."),
                              path, layout.m_coefficientBytes >> 20, kMaxDecoderBytes >> 20),
             FailureKind::PictureUnusable);
     return Result::Ok();
@@ -915,8 +916,8 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 Result Unreadable(const wxString& path)
 {
-    return Result::Fail(wxString::Format("The picture \"%s\" could not be read: the file is damaged or is "
-                                         "not a BMP, PNG, JPEG or GIF picture.",
+    return Result::Fail(wxString::Format(_("The picture \"%s\" could not be read: the file is damaged or is "
+                                           "not a BMP, PNG, JPEG or GIF picture."),
                                          path),
                         FailureKind::PictureUnusable);
 }
@@ -927,23 +928,23 @@ Result JpegFailure(const wxString& path, JpegResult failure)
     switch (failure)
     {
     case JpegResult::TooManyScans:
-        why = wxString::Format("it has more than %d scans, more than any encoder writes", kMaxJpegScans);
+        why = wxString::Format(_("it has more than %d scans, more than any encoder writes"), kMaxJpegScans);
         break;
     case JpegResult::BadProgression:
-        why = "its scans are not in an order that any encoder writes";
+        why = _("its scans are not in an order that any encoder writes");
         break;
     case JpegResult::NothingBeforeDamage:
-        why = "it is damaged or cut short before its first rows, so there is nothing of it to show";
+        why = _("it is damaged or cut short before its first rows, so there is nothing of it to show");
         break;
     case JpegResult::TooLarge:
-        return Result::Fail(wxString::Format("The picture \"%s\" is too large to decode: its decoder alone "
-                                             "would need more than the %lld MB it may have.",
+        return Result::Fail(wxString::Format(_("The picture \"%s\" is too large to decode: its decoder alone "
+                                               "would need more than the %lld MB it may have."),
                                              path, kMaxDecoderBytes >> 20),
                             FailureKind::PictureUnusable);
     default:
         return Unreadable(path);
     }
-    return Result::Fail(wxString::Format("The picture \"%s\" could not be read: %s.", path, why),
+    return Result::Fail(wxString::Format(_("The picture \"%s\" could not be read: %s."), path, why),
                         FailureKind::PictureUnusable);
 }
 
@@ -1026,18 +1027,21 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     picture.Destroy();
     if (path.empty() || !wxFileName::FileExists(path))
     {
-        return Result::Fail(path.empty() ? wxString("The queue entry names no picture file that exists.")
-                                         : wxString::Format("The picture \"%s\" does not exist.", path),
+        return Result::Fail(path.empty() ? wxString(_("The queue entry names no picture file that exists."))
+                                         : wxString::Format(_("The picture \"%s\" does not exist."), path),
                             FailureKind::PictureUnusable);
     }
     const long long pixels = static_cast<long long>(header.m_size.GetWidth()) * header.m_size.GetHeight();
     if (pixels > kMaxPicturePixels)
     {
+        const long long millions = kMaxPicturePixels / 1000000;
         return Result::Fail(
-            wxString::Format("The picture \"%s\" is too large to use: %d x %d pixels, more than "
-                             "the %lld million pixels a wallpaper picture may have.",
-                             path, header.m_size.GetWidth(), header.m_size.GetHeight(),
-                             kMaxPicturePixels / 1000000),
+            wxString::Format(wxPLURAL("The picture \"%s\" is too large to use: %d x %d pixels, more than "
+                                      "the %lld million pixel a wallpaper picture may have.",
+                                      "The picture \"%s\" is too large to use: %d x %d pixels, more than "
+                                      "the %lld million pixels a wallpaper picture may have.",
+                                      static_cast<unsigned>(millions)),
+                             path, header.m_size.GetWidth(), header.m_size.GetHeight(), millions),
             FailureKind::PictureUnusable);
     }
     bool ok = false;
@@ -1094,8 +1098,8 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
             picture.Destroy();
             if (result == PngResult::TooLarge)
                 return Result::Fail(
-                    wxString::Format("The picture \"%s\" is too large to decode: %d pixels wide, "
-                                     "its decoder alone would need more than the %lld MB it may have.",
+                    wxString::Format(_("The picture \"%s\" is too large to decode: %d pixels wide, "
+                                       "its decoder alone would need more than the %lld MB it may have."),
                                      path, header.m_size.GetWidth(), kMaxDecoderBytes >> 20),
                     FailureKind::PictureUnusable);
             return Unreadable(path);
@@ -1112,7 +1116,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     {
         picture.Destroy();
         return Result::Fail(
-            wxString::Format("The picture \"%s\" is too large to decode in the memory available.", path),
+            wxString::Format(_("The picture \"%s\" is too large to decode in the memory available."), path),
             FailureKind::PictureUnusable);
     }
     if (!ok)

@@ -28,8 +28,9 @@ std::string VersionText(std::string_view program);
 std::optional<std::string> InfoAnswer(int argc, const char* const* argv, std::string_view program,
                                       std::string_view usage);
 
-/// Writes text to the program's standard output. A Windows program without a console of its own
-/// writes to the output it was handed, or else to the console of the program that started it.
+/// Writes text (UTF-8) to the program's standard output. A Windows program without a console of its
+/// own writes to the output it was handed, or else to the console of the program that started it;
+/// a console gets the characters, a file or pipe the bytes.
 /// False when the text could not be written, or there is nowhere to write it.
 bool WriteToStandardOutput(std::string_view text);
 

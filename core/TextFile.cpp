@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include "core/platform/StoredFile.h"
 #include "core/platform/TempFiles.h"
@@ -484,10 +485,11 @@ Result AtomicFile::Commit()
     {
         const wxString name = m_target == m_path
                                   ? wxString::Format("\"%s\"", m_path)
-                                  : wxString::Format("\"%s\" (a link to \"%s\")", m_path, m_target);
-        return Result::Fail(wxString::Format("Could not write the file %s: %s. Any earlier version of it is "
-                                             "unchanged.",
-                                             name, m_refusal.empty() ? SystemErrorText(m_error) : m_refusal));
+                                  : wxString::Format(_("\"%s\" (a link to \"%s\")"), m_path, m_target);
+        return Result::Fail(
+            wxString::Format(_("Could not write the file %s: %s. Any earlier version of it is "
+                               "unchanged."),
+                             name, m_refusal.empty() ? SystemErrorText(m_error) : m_refusal));
     }
     return Result::Ok();
 }

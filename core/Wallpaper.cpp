@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/Fitting.h"
 #include "core/Settings.h"
@@ -29,7 +30,8 @@ Result RenderWallpaper(PixelImage picture, const wxSize& trueSize, const wxStrin
     {
         if (!picture.IsOk())
             return Result::Fail(
-                wxString::Format("There is no picture to write as the wallpaper bitmap \"%s\".", bitmapPath),
+                wxString::Format(_("There is no picture to write as the wallpaper bitmap \"%s\"."),
+                                 bitmapPath),
                 FailureKind::PictureUnusable);
         const Result usable = CheckFitting(trueSize, screenSize, style);
         if (!usable)
@@ -61,7 +63,8 @@ Result RenderWallpaper(PixelImage picture, const wxSize& trueSize, const wxStrin
     catch (const std::bad_alloc&)
     {
         return Result::Fail(
-            wxString::Format("There is not enough memory to make the wallpaper bitmap \"%s\".", bitmapPath),
+            wxString::Format(_("There is not enough memory to make the wallpaper bitmap \"%s\"."),
+                             bitmapPath),
             FailureKind::PictureUnusable);
     }
 }
@@ -80,9 +83,9 @@ platform::WallpaperPixels RenderedBitmap::Pixels() const
     return pixels;
 }
 
-const char* const kUnrecordedMessage =
+const char* const kUnrecordedMessage = wxTRANSLATE(
     "The wallpaper was not changed, and the screen shows the one it showed before: its record cannot be "
-    "written. ";
+    "written. ");
 
 wxString GetColourText(const RgbColour& colour)
 {
@@ -148,7 +151,8 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     // would leave the screen showing a picture that nothing names, so the desktop is not touched.
     const Result recordable = platform::CheckDesktopRecord();
     if (!recordable)
-        return Result::Fail(kUnrecordedMessage + recordable.GetMessage(), FailureKind::Storage);
+        return Result::Fail(wxGetTranslation(kUnrecordedMessage) + recordable.GetMessage(),
+                            FailureKind::Storage);
 
     const RgbColour colour = ParseBackgroundColour(background);
     const platform::DesktopValues values = DesktopValuesFor(bitmapPath, style, colour);
@@ -160,7 +164,7 @@ Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wx
     // Written once, now that the desktop shows the picture: "Wallpaper" names what it shows.
     const Result recorded = platform::RecordDesktopValues(values);
     if (!recorded)
-        return Result::Fail("The new wallpaper is on the screen, but its record could not be written: " +
+        return Result::Fail(_("The new wallpaper is on the screen, but its record could not be written: ") +
                                 recorded.GetMessage(),
                             FailureKind::Storage);
     return coloured;

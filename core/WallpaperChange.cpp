@@ -3,6 +3,7 @@
 #include <utility>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 #include "core/Fitting.h"
@@ -46,6 +47,20 @@ int ExitStatusFor(const ChangeOutcome& outcome)
 namespace
 {
 
+// A failure's message, followed by what it meant for the change; the words come in the order each
+// language puts them.
+wxString NotChanged(const wxString& message)
+{
+    // TRANSLATORS: %s is the message of what went wrong, a sentence or more.
+    return wxString::Format(_("%s The wallpaper was not changed."), message);
+}
+
+wxString NotShownAgain(const wxString& message)
+{
+    // TRANSLATORS: %s is the message of what went wrong, a sentence or more.
+    return wxString::Format(_("%s The wallpaper was not shown again."), message);
+}
+
 bool HasDisplay(const std::vector<wxSize>& monitorSizes)
 {
     return !monitorSizes.empty() && monitorSizes.front().GetWidth() > 0 &&
@@ -79,8 +94,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     PixelImage picture;
     const Result loaded = LoadPicture(path, header, neededSize, picture, reduceWhileDecoding);
     if (!loaded)
-        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.",
-                                     loaded.GetKind());
+        return ChangeOutcome::Failed(NotChanged(loaded.GetMessage()), loaded.GetKind());
     wxLogDebug("INFO: wallpaper style = %d", StyleCode(style));
 
     // The other monitors are fitted from the decoded picture itself, never from the primary's
@@ -99,8 +113,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     const Result rendered = RenderWallpaper(std::move(forBitmap), header.m_size, bitmapPath, style,
                                             settings.GetHQResampling(), screenSize, &bitmap);
     if (!rendered)
-        return ChangeOutcome::Failed(rendered.GetMessage() + " The wallpaper was not changed.",
-                                     rendered.GetKind());
+        return ChangeOutcome::Failed(NotChanged(rendered.GetMessage()), rendered.GetKind());
     // A desktop that draws the wallpaper itself takes the bitmap's pixels from the fitted picture in
     // memory rather than reading the file just written back.
     const Result applied =
@@ -123,22 +136,20 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     Settings settings;
     const Result loaded = settings.Load();
     if (!loaded)
-        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not changed.",
-                                     FailureKind::Storage);
+        return ChangeOutcome::Failed(NotChanged(loaded.GetMessage()), FailureKind::Storage);
     const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
     // Read once: the step and the picture come from the same lines.
     std::vector<wxString> queue;
     const Result read = WallpaperQueue::ReadLines(queuePath, queue);
     if (!read)
-        return ChangeOutcome::Failed(read.GetMessage() + " The wallpaper was not changed.",
-                                     FailureKind::Storage);
+        return ChangeOutcome::Failed(NotChanged(read.GetMessage()), FailureKind::Storage);
 
     // An empty queue is no failure, whatever the desktop; and a desktop that cannot take a wallpaper
     // must not use up a queue position.
     if (queue.empty())
         return ChangeOutcome::NothingToDo();
     if (!HasDisplay(monitorSizes))
-        return ChangeOutcome::Failed("The wallpaper was not changed: there is no display to show it on.",
+        return ChangeOutcome::Failed(_("The wallpaper was not changed: there is no display to show it on."),
                                      FailureKind::NoDesktop);
     // It fails only when there is no desktop service to take a wallpaper in this session.
     const Result ready = platform::PrepareDesktop();
@@ -156,19 +167,20 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     int position = -1;
     const Result stepped = WallpaperQueue::StepIndex(queue.size(), direction, position);
     if (!stepped)
-        return ChangeOutcome::Failed("The wallpaper was not changed: the queue position cannot be stored. " +
-                                         stepped.GetMessage(),
-                                     FailureKind::Storage);
+        // TRANSLATORS: %s is the message of the failed write, a sentence or more.
+        return ChangeOutcome::Failed(
+            wxString::Format(_("The wallpaper was not changed: the queue position cannot be stored. %s"),
+                             stepped.GetMessage()),
+            FailureKind::Storage);
     const wxString path = WallpaperQueue::PicturePathAt(queue, position);
 
     // The position has moved on already; a picture that cannot be used ends the run and leaves the
     // desktop and the bitmap as they are, so the next run moves past it.
     if (path.empty())
-        return ChangeOutcome::Failed(
-            wxString::Format(
-                "Queue entry %d of \"%s\" names no picture file that exists; the wallpaper was not changed.",
-                position, queuePath),
-            FailureKind::PictureUnusable);
+        return ChangeOutcome::Failed(wxString::Format(_("Queue entry %d of \"%s\" names no picture file that "
+                                                        "exists; the wallpaper was not changed."),
+                                                      position, queuePath),
+                                     FailureKind::PictureUnusable);
     return ShowPicture(settings, dataDir, path, monitorSizes);
 }
 
@@ -177,8 +189,7 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     Settings settings;
     const Result loaded = settings.Load();
     if (!loaded)
-        return ChangeOutcome::Failed(loaded.GetMessage() + " The wallpaper was not shown again.",
-                                     FailureKind::Storage);
+        return ChangeOutcome::Failed(NotShownAgain(loaded.GetMessage()), FailureKind::Storage);
     const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
     const wxString bitmapPath = JoinDataPath(dataDir, "LMRWallpaper.bmp");
     // A queue or position that cannot be read leaves the bitmap shown now to draw again, and is still
@@ -199,8 +210,9 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     if (path.empty() && !wxFileExists(bitmapPath))
         return failure.empty() ? ChangeOutcome::NothingToDo() : ChangeOutcome::Failed(failure, failureKind);
     if (!HasDisplay(monitorSizes))
-        return ChangeOutcome::Failed("The wallpaper was not shown again: there is no display to show it on.",
-                                     FailureKind::NoDesktop);
+        return ChangeOutcome::Failed(
+            _("The wallpaper was not shown again: there is no display to show it on."),
+            FailureKind::NoDesktop);
     const Result ready = platform::PrepareDesktop();
     if (!ready)
         return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
@@ -225,6 +237,8 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
         return failure.empty() ? ChangeOutcome::Failed(redrawn.As(FailureKind::Desktop))
                                : ChangeOutcome::Failed(failure, failureKind);
     if (!failure.empty())
-        return ChangeOutcome::Failed(failure + " The wallpaper shown before was drawn again.", failureKind);
+        // TRANSLATORS: %s is the message of what went wrong, a sentence or more.
+        return ChangeOutcome::Failed(
+            wxString::Format(_("%s The wallpaper shown before was drawn again."), failure), failureKind);
     return ChangeOutcome::Changed(bitmapPath);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 #include "core/TextFile.h"
@@ -25,7 +26,7 @@ long ReadStoredIndex(const storage::StoredValues& values)
 Result QueueReadFailure(const wxString& filePath, const Result& read)
 {
     return Result::Fail(
-        wxString::Format("The wallpaper queue \"%s\" cannot be read: %s.", filePath, read.GetMessage()));
+        wxString::Format(_("The wallpaper queue \"%s\" cannot be read: %s."), filePath, read.GetMessage()));
 }
 
 } // namespace
@@ -127,7 +128,7 @@ Result StepIndex(size_t count, StepDirection direction, int& position)
     // A queue has at most INT_MAX reachable lines: the position is a 32-bit value.
     const long long lines = count > INT_MAX ? INT_MAX : static_cast<long long>(count);
     if (lines == 0)
-        return Result::Fail("The wallpaper queue is empty.");
+        return Result::Fail(_("The wallpaper queue is empty."));
     int stepped = -1;
     const Result stored = storage::Change(storage::Place::Settings,
                                           [lines, direction, &stepped](storage::StoredValues& values)

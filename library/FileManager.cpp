@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 #include <wx/wupdlock.h>
 
 #include "core/AppIdentity.h"
@@ -151,7 +152,7 @@ void FileManager::SelectOwnerFolder(int index)
     wxLogDebug(wxT("INFO: Folder ID of selected file = %d"), folderId);
     if (m_folderManager.SelectListCtrlItem(folderId))
         return;
-    wxMessageBox(wxT("This picture does not belong to wallpaper folders.  It will be automatically removed."),
+    wxMessageBox(_("This picture does not belong to wallpaper folders.  It will be automatically removed."),
                  wxString::FromAscii(kAppName), wxOK | wxICON_EXCLAMATION, m_frame);
     RemoveItem(index);
     wxLogDebug(wxT("INFO: FileManager::m_items.GetCount() = %d"), static_cast<int>(m_list.GetCount()));

@@ -3,6 +3,7 @@
 #include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/TextFile.h"
 #include "library/ListFile.h"
@@ -50,7 +51,7 @@ Result FolderList::Load()
     {
         m_modified = false;
         m_unreadable = true;
-        return ListReadFailure(wxT("folder list"), m_filePath, read.GetMessage(), wxT("the folders"));
+        return ListReadFailure(ListKind::Folders, m_filePath, read.GetMessage());
     }
     for (const wxString& line : lines)
     {
@@ -77,7 +78,7 @@ Result FolderList::Save()
         lines.push_back(FormatLine(folder));
     const Result written = WriteTextLinesAtomic(m_filePath, lines);
     if (!written)
-        return ListSaveFailure(wxT("folder list"), written);
+        return ListSaveFailure(ListKind::Folders, written);
     m_modified = false;
     m_unreadable = false;
     return Result::Ok();
@@ -88,9 +89,9 @@ Result FolderList::CheckPath(const wxString& path)
     if (!HasLineBreak(path))
         return Result::Ok();
     return Result::Fail(
-        wxString::Format("The folder \"%s\" cannot be added: its path contains a line break, "
-                         "which the folder list and the picture list cannot store. Rename the "
-                         "folder and add it again.",
+        wxString::Format(_("The folder \"%s\" cannot be added: its path contains a line break, "
+                           "which the folder list and the picture list cannot store. Rename the "
+                           "folder and add it again."),
                          path));
 }
 

@@ -1,6 +1,7 @@
 #include "library/FolderManager.h"
 
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 
@@ -75,7 +76,7 @@ void FolderManager::UpdateListCtrl()
         const FolderItem& folder = m_list.Get(i);
         const long row = m_listView->InsertItem(static_cast<long>(i), folder.m_path);
         m_listView->SetItem(row, 1, wxString::Format(wxT("%d"), folder.m_fileCount));
-        m_listView->SetItem(row, 2, folder.m_includeSubfolders ? wxT("Yes") : wxT("No"));
+        m_listView->SetItem(row, 2, folder.m_includeSubfolders ? _("Yes") : _("No"));
     }
 }
 
@@ -87,7 +88,7 @@ void FolderManager::UpdateListCtrlItem(long index)
     const FolderItem& folder = m_list.Get(static_cast<size_t>(index));
     m_listView->SetItemText(index, folder.m_path);
     m_listView->SetItem(index, 1, wxString::Format(wxT("%d"), folder.m_fileCount));
-    m_listView->SetItem(index, 2, folder.m_includeSubfolders ? wxT("Yes") : wxT("No"));
+    m_listView->SetItem(index, 2, folder.m_includeSubfolders ? _("Yes") : _("No"));
 }
 
 bool FolderManager::SelectListCtrlItem(int folderId)

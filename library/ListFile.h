@@ -5,10 +5,17 @@
 
 #include "core/Result.h"
 
-/// The failure of reading an existing list file: what (for example "folder list"), the file, why,
-/// and that it stays as it is until the user changes that list (changes, for example "the folders").
-Result ListReadFailure(const wxString& what, const wxString& path, const wxString& reason,
-                       const wxString& changes);
+/// The two list files of the library.
+enum class ListKind
+{
+    Folders,  ///< folders.dat
+    Pictures, ///< wallpapers.dat
+};
 
-/// The failure of saving a list: what was not saved, the writer's own message, and what happens now.
-Result ListSaveFailure(const wxString& what, const Result& write);
+/// The failure of reading an existing list file: which list, the file, why, and that it stays as it
+/// is until the user changes that list.
+Result ListReadFailure(ListKind list, const wxString& path, const wxString& reason);
+
+/// The failure of saving a list: which list was not saved, the writer's own message, and what
+/// happens now.
+Result ListSaveFailure(ListKind list, const Result& write);

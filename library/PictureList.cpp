@@ -31,7 +31,7 @@ Result PictureList::Load()
     const Result read = WallpaperQueue::LoadItems(m_filePath, m_items);
     m_unreadable = !read;
     if (!read)
-        return ListReadFailure(wxT("picture list"), m_filePath, read.GetMessage(), wxT("the pictures"));
+        return ListReadFailure(ListKind::Pictures, m_filePath, read.GetMessage());
     return Result::Ok();
 }
 
@@ -43,7 +43,7 @@ Result PictureList::Save()
         return Result::Ok();
     const Result written = WallpaperQueue::SaveItems(m_filePath, m_items);
     if (!written)
-        return ListSaveFailure(wxT("picture list"), written);
+        return ListSaveFailure(ListKind::Pictures, written);
     m_modified = false;
     m_unreadable = false;
     // The list is stored; a position that could not be reset is a failure of its own to tell.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 
@@ -55,13 +56,13 @@ void ProgressDialogSearch::Resume()
 
 bool AskAbortSearch()
 {
-    return wxMessageBox(wxT("Abort?"), wxString::FromAscii(kAppName), wxYES_NO | wxICON_QUESTION, nullptr) ==
+    return wxMessageBox(_("Abort?"), wxString::FromAscii(kAppName), wxYES_NO | wxICON_QUESTION, nullptr) ==
            wxYES;
 }
 
 void CollectPictures(const wxString& folder, wxArrayString& list, bool includeSubfolders, wxWindow* parent)
 {
-    wxProgressDialog dialog(wxString::FromAscii(kAppName), wxT("Searching..."), 100, parent,
+    wxProgressDialog dialog(wxString::FromAscii(kAppName), _("Searching..."), 100, parent,
                             wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_SMOOTH);
     dialog.SetSize(400, dialog.GetSize().GetHeight());
     dialog.CentreOnParent(wxBOTH);

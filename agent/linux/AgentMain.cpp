@@ -7,6 +7,7 @@
 #include "agent/linux/MonitorWatch.h"
 #include "agent/linux/SingleInstance.h"
 #include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 #include "core/platform/Paths.h"
 
 #include <glib-unix.h>
@@ -44,7 +45,7 @@ int OnQuitSignal(void* agent)
 int main(int argc, char** argv)
 {
     // Answered before anything starts: no lock taken, no display needed.
-    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
+    if (const auto status = i18n::AnswerInfoRequest(argc, argv, "LMRAgent", kAgentUsage))
         return *status;
     program_info::OpenMissingStandardDescriptors();
     // The paths below come from the environment as bytes, which the file-name conversion keeps.
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
     // wx base without a GUI: the settings file is read with wxFileConfig, which asks the
     // application's traits for the standard folders.
     const wxInitializer wxBase;
+    // The menu and the tooltip in the person's language.
+    i18n::UseTranslations(i18n::Catalogs::Program);
 
     // The agent never draws with OpenGL, yet GDK probes it on X11 to pick visuals, which maps a
     // whole GL driver (with a software renderer about 50 MB) into a process that stays all session.

@@ -3,6 +3,7 @@
 #include "agent/linux/SettingsReader.h"
 #include "core/platform/Notification.h"
 #include "core/platform/linux/ProgramStart.h"
+#include <wx/translation.h>
 
 #include <csignal>
 #include <ctime>
@@ -91,10 +92,11 @@ void LinuxAgentHost::StopChanger()
     if (!m_changerPid)
         return;
     kill(m_changerPid, SIGKILL);
-    platform::NotifyFailure(wxString::Format("The wallpaper change was stopped: LMRChanger had not finished "
-                                             "after %u minutes.",
-                                             kChangerPatienceTicks * kTimerPeriodMs / 60000),
-                            FailureKind::Other);
+    platform::NotifyFailure(
+        wxString::Format(_("The wallpaper change was stopped: LMRChanger had not finished "
+                           "after %u minutes."),
+                         kChangerPatienceTicks * kTimerPeriodMs / 60000),
+        FailureKind::Other);
 }
 
 void LinuxAgentHost::OnChangerExit(int pid, int, void* self)

@@ -165,13 +165,12 @@ void StatusNotifierItem::BuildMenu()
     // draws itself.
     m_menuServer = dbusmenu_server_new(kMenuPath);
     DbusmenuMenuitem* root = dbusmenu_menuitem_new_with_id(0);
-    for (const TrayMenuEntry& entry : kTrayMenu)
+    for (const Appearance::MenuItem& entry : m_appearance.menu)
     {
-        DbusmenuMenuitem* item = dbusmenu_menuitem_new_with_id(entry.label ? entry.id : kSeparatorId);
-        if (entry.label)
+        DbusmenuMenuitem* item = dbusmenu_menuitem_new_with_id(entry.label.empty() ? kSeparatorId : entry.id);
+        if (!entry.label.empty())
         {
-            dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL,
-                                           UnderscoreMnemonic(entry.label).c_str());
+            dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, entry.label.c_str());
             g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                              G_CALLBACK(&StatusNotifierItem::OnMenuItemActivated), this);
         }

@@ -40,6 +40,14 @@ public:
         /// Where hosts look for iconName (a theme root holding hicolor/); empty for the system themes.
         std::string iconThemePath;
         std::vector<IconPixmap> pixmaps;
+        /// The exported menu in its order: each item's command id and label in the menu's form
+        /// ("_Next Wallpaper"); an empty label is a separator.
+        struct MenuItem
+        {
+            int id = 0;
+            std::string label;
+        };
+        std::vector<MenuItem> menu;
     };
 
     struct Handlers

@@ -7,6 +7,7 @@
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
+#include <wx/translation.h>
 
 namespace agent
 {
@@ -15,7 +16,6 @@ namespace
 {
 
 constexpr const char* kItemId = "LMRAgent";
-constexpr const char* kTitle = "Lumora";
 constexpr const char* kIconName = "lumora";
 constexpr const char* kIconResource = "/org/tandrel/lumora/agent/lumora-%d.png";
 // The picture sizes that hosts scale least: panels are 16 to 32 px high.
@@ -54,6 +54,12 @@ IconPixmap ToIconPixmap(GdkPixbuf* pixbuf)
     return pixmap;
 }
 
+// A text of the tray as the catalog has it, in UTF-8 for GTK and D-Bus.
+std::string Translated(const char* text)
+{
+    return std::string(wxGetTranslation(text).utf8_str());
+}
+
 } // namespace
 
 TrayIcon::TrayIcon(const std::string& iconThemePath, CommandHandler onCommand, MouseHandler onMouse)
@@ -63,7 +69,9 @@ TrayIcon::TrayIcon(const std::string& iconThemePath, CommandHandler onCommand, M
 
     StatusNotifierItem::Appearance appearance;
     appearance.id = kItemId;
-    appearance.title = kTitle;
+    appearance.title = Translated(kTrayTooltip);
+    for (const TrayMenuEntry& entry : kTrayMenu)
+        appearance.menu.push_back({entry.id, entry.label ? UnderscoreMnemonic(Translated(entry.label)) : ""});
     appearance.iconName = kIconName;
     appearance.iconThemePath = iconThemePath;
     for (const int size : kPixmapSizes)
@@ -120,7 +128,7 @@ void TrayIcon::BuildMenu()
         }
         else
         {
-            const std::string label = UnderscoreMnemonic(entry.label);
+            const std::string label = UnderscoreMnemonic(Translated(entry.label));
             item = gtk_menu_item_new_with_mnemonic(label.c_str());
             g_object_set_data(G_OBJECT(item), "lumora-command", GINT_TO_POINTER(entry.id));
             g_signal_connect(item, "activate", G_CALLBACK(&TrayIcon::OnMenuItemActivate), this);
@@ -189,8 +197,9 @@ void TrayIcon::UpdateFallback()
         GdkPixbuf* icon = LoadIcon(kFallbackIconSize);
         if (!icon)
             return;
-        m_fallback = std::make_unique<XEmbedIcon>(
-            icon, kTitle, [this](unsigned button, std::uint32_t time) { OnFallbackPress(button, time); });
+        m_fallback = std::make_unique<XEmbedIcon>(icon, Translated(kTrayTooltip),
+                                                  [this](unsigned button, std::uint32_t time)
+                                                  { OnFallbackPress(button, time); });
         g_object_unref(icon);
     }
     if (m_fallback)

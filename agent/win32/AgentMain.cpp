@@ -7,10 +7,12 @@
 
 #include <string>
 #include <vector>
+#include <wx/translation.h>
 
 #include "agent/AgentLogic.h"
 #include "agent/Usage.h"
 #include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 #include "resources/windows/AgentResources.h"
 
 namespace
@@ -18,7 +20,6 @@ namespace
 
 const wchar_t kMutexName[] = L"LMRAgent-b7a4e913-2c6f-4e85-9d3a-61f0c2b84e7d";
 const wchar_t kSettingsKey[] = L"Software\\Tandrel\\Lumora";
-const wchar_t kTrayTip[] = L"Lumora";
 const UINT_PTR kTimerId = 0;
 const UINT kTrayIconId = 1;
 const UINT kTrayCallbackMessage = WM_USER;
@@ -105,7 +106,8 @@ public:
         m_trayIcon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         m_trayIcon.uCallbackMessage = kTrayCallbackMessage;
         m_trayIcon.hIcon = LoadIconW(m_instance, MAKEINTRESOURCEW(IDI_AGENT));
-        lstrcpynW(m_trayIcon.szTip, kTrayTip, ARRAYSIZE(m_trayIcon.szTip));
+        lstrcpynW(m_trayIcon.szTip, wxGetTranslation(agent::kTrayTooltip).wc_str(),
+                  ARRAYSIZE(m_trayIcon.szTip));
         Shell_NotifyIconW(NIM_ADD, &m_trayIcon);
     }
 
@@ -122,6 +124,18 @@ public:
     {
         HMENU menu = LoadMenuW(m_instance, MAKEINTRESOURCEW(IDR_AGENT_MENU));
         HMENU popup = GetSubMenu(menu, 0);
+        // The resource holds the English texts; each item shows the catalog's, its state untouched.
+        for (const agent::TrayMenuEntry& entry : agent::kTrayMenu)
+        {
+            if (!entry.label)
+                continue;
+            std::wstring text = wxGetTranslation(entry.label).ToStdWstring();
+            MENUITEMINFOW item = {};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_STRING;
+            item.dwTypeData = text.data();
+            SetMenuItemInfoW(popup, static_cast<UINT>(entry.id), FALSE, &item);
+        }
         SetMenuDefaultItem(popup, IDM_LUMORA, FALSE);
         POINT cursor = {};
         GetCursorPos(&cursor);
@@ -218,7 +232,7 @@ std::optional<int> AnswerInfoRequest()
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     const int count = static_cast<int>(argv.size());
-    return program_info::AnswerInfoRequest(count, argv.data(), "LMRAgent", kAgentUsage);
+    return i18n::AnswerInfoRequest(count, argv.data(), "LMRAgent", kAgentUsage);
 }
 
 } // namespace
@@ -229,6 +243,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     if (const std::optional<int> status = AnswerInfoRequest())
         return *status;
     program_info::OpenMissingStandardDescriptors();
+
+    i18n::UseTranslations(i18n::Catalogs::Program);
 
     // The handle stays open for the life of the process; a second agent only looks and leaves.
     CreateMutexW(nullptr, FALSE, kMutexName);

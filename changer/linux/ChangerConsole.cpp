@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "changer/ChangerCommand.h"
 #include "changer/ChangerRun.h"
 #include "changer/linux/ConsoleEncoding.h"
 #include "core/AppIdentity.h"
 #include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 
 namespace
 {
@@ -19,7 +21,7 @@ namespace
 void LogAssertFailure(const wxString& file, int line, const wxString& func, const wxString& cond,
                       const wxString& msg)
 {
-    wxLogError("Internal check failed in %s (%s:%d): %s %s", func, file, line, cond, msg);
+    wxLogError(_("Internal check failed in %s (%s:%d): %s %s"), func, file, line, cond, msg);
 }
 
 } // namespace
@@ -33,11 +35,14 @@ int main(int argc, char** argv)
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
     UseSystemEncodings();
+    i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
 
     const wxInitializer framework(argc, argv);
     if (!framework.IsOk())
     {
-        std::fprintf(stderr, "The wallpaper was not changed: the program could not start.\n");
+        std::fprintf(stderr, "%s\n",
+                     static_cast<const char*>(
+                         _("The wallpaper was not changed: the program could not start.").mb_str()));
         return kChangerStatusFailed;
     }
     wxSetAssertHandler(LogAssertFailure);

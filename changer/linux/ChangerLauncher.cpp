@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <wx/translation.h>
 
 #include "changer/ChangerCommand.h"
 #include "changer/Usage.h"
@@ -17,6 +18,7 @@
 #include "core/AppIdentity.h"
 #include "core/ProgramInfo.h"
 #include "core/WallpaperQueue.h"
+#include "core/i18n/Translations.h"
 
 namespace
 {
@@ -36,7 +38,7 @@ std::string OwnDirectory()
 int main(int argc, char** argv)
 {
     // Answered before anything starts: nothing read or changed.
-    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
+    const auto status = i18n::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
     program_info::OpenMissingStandardDescriptors();
@@ -57,9 +59,12 @@ int main(int argc, char** argv)
          {directory + "/lumora-change", directory + "/../libexec/lumora/lumora-change"})
         execv(program.c_str(), argv);
     const int error = errno;
-    std::fprintf(
-        stderr,
-        "The wallpaper was not changed: the program lumora-change (beside %s) cannot be started: %s\n",
-        directory.c_str(), std::strerror(error));
+    // Catalogs are loaded only here: the runs that end above stay as quick as they were.
+    i18n::UseTranslations(i18n::Catalogs::Program);
+    // TRANSLATORS: The first %s is a folder, the second why the program cannot be started.
+    const wxString message = wxString::Format(
+        _("The wallpaper was not changed: the program lumora-change (beside %s) cannot be started: %s"),
+        wxString(directory.c_str(), *wxConvFileName), wxString(std::strerror(error)));
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(message.mb_str()));
     return kChangerStatusFailed;
 }

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "changer/Usage.h"
 #include "changer/win32/WallpaperChangerFrame.h"
 #include "core/AppIdentity.h"
 #include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 #include "core/platform/Notification.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
@@ -42,13 +44,13 @@ void WallpaperChangerApp::OnAssertFailure(const wxChar* file, int line, const wx
 {
     // An internal check must not offer to debug in a program that people never see; it is a failure
     // like any other.
-    wxLogError("Internal check failed in %s (%s:%d): %s %s", func, file, line, cond, msg ? msg : wxS(""));
+    wxLogError(_("Internal check failed in %s (%s:%d): %s %s"), func, file, line, cond, msg ? msg : wxS(""));
 }
 
 int main(int argc, char** argv)
 {
     // Answered before the toolkit starts: no display needed, nothing read or changed.
-    const auto status = program_info::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
+    const auto status = i18n::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
     program_info::OpenMissingStandardDescriptors();
@@ -57,11 +59,13 @@ int main(int argc, char** argv)
     const char* argument = nullptr;
     if (!DecideChangerCommand(argc, argv, command, argument))
         return kChangerStatusBadArguments;
+    // Before the toolkit, so that even the message of a toolkit that cannot start is translated.
+    i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
     const int exitStatus = wxEntry(argc, argv);
     if (exitStatus < 0)
     {
         // The toolkit could not start, which means there is no display to show a wallpaper on.
-        const wxString message = "The wallpaper was not changed: there is no display to show it on.";
+        const wxString message = _("The wallpaper was not changed: there is no display to show it on.");
         std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
         platform::NotifyFailure(message, FailureKind::NoDesktop);
         return kChangerStatusFailed;

@@ -4,10 +4,11 @@
 
 #include "config/Usage.h"
 #include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 
 int main(int argc, char** argv)
 {
-    if (const auto status = program_info::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
+    if (const auto status = i18n::AnswerInfoRequest(argc, argv, "Lumora", kConfigUsage))
         return *status;
     program_info::OpenMissingStandardDescriptors();
     wxDISABLE_DEBUG_SUPPORT();

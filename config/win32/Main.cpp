@@ -6,10 +6,11 @@
 
 #include "config/Usage.h"
 #include "core/ProgramInfo.h"
+#include "core/i18n/Translations.h"
 
 extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show)
 {
-    if (const auto status = program_info::AnswerInfoRequest(__argc, __argv, "Lumora", kConfigUsage))
+    if (const auto status = i18n::AnswerInfoRequest(__argc, __argv, "Lumora", kConfigUsage))
         return *status;
     program_info::OpenMissingStandardDescriptors();
     wxDISABLE_DEBUG_SUPPORT();

@@ -1,11 +1,13 @@
 #include "core/platform/StoredFile.h"
 
+#include <wx/translation.h>
+
 namespace platform
 {
 
 wxString TooLargeReason(wxFileOffset maxSize)
 {
-    return wxString::Format("it is larger than %lld MB, more than such a file ever holds",
+    return wxString::Format(_("it is larger than %lld MB, more than such a file ever holds"),
                             static_cast<long long>(maxSize >> 20));
 }
 

@@ -1,6 +1,7 @@
 #include "core/storage/DesktopRecord.h"
 
 #include <wx/filename.h>
+#include <wx/translation.h>
 
 #include "core/storage/Store.h"
 #include "core/storage/StoredKeys.h"
@@ -80,7 +81,7 @@ Result CheckDesktopRecord()
     const wxString folder = wxFileName(path).GetPath();
     if (!wxFileName::IsDirWritable(folder))
         return Result::Fail(wxString::Format(
-            "The desktop record \"%s\" cannot be written: its folder does not let this user make files.",
+            _("The desktop record \"%s\" cannot be written: its folder does not let this user make files."),
             path));
     return Result::Ok();
 }

@@ -34,6 +34,14 @@ listing=$(unzip -Z1 "$zip")
 for file in Lumora.exe LMRChanger.exe LMRAgent.exe README.txt LICENSE.txt; do
   grep -q "/$file\$" <<<"$listing" || { echo "package lacks $file" >&2; exit 1; }
 done
+# Every language's catalog beside the programs, with the framework's where Debian has one.
+for po in "$ROOT"/po/*.po; do
+  language=$(basename "$po" .po)
+  grep -q "/locale/$language/LC_MESSAGES/lumora.mo\$" <<<"$listing" ||
+    { echo "package lacks the $language catalog" >&2; exit 1; }
+done
+grep -q "/locale/de/LC_MESSAGES/wxstd-3.2.mo\$" <<<"$listing" ||
+  { echo "package lacks the framework's catalogs" >&2; exit 1; }
 # The texts open in any Windows editor: Windows line ends, the licence with the libraries' notices.
 licence=$(unzip -p "$zip" "*/LICENSE.txt")
 grep -q $'^MIT License\r$' <<<"$licence" || { echo "LICENSE.txt lacks the licence" >&2; exit 1; }

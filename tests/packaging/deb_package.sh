@@ -31,6 +31,12 @@ for path in /usr/bin/Lumora /usr/bin/LMRChanger /usr/bin/LMRAgent /usr/libexec/l
     /usr/share/icons/hicolor/64x64/apps/lumora.png /usr/share/icons/hicolor/scalable/apps/lumora.svg; do
   check "the package holds $path" grep -qx "$path" "$T/contents"
 done
+# The catalogs of every language, and the menu entry with their names.
+for po in "$LUMORA_SOURCE_DIR"/po/*.po; do
+  language=$(basename "$po" .po)
+  check "the package holds the $language catalog" \
+    grep -qx "/usr/share/locale/$language/LC_MESSAGES/lumora.mo" "$T/contents"
+done
 check "no maintainer scripts: the package runs nothing when installed or removed" \
   test "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -vx '\./' | sort | tr '\n' ' ')" = "./control ./md5sums "
 check "the description fits 80 columns" \
@@ -65,6 +71,9 @@ launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|
   "$T/x/usr/share/metainfo/com.tandrel.lumora.metainfo.xml")
 check "its launchable is the installed menu entry" test -f "$T/x/usr/share/applications/$launchable"
 check "the menu entry validates" desktop-file-validate "$T/x/usr/share/applications/Lumora.desktop"
+check "the menu entry is translated" grep -q '^GenericName\[de\]=' "$T/x/usr/share/applications/Lumora.desktop"
+check "the metainfo is translated" grep -q '<summary xml:lang="ja">' \
+  "$T/x/usr/share/metainfo/com.tandrel.lumora.metainfo.xml"
 for page in Lumora LMRChanger LMRAgent; do
   set +e
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$T/x/usr/share/man/man1/$page.1.gz" \

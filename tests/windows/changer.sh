@@ -92,4 +92,15 @@ check "a missing picture shows its message in a window" grep -q "names no pictur
 check "the program ends when the message is closed, with status 1 (rc=$RC)" test "$RC" -eq 1
 check "a missing picture still counts as shown" test "$(reg_value "$SETTINGS" WallpaperIndex)" = 0x1
 check "a missing picture leaves the bitmap alone" test "$(md5sum <"$BITMAP")" = "$before_bitmap"
+
+# A person whose Windows speaks German gets the box in German: its text from Lumora's catalog, its
+# caption from the framework's, both beside the program in locale\.
+check "the catalogs are beside the programs" test -s "$LUMORA_BIN_DIR/locale/de/LC_MESSAGES/lumora.mo" -a \
+  -s "$LUMORA_BIN_DIR/locale/de/LC_MESSAGES/wxstd-3.2.mo"
+settings '"WallpaperIndex"=dword:00000000'
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 BOX_CAPTION="Lumora Fehler" changer_with_box 60 "$CHANGER" --next
+check "German: the message box is captioned \"Lumora Fehler\"" test -n "$BOX_TEXT"
+check "German: its text is the catalog's ($BOX_TEXT)" \
+  grep -q "nennt keine vorhandene Bilddatei; das Hintergrundbild wurde nicht gewechselt" <<<"$BOX_TEXT"
+check "German: the program ends when it is closed, with status 1 (rc=$RC)" test "$RC" -eq 1
 finish

@@ -28,6 +28,11 @@ done
 for doc in README.txt LICENSE.txt; do
   check "$doc is installed beside the programs" test -s "$INSTDIR/$doc"
 done
+for po in "$LUMORA_SOURCE_DIR"/po/*.po; do
+  language=$(basename "$po" .po)
+  check "the $language catalog is installed in locale\\" test -s "$INSTDIR/locale/$language/LC_MESSAGES/lumora.mo"
+done
+check "the framework's German catalog is installed" test -s "$INSTDIR/locale/de/LC_MESSAGES/wxstd-3.2.mo"
 check "the installer shows the licence first" \
   grep -q 'MUI_PAGE_LICENSE' "$T/pkg/_CPack_Packages/win64/NSIS/project.nsi"
 for exe in Lumora LMRChanger LMRAgent; do
@@ -65,7 +70,7 @@ wine reg add "$RUN" /v OtherProgram /d 'C:\other.exe' /f >/dev/null
 check "a silent uninstall starts" wine_run 60 "C:\\Program Files\\Tandrel\\Lumora\\Uninstall.exe" /S
 check "the uninstaller removes the programs" wait_for 30 test ! -e "$INSTDIR/Uninstall.exe"
 check "the uninstaller ends the agent" wait_for 10 agent_ended
-for file in Lumora.exe LMRChanger.exe LMRAgent.exe README.txt LICENSE.txt; do
+for file in Lumora.exe LMRChanger.exe LMRAgent.exe README.txt LICENSE.txt locale; do
   check "$file is gone" test ! -e "$INSTDIR/$file"
 done
 check "the log-on entry LMRChanger is gone" test -z "$(reg_line "$RUN" LMRChanger)"

@@ -45,11 +45,11 @@ reg_type() { reg_line "$1" "$2" | awk '{print $2}'; }
 reg_value() { reg_line "$1" "$2" | sed -E 's/^ *[^ ]+ +REG_[A-Z_]+ +//'; }
 
 # changer_with_box SECS EXE ARGS...: runs the GUI changer as a person meets it. A failure shows the
-# framework's message box ("Lumora Error"); its text goes to BOX_TEXT and the box is closed as a
-# person would close it (OK). RC is the exit status (124 when the program did not end in time);
-# BOX_TEXT stays empty when no box showed.
+# framework's message box (captioned BOX_CAPTION, "Lumora Error" unless set); its text goes to
+# BOX_TEXT and the box is closed as a person would close it (OK). RC is the exit status (124 when the
+# program did not end in time); BOX_TEXT stays empty when no box showed.
 changer_with_box() {
-  local secs=$1 pid tries
+  local secs=$1 pid tries caption=${BOX_CAPTION:-Lumora Error}
   shift
   BOX_TEXT=""
   RC=0
@@ -57,10 +57,10 @@ changer_with_box() {
   pid=$!
   tries=$(( secs * 2 ))
   while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
-    if wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "Lumora Error" --find >/dev/null 2>&1; then
-      BOX_TEXT=$(wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "Lumora Error" --text 2>/dev/null | tr -d '\r')
+    if wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "$caption" --find >/dev/null 2>&1; then
+      BOX_TEXT=$(wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "$caption" --text 2>/dev/null | tr -d '\r')
       # WM_COMMAND with IDOK: the box's own button.
-      wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "Lumora Error" 0x0111 1 0 >/dev/null 2>&1 || true
+      wine "$LUMORA_BIN_DIR/lmr_post_message.exe" "$caption" 0x0111 1 0 >/dev/null 2>&1 || true
       break
     fi
     sleep 0.5

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 #include "core/TextFile.h"
 #include "core/platform/Paths.h"
@@ -27,11 +28,11 @@ wxString AutostartDir()
 Result EntryPath(const wxString& name, wxString& path)
 {
     if (name.empty() || name.find('/') != wxString::npos || name.StartsWith("."))
-        return Result::Fail(wxString::Format("\"%s\" cannot name an autostart entry.", name));
+        return Result::Fail(wxString::Format(_("\"%s\" cannot name an autostart entry."), name));
     // Without a home folder the entry would go to a folder at the root of the file system.
     if (GetUserConfigBase().empty())
         return Result::Fail(wxString::Format(
-            "The autostart entry \"%s\" has no place: neither XDG_CONFIG_HOME nor HOME names a folder.",
+            _("The autostart entry \"%s\" has no place: neither XDG_CONFIG_HOME nor HOME names a folder."),
             name));
     path = AutostartDir() + "/" + name + ".desktop";
     return Result::Ok();
@@ -186,17 +187,16 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
     if (!named)
         return named;
     if (argv.empty())
-        return Result::Fail(wxString::Format("The autostart entry \"%s\" has no program.", name));
+        return Result::Fail(wxString::Format(_("The autostart entry \"%s\" has no program."), name));
     const wxString dir = AutostartDir();
     wxLogNull noFrameworkMessages; // the failures below are returned with a message of their own
     if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL))
     {
         const int error = errno;
         return Result::Fail(wxString::Format(
-            "Cannot write the autostart entry \"%s\": the folder \"%s\" cannot be "
-            "created (%s).",
-            name, dir,
-            wxFileName::Exists(dir) ? wxString("a file has its name") : wxString(std::strerror(error))));
+            _("Cannot write the autostart entry \"%s\": the folder \"%s\" cannot be "
+              "created (%s)."),
+            name, dir, wxFileName::Exists(dir) ? _("a file has its name") : wxString(std::strerror(error))));
     }
 
     wxString text;
@@ -217,7 +217,7 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
     const Result written = WriteFileAtomic(path, bytes.data(), bytes.length());
     if (!written)
         return Result::Fail(
-            wxString::Format("Cannot write the autostart entry \"%s\": %s", name, written.GetMessage()));
+            wxString::Format(_("Cannot write the autostart entry \"%s\": %s"), name, written.GetMessage()));
     return Result::Ok();
 }
 
@@ -229,7 +229,7 @@ Result DeleteAutostartEntry(const wxString& name)
         return named;
     if (unlink(path.fn_str()) != 0 && errno != ENOENT)
         return Result::Fail(
-            wxString::Format("Cannot remove the autostart entry \"%s\": %s", path, std::strerror(errno)));
+            wxString::Format(_("Cannot remove the autostart entry \"%s\": %s"), path, std::strerror(errno)));
     return Result::Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <wx/translation.h>
 // The default GSettings backend is asked for its kind only.
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
@@ -144,6 +145,12 @@ constexpr char kNone[] = "none";
 // GSettings desktops write through dconf, which may be activated on demand.
 constexpr char kDconf[] = "ca.desrt.dconf";
 
+// The table's names of desktops in the person's language; product names stay as they are.
+wxString DisplayName(const DesktopDescriptor& desktop)
+{
+    return wxGetTranslation(desktop.m_displayName);
+}
+
 } // namespace
 
 const std::vector<DesktopDescriptor>& DesktopTable()
@@ -212,13 +219,14 @@ const std::vector<DesktopDescriptor>& DesktopTable()
         {"layer-shell",
          {},
          {},
-         "The Wayland compositor",
+         // TRANSLATORS: Starts a sentence such as "The Wayland compositor did not take the wallpaper".
+         N_("The Wayland compositor"),
          nullptr,
          false,
          false,
          nullptr,
          &SetLayerShellWallpaper},
-        {kX11, {}, {}, "The X11 desktop", nullptr, false, false, &SetX11Colour, &ApplyX11},
+        {kX11, {}, {}, N_("The X11 desktop"), nullptr, false, false, &SetX11Colour, &ApplyX11},
     };
     return table;
 }
@@ -273,12 +281,22 @@ bool UsesDconf()
     return dconf;
 }
 
-Result Named(const Result& result, const DesktopDescriptor& desktop, const char* what)
+enum class Taken
+{
+    Colour,
+    Wallpaper,
+};
+
+Result Named(const Result& result, const DesktopDescriptor& desktop, Taken what)
 {
     if (result)
         return result;
-    return Result::Fail(
-        wxString::Format("%s did not take the %s: %s", desktop.m_displayName, what, result.GetMessage()));
+    // TRANSLATORS: The first %s is a desktop ("KDE Plasma", "The X11 desktop"), the second what it said.
+    const wxString text = what == Taken::Colour
+                              ? _("%s did not take the background colour: %s")
+                              // TRANSLATORS: The first %s is a desktop, the second what it said.
+                              : _("%s did not take the wallpaper: %s");
+    return Result::Fail(wxString::Format(text, DisplayName(desktop), result.GetMessage()));
 }
 
 wxString BackendNames()
@@ -304,26 +322,30 @@ const DesktopDescriptor* DesktopOfWindow(const DesktopWindowOwner& owner)
 wxString DesktopDisplayName(const wxString& backend)
 {
     const DesktopDescriptor* desktop = FindDesktop(backend);
-    return desktop ? wxString(desktop->m_displayName) : wxString("The desktop");
+    return desktop ? DisplayName(*desktop) : _("The desktop");
 }
 
 wxString SupportedDesktopsHint()
 {
-    return "Lumora supports GNOME (also Budgie and GNOME Flashback), Cinnamon, MATE, KDE Plasma, XFCE, LXQt, "
-           "LXDE, sway, other Wayland compositors with the layer-shell (river, labwc, Hyprland, niri, "
-           "Wayfire) "
-           "and X11 window managers. To choose one, set the environment variable LUMORA_DESKTOP_BACKEND or "
-           "the setting \"DesktopBackend\" to one of " +
-           BackendNames() + ".";
+    // TRANSLATORS: %s lists the names to choose from ("gnome, cinnamon, ..."), which stay as they are.
+    return wxString::Format(
+        _("Lumora supports GNOME (also Budgie and GNOME Flashback), Cinnamon, MATE, KDE "
+          "Plasma, XFCE, LXQt, LXDE, sway, other Wayland compositors with the layer-shell "
+          "(river, labwc, Hyprland, niri, Wayfire) and X11 window managers. To choose one, "
+          "set the environment variable LUMORA_DESKTOP_BACKEND or the setting "
+          "\"DesktopBackend\" to one of %s."),
+        BackendNames());
 }
 
 wxString NoDesktopBackendMessage()
 {
     wxString session = EnvValue("XDG_CURRENT_DESKTOP");
     if (session.empty())
-        session = EnvSet("WAYLAND_DISPLAY") ? "an unknown Wayland desktop" : "no desktop";
+        session = EnvSet("WAYLAND_DISPLAY") ? _("an unknown Wayland desktop") : _("no desktop");
+    // TRANSLATORS: The first %s names the session's desktop, the second is the list of desktops Lumora
+    // supports.
     return wxString::Format(
-        "The wallpaper was not changed: Lumora cannot set the wallpaper of this session (%s). %s", session,
+        _("The wallpaper was not changed: Lumora cannot set the wallpaper of this session (%s). %s"), session,
         SupportedDesktopsHint());
 }
 
@@ -361,7 +383,7 @@ wxString ChooseDesktopBackend()
     {
         if (forced == kNone || FindDesktop(forced))
             return forced;
-        wxLogWarning("Unknown desktop backend \"%s\"; using the one of the running desktop.", forced);
+        wxLogWarning(_("Unknown desktop backend \"%s\"; using the one of the running desktop."), forced);
     }
     return DetectSessionBackend();
 }
@@ -384,9 +406,11 @@ ChosenDesktop ChooseDesktop()
         return chosen;
     chosen.m_desktop = DesktopOfWindow(*owner);
     if (!chosen.m_desktop)
+        // TRANSLATORS: The first %s names the program of the window, the second is the list of desktops
+        // Lumora supports.
         chosen.m_result = Result::Fail(wxString::Format(
-            "The wallpaper was not changed: the desktop window of \"%s\" covers the X11 root window, so a "
-            "wallpaper drawn there would not show, and Lumora does not know how to hand it one. %s",
+            _("The wallpaper was not changed: the desktop window of \"%s\" covers the X11 root window, so a "
+              "wallpaper drawn there would not show, and Lumora does not know how to hand it one. %s"),
             owner->Describe(), SupportedDesktopsHint()));
     return chosen;
 }
@@ -412,8 +436,10 @@ Result PrepareDesktop()
     const Result ready = WaitForBusName(desktop.m_logOnService, kServiceWait);
     if (ready)
         return ready;
-    return Result::Fail(wxString::Format("The wallpaper was not changed: %s is not ready to take it: %s. %s",
-                                         desktop.m_displayName, ready.GetMessage(), SupportedDesktopsHint()));
+    // TRANSLATORS: A desktop, why it is not ready, and the list of desktops Lumora supports.
+    return Result::Fail(
+        wxString::Format(_("The wallpaper was not changed: %s is not ready to take it: %s. %s"),
+                         DisplayName(desktop), ready.GetMessage(), SupportedDesktopsHint()));
 }
 
 Result SetDesktopColour(const RgbColour& colour)
@@ -424,7 +450,7 @@ Result SetDesktopColour(const RgbColour& colour)
     // The others take the colour together with the wallpaper.
     if (!chosen.m_desktop->m_setColour)
         return Result::Ok();
-    return Named(chosen.m_desktop->m_setColour(colour), *chosen.m_desktop, "background colour");
+    return Named(chosen.m_desktop->m_setColour(colour), *chosen.m_desktop, Taken::Colour);
 }
 
 Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter,
@@ -449,7 +475,7 @@ Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fit
         if (!link.empty())
             request.m_bitmapPath = link;
     }
-    return Named(desktop.m_setWallpaper(request), desktop, "wallpaper");
+    return Named(desktop.m_setWallpaper(request), desktop, Taken::Wallpaper);
 }
 
 } // namespace platform

@@ -69,7 +69,8 @@ struct DesktopDescriptor
     std::vector<const char*> m_sessionNames;
     /// The programs (WM_CLASS, lower case) whose desktop window over the X root window is this desktop's.
     std::vector<const char*> m_desktopWindowPrograms;
-    /// The name people know it by, for messages ("KDE Plasma").
+    /// The name people know it by, for messages ("KDE Plasma"); a description rather than a name is
+    /// marked for translation.
     const char* m_displayName;
     /// The session-bus service through which it takes its wallpaper, when that may start after the
     /// changer at log-on; null when there is none to wait for.

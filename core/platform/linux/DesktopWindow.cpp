@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <cstdlib>
 #include <utility>
+#include <wx/translation.h>
 
 #include "core/Rectangles.h"
 #include "core/platform/linux/DisplayMonitors.h"
@@ -163,7 +164,7 @@ wxString DesktopWindowOwner::Describe() const
         return m_class;
     if (!m_instance.empty())
         return m_instance;
-    return "an unknown program";
+    return _("an unknown program");
 }
 
 bool CoversAnyArea(const wxRect& window, const std::vector<wxRect>& areas)

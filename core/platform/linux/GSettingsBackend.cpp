@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 #include <glib.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -39,14 +40,16 @@ public:
     {
         if (!SchemaFor(backend, m_info))
         {
-            m_error = wxString::Format("\"%s\" is not a GSettings desktop", backend);
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            m_error = wxString::Format(_("\"%s\" is not a GSettings desktop"), backend);
             return;
         }
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
         m_schema = source ? g_settings_schema_source_lookup(source, m_info.schema, TRUE) : nullptr;
         if (!m_schema)
         {
-            m_error = wxString::Format("its settings schema \"%s\" is not installed", m_info.schema);
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            m_error = wxString::Format(_("its settings schema \"%s\" is not installed"), m_info.schema);
             return;
         }
         m_settings = g_settings_new_full(m_schema, nullptr, nullptr);
@@ -69,11 +72,14 @@ public:
     void SetString(const char* key, const char* value)
     {
         if (!HasKey(key))
-            Fail(wxString::Format("the settings schema \"%s\" has no key \"%s\"", m_info.schema, key));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            Fail(wxString::Format(_("the settings schema \"%s\" has no key \"%s\""), m_info.schema, key));
         else if (!g_settings_is_writable(m_settings, key))
-            Fail(wxString::Format("the setting \"%s\" is locked", key));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            Fail(wxString::Format(_("the setting \"%s\" is locked"), key));
         else if (!g_settings_set_string(m_settings, key, value))
-            Fail(wxString::Format("the setting \"%s\" refused \"%s\"", key, wxString::FromUTF8(value)));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            Fail(wxString::Format(_("the setting \"%s\" refused \"%s\""), key, wxString::FromUTF8(value)));
     }
 
     void Fail(const wxString& error)
@@ -161,7 +167,8 @@ Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath
         gchar* uri = g_filename_to_uri(fileName.data(), nullptr, &error);
         if (!uri)
         {
-            settings.Fail(wxString::Format("\"%s\" cannot be named as a file URI: %s", bitmapPath,
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            settings.Fail(wxString::Format(_("\"%s\" cannot be named as a file URI: %s"), bitmapPath,
                                            wxString::FromUTF8(error ? error->message : "")));
             g_clear_error(&error);
             return settings.Finish();

@@ -1,7 +1,9 @@
+#include <cmath>
 #include <gio/gio.h>
 #include <glib.h>
 #include <string>
 #include <utility>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -11,7 +13,7 @@ namespace platform
 Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output)
 {
     if (argv.empty())
-        return Result::Fail("No program to run.");
+        return Result::Fail(_("No program to run."));
     std::vector<std::string> args;
     for (const wxString& arg : argv)
         args.push_back(std::string(arg.fn_str()));
@@ -30,7 +32,8 @@ Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output)
     if (!ran)
     {
         const Result failed = Result::Fail(
-            wxString::Format("cannot run \"%s\": %s", argv[0], wxString::FromUTF8(error->message)));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("cannot run \"%s\": %s"), argv[0], wxString::FromUTF8(error->message)));
         g_error_free(error);
         return failed;
     }
@@ -42,7 +45,8 @@ Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output)
     if (!g_spawn_check_wait_status(status, &error))
     {
         const Result failed = Result::Fail(wxString::Format(
-            "\"%s\" failed: %s", argv[0], errors.empty() ? wxString::FromUTF8(error->message) : errors));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            _("\"%s\" failed: %s"), argv[0], errors.empty() ? wxString::FromUTF8(error->message) : errors));
         g_error_free(error);
         return failed;
     }
@@ -98,7 +102,8 @@ SessionBus SessionBus::Connect()
     if (bus)
         return SessionBus(bus, Result::Ok());
     Result failed = Result::Fail(
-        wxString::Format("the session bus cannot be reached: %s", wxString::FromUTF8(error->message)));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        wxString::Format(_("the session bus cannot be reached: %s"), wxString::FromUTF8(error->message)));
     g_error_free(error);
     return SessionBus(nullptr, std::move(failed));
 }
@@ -171,8 +176,16 @@ Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
     if (!wait.appeared)
-        return Result::Fail(wxString::Format("\"%s\" did not appear on the session bus within %g seconds",
-                                             name, static_cast<double>(limit.count()) / 1000));
+    {
+        const double seconds = static_cast<double>(limit.count()) / 1000;
+        // A part of a second counts as more than one, as "1.5 seconds" is said.
+        // TRANSLATORS: Completes "<desktop> is not ready to take it: ..."; %s is a service's bus name.
+        return Result::Fail(
+            wxString::Format(wxPLURAL("\"%s\" did not appear on the session bus within %g second",
+                                      "\"%s\" did not appear on the session bus within %g seconds",
+                                      static_cast<unsigned>(std::ceil(seconds))),
+                             name, seconds));
+    }
     return Result::Ok();
 }
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/platform/Paths.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -130,13 +131,15 @@ public:
         m_fd = open(path.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (m_fd < 0)
         {
-            m_error = wxString::Format("its record \"%s\" cannot be opened: %s", path, std::strerror(errno));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            m_error =
+                wxString::Format(_("its record \"%s\" cannot be opened: %s"), path, std::strerror(errno));
             return;
         }
         struct stat info;
         if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
         {
-            m_error = wxString::Format("its record \"%s\" is not a file", path);
+            m_error = wxString::Format(_("its record \"%s\" is not a file"), path);
             close(m_fd);
             m_fd = -1;
             return;
@@ -146,7 +149,8 @@ public:
         {
             if (Clock::now() > until)
             {
-                m_error = wxString::Format("another change has held \"%s\" for too long", path);
+                // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+                m_error = wxString::Format(_("another change has held \"%s\" for too long"), path);
                 close(m_fd);
                 m_fd = -1;
                 return;
@@ -181,7 +185,7 @@ public:
         const std::string text = std::to_string(pid) + " " + std::to_string(startTime) + "\n";
         if (ftruncate(m_fd, 0) != 0 ||
             pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
-            wxLogWarning("Cannot record the running %s: %s", kProgram, std::strerror(errno));
+            wxLogWarning(_("Cannot record the running %s: %s"), kProgram, std::strerror(errno));
     }
 
 private:
@@ -283,7 +287,8 @@ pid_t StartBackground(const std::vector<wxString>& argv, int logFd, wxString& er
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
     {
-        error = wxString::Format("cannot start \"%s\": %s", kProgram, std::strerror(failed));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        error = wxString::Format(_("cannot start \"%s\": %s"), kProgram, std::strerror(failed));
         return 0;
     }
     return pid;
@@ -331,7 +336,8 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     gchar* program = g_find_program_in_path(kProgram);
     if (!program)
         return Result::Fail(wxString::Format(
-            "\"%s\", which shows the wallpaper on compositors with the layer-shell, is not installed",
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            _("\"%s\", which shows the wallpaper on compositors with the layer-shell, is not installed"),
             kProgram));
     g_free(program);
 
@@ -361,7 +367,8 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     const int log = open(GetRuntimeDir().fn_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (log < 0)
         return Result::Fail(
-            wxString::Format("cannot make a file in \"%s\": %s", GetRuntimeDir(), std::strerror(errno)));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("cannot make a file in \"%s\": %s"), GetRuntimeDir(), std::strerror(errno)));
     const pid_t started = StartBackground(argv, log, error);
     if (!started)
     {
@@ -392,8 +399,11 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
             waitpid(started, nullptr, 0);
         }
         const wxString said = watch.Said();
-        return Result::Fail(wxString::Format("\"%s\" did not show the wallpaper%s", kProgram,
-                                             said.empty() ? wxString(" in time") : ": " + said));
+        if (said.empty())
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ..."; %s is a program.
+            return Result::Fail(wxString::Format(_("\"%s\" did not show the wallpaper in time"), kProgram));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ..."; a program and what it said.
+        return Result::Fail(wxString::Format(_("\"%s\" did not show the wallpaper: %s"), kProgram, said));
     }
 
     // The new one is on screen: the old one may go now, when it is still the one a change started.

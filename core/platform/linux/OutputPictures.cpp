@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <unistd.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/BmpWriter.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -123,8 +124,8 @@ std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monit
             if (picture.IsOk())
                 file = WriteOutputPicture(dir, picture);
             if (file.empty())
-                wxLogError("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the primary "
-                           "monitor's picture.",
+                wxLogError(_("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the primary "
+                             "monitor's picture."),
                            size.x, size.y, monitors[i].m_name);
         }
         if (!file.empty())

@@ -13,6 +13,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 #include "core/TextFile.h"
 #include "core/platform/Paths.h"
@@ -155,7 +156,8 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
     long pid = 0;
     if (!DesktopRunning(desktop, pid))
         return Result::Fail(
-            wxString::Format("its desktop (\"%s --desktop\") is not running", desktop.program));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("its desktop (\"%s --desktop\") is not running"), desktop.program));
     if (request.m_arrangement == Arrangement::Centre)
     {
         const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour);
@@ -182,7 +184,8 @@ Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& requ
                                               {desktop.colourKey, HexColour(request.m_colour)}});
     if (!stored)
         wxLogWarning(
-            "%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on.",
+            // TRANSLATORS: A desktop ("LXQt"), then why its settings file was not changed.
+            _("%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on."),
             desktop.displayName, stored.GetMessage());
     return Result::Ok();
 }
@@ -198,7 +201,8 @@ Result SetPcmanfmSettings(const wxString& path, const wxString& section,
     const Result read = ReadSettingsText(path, text, absent);
     if (!read && !absent)
         return Result::Fail(
-            wxString::Format("its settings file \"%s\" cannot be read: %s", path, read.GetMessage()));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("its settings file \"%s\" cannot be read: %s"), path, read.GetMessage()));
     std::vector<wxString> lines;
     wxStringTokenizer split(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     while (split.HasMoreTokens())
@@ -251,13 +255,15 @@ Result SetPcmanfmSettings(const wxString& path, const wxString& section,
         wxLogNull noFrameworkMessages;
         if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
             return Result::Fail(wxString::Format(
-                "its settings file \"%s\" cannot be written: its folder cannot be created", path));
+                // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+                _("its settings file \"%s\" cannot be written: its folder cannot be created"), path));
     }
     const wxScopedCharBuffer bytes = out.mb_str(LosslessUtf8());
     const Result written = WriteFileAtomic(path, bytes.data(), bytes.length());
     if (!written)
         return Result::Fail(
-            wxString::Format("its settings file cannot be written: %s", written.GetMessage()));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("its settings file cannot be written: %s"), written.GetMessage()));
     return Result::Ok();
 }
 

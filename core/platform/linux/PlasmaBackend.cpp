@@ -1,5 +1,6 @@
 // KDE Plasma: the shell's scripting interface sets the wallpaper of every desktop containment.
 #include <gio/gio.h>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -111,7 +112,8 @@ Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, c
     const wxString output = wxString::FromUTF8(printed).Strip(wxString::both);
     g_variant_unref(reply);
     if (!output.empty())
-        return Result::Fail(wxString::Format("its shell reported: %s", output));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(wxString::Format(_("its shell reported: %s"), output));
     return Result::Ok();
 }
 

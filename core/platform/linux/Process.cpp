@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/translation.h>
 
 extern char** environ;
 
@@ -53,7 +54,7 @@ ssize_t ReadFully(int fd, void* buffer, size_t size)
 
 Result CannotStart(const wxString& program, int error)
 {
-    return Result::Fail(wxString::Format("Cannot start \"%s\": %s", program, std::strerror(error)));
+    return Result::Fail(wxString::Format(_("Cannot start \"%s\": %s"), program, std::strerror(error)));
 }
 
 // The argument vector and the environment as the child needs them, all prepared before fork(): the
@@ -131,7 +132,7 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
                                    const std::vector<wxString>& environment)
 {
     if (argv.empty() || argv[0].empty())
-        return Result::Fail("No program to start.");
+        return Result::Fail(_("No program to start."));
     ChildArguments child(argv, environment);
 
     // The grandchild reports a failed exec through this pipe; a successful exec closes it.
@@ -180,7 +181,7 @@ Result StartChildProgram(const std::vector<wxString>& argv, const std::vector<wx
 {
     started = 0;
     if (argv.empty() || argv[0].empty())
-        return Result::Fail("No program to start.");
+        return Result::Fail(_("No program to start."));
     ChildArguments child(argv, environment);
 
     int report[2];

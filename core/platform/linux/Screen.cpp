@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DisplayMonitors.h"
 
@@ -37,12 +38,12 @@ MonitorList GetMonitors()
         ReadX11Monitors(monitors, error);
     }
     else if (!wayland)
-        error = "No display (neither WAYLAND_DISPLAY nor DISPLAY is set): the screen size is unknown.";
+        error = _("No display (neither WAYLAND_DISPLAY nor DISPLAY is set): the screen size is unknown.");
 
     if (monitors.empty())
     {
         if (error.empty())
-            error = "The display reports no monitor: the screen size is unknown.";
+            error = _("The display reports no monitor: the screen size is unknown.");
         list.m_result = Result::Fail(error, FailureKind::NoDesktop);
         return list;
     }

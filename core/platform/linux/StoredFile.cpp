@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <wx/translation.h>
 
 namespace platform
 {
@@ -29,12 +30,12 @@ wxString RefusalOf(mode_t mode, off_t size, wxFileOffset maxSize)
         return wxString();
     }
     if (S_ISDIR(mode))
-        return "a folder has its name";
+        return _("a folder has its name");
     if (S_ISFIFO(mode))
-        return "it is a named pipe, not a file";
+        return _("it is a named pipe, not a file");
     if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    return "it is a device, not a file";
+        return _("it is a socket, not a file");
+    return _("it is a device, not a file");
 }
 
 } // namespace

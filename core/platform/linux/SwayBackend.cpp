@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DesktopBackends.h"
 
@@ -48,7 +49,7 @@ wxString InertLinkTo(const wxString& bitmapPath)
     if (symlink(bitmapPath.fn_str(), temporary.fn_str()) != 0 ||
         rename(temporary.fn_str(), linkPath.fn_str()) != 0)
     {
-        wxLogError("Cannot link the wallpaper into \"%s\": %s", wxString(runtime, wxConvFile),
+        wxLogError(_("Cannot link the wallpaper into \"%s\": %s"), wxString(runtime, wxConvFile),
                    std::strerror(errno));
         unlink(temporary.fn_str());
         return wxString();
@@ -97,7 +98,8 @@ Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
     const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour, outputs);
     if (argv.empty())
         return Result::Fail(wxString::Format(
-            "the wallpaper \"%s\" cannot be handed to it under a name it reads safely", bitmapPath));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            _("the wallpaper \"%s\" cannot be handed to it under a name it reads safely"), bitmapPath));
     // swaymsg exits with 1 when sway refuses the command, printing sway's reason.
     const Result shown = RunHelperProgram(argv);
     if (shown)

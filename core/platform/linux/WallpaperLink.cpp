@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/BmpWriter.h"
 #include "core/PictureFile.h"
@@ -46,7 +47,7 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
         }
         if (!copied)
         {
-            wxLogError("Cannot make a fresh name for the wallpaper \"%s\": %s", bitmapPath,
+            wxLogError(_("Cannot make a fresh name for the wallpaper \"%s\": %s"), bitmapPath,
                        std::strerror(linkError));
             return wxString();
         }
@@ -76,11 +77,13 @@ Result CentreOnColour(const wxString& path, const RgbColour& colour)
     PixelImage picture;
     const Result loaded = LoadPictureFile(path, wxSize(), picture);
     if (!loaded)
-        return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", path));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(wxString::Format(_("the bitmap \"%s\" cannot be read"), path));
     PixelImage canvas;
     if (!canvas.Create(size.x, size.y))
         return Result::Fail(
-            wxString::Format("there is not enough memory for a %dx%d wallpaper", size.x, size.y));
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            wxString::Format(_("there is not enough memory for a %dx%d wallpaper"), size.x, size.y));
     unsigned char* rgb = canvas.GetData();
     for (size_t i = 0, n = static_cast<size_t>(size.x) * size.y; i < n; ++i, rgb += 3)
     {
@@ -98,7 +101,8 @@ Result CentreOnColour(const wxString& path, const RgbColour& colour)
                     static_cast<size_t>(shown.width) * 3);
     const Result written = WriteBmp24(canvas, wxRect(size), path);
     if (!written)
-        return Result::Fail(wxString::Format("the centred wallpaper \"%s\" cannot be written", path));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(wxString::Format(_("the centred wallpaper \"%s\" cannot be written"), path));
     return Result::Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <wayland-client.h>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DisplayMonitors.h"
 
@@ -93,7 +94,8 @@ bool ReadWaylandMonitors(std::vector<Monitor>& monitors, wxString& error)
     {
         const char* name = std::getenv("WAYLAND_DISPLAY");
         error = wxString::Format(
-            "Cannot connect to the Wayland compositor \"%s\": the screen size is unknown.", name ? name : "");
+            _("Cannot connect to the Wayland compositor \"%s\": the screen size is unknown."),
+            name ? name : "");
         return false;
     }
     Registry outputs;
@@ -124,7 +126,7 @@ bool ReadWaylandMonitors(std::vector<Monitor>& monitors, wxString& error)
     wl_display_disconnect(display);
     if (!ok)
     {
-        error = "The Wayland compositor closed the connection: the screen size is unknown.";
+        error = _("The Wayland compositor closed the connection: the screen size is unknown.");
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "core/Fitting.h"
 #include "core/PictureFile.h"
@@ -416,8 +417,9 @@ private:
         const PixelImage& image = m_made.back().second;
         if (!image.IsOk())
         {
-            wxLogError("Cannot fit the wallpaper to a %dx%d monitor; it shows the primary monitor's picture.",
-                       size.x, size.y);
+            wxLogError(
+                _("Cannot fit the wallpaper to a %dx%d monitor; it shows the primary monitor's picture."),
+                size.x, size.y);
             return m_bitmap;
         }
         return FromImage(image);
@@ -677,8 +679,10 @@ wxString NoDisplayMessage()
 {
     const char* name = std::getenv("DISPLAY");
     if (!name || !name[0])
-        return "there is no X display (DISPLAY is not set)";
-    return wxString::Format("the X display \"%s\" cannot be opened", wxString::FromUTF8(name));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return _("there is no X display (DISPLAY is not set)");
+    // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+    return wxString::Format(_("the X display \"%s\" cannot be opened"), wxString::FromUTF8(name));
 }
 
 } // namespace
@@ -698,7 +702,8 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
             file.clear();
             source = Source();
             if (!LoadPictureFile(bitmapPath, wxSize(), picture))
-                return Result::Fail(wxString::Format("the bitmap \"%s\" cannot be read", bitmapPath));
+                // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+                return Result::Fail(wxString::Format(_("the bitmap \"%s\" cannot be read"), bitmapPath));
             source = FromImage(picture);
         }
     }
@@ -717,7 +722,8 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     const int height = DisplayHeight(display, screen);
     if (!IsTrueColour(visual))
     {
-        return Result::Fail("the X display's colour model is not supported");
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(_("the X display's colour model is not supported"));
     }
 
     // The pixmap belongs to a connection of its own, closed with its resources kept once the pixmap
@@ -748,8 +754,10 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
         owner.reset();
         if (!painted)
             return Result::Fail(
-                wxString::Format("there is not enough memory for a %dx%d wallpaper", width, height));
-        return Result::Fail("the X server refused the wallpaper's pixels");
+                // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+                wxString::Format(_("there is not enough memory for a %dx%d wallpaper"), width, height));
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(_("the X server refused the wallpaper's pixels"));
     }
     XSetCloseDownMode(owner->Get(), RetainPermanent);
     owner.reset();
@@ -777,7 +785,8 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     XUngrabServer(display);
     XSync(display, False);
     if (trap.Errors() > 0)
-        return Result::Fail("the X server refused part of setting the wallpaper");
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(_("the X server refused part of setting the wallpaper"));
     return Result::Ok();
 }
 
@@ -796,13 +805,15 @@ Result SetX11Colour(const RgbColour& colour)
     if (ReadPixmapAtom(display, root, XInternAtom(display, "_XROOTPMAP_ID", False)) != None)
         return Result::Ok();
     if (!IsTrueColour(visual))
-        return Result::Fail("the X display's colour model is not supported");
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(_("the X display's colour model is not supported"));
     XErrorTrap trap(display);
     XSetWindowBackground(display, root,
                          PixelFormat(visual).Pixel(colour.Red(), colour.Green(), colour.Blue()));
     XClearWindow(display, root);
     if (trap.Errors() > 0)
-        return Result::Fail("the X server refused the colour");
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(_("the X server refused the colour"));
     return Result::Ok();
 }
 

@@ -2,6 +2,7 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <cstdlib>
+#include <wx/translation.h>
 
 #include "core/platform/linux/DisplayMonitors.h"
 
@@ -88,7 +89,7 @@ bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error)
     if (!display)
     {
         const char* name = std::getenv("DISPLAY");
-        error = wxString::Format("Cannot open the X display \"%s\": the screen size is unknown.",
+        error = wxString::Format(_("Cannot open the X display \"%s\": the screen size is unknown."),
                                  name ? name : "");
         return false;
     }

@@ -2,6 +2,7 @@
 // "xfce4-desktop"; every one of them is set, so the wallpaper shows wherever the user looks.
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 #include "core/platform/Screen.h"
 #include "core/platform/linux/DesktopBackends.h"
@@ -101,7 +102,8 @@ Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
 {
     const std::vector<wxString> folders = BackdropFolders();
     if (folders.empty())
-        return Result::Fail("it reports no desktop backdrop to set");
+        // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+        return Result::Fail(_("it reports no desktop backdrop to set"));
     Result result = Result::Ok();
     for (const wxString& folder : folders)
     {

@@ -3,6 +3,7 @@
 #include <wx/cmdline.h>
 #include <wx/log.h>
 #include <wx/msw/registry.h>
+#include <wx/translation.h>
 
 namespace platform
 {
@@ -17,7 +18,7 @@ const wxString kRunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Curre
 Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
 {
     if (argv.empty())
-        return Result::Fail(wxString::Format("The autostart entry \"%s\" has no program.", name));
+        return Result::Fail(wxString::Format(_("The autostart entry \"%s\" has no program."), name));
     wxString commandLine = '"' + argv[0] + '"';
     for (size_t i = 1; i < argv.size(); ++i)
         commandLine += ' ' + argv[i];
@@ -27,7 +28,7 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
     wxRegKey key(kRunKey);
     if ((!key.Exists() && !key.Create()) || !key.SetValue(name, commandLine))
         return Result::Fail(
-            wxString::Format("Cannot write the value \"%s\" of the registry key %s.", name, kRunKey));
+            wxString::Format(_("Cannot write the value \"%s\" of the registry key %s."), name, kRunKey));
     return Result::Ok();
 }
 
@@ -37,7 +38,7 @@ Result DeleteAutostartEntry(const wxString& name)
     wxRegKey key(kRunKey);
     if (key.Exists() && key.HasValue(name) && !key.DeleteValue(name))
         return Result::Fail(
-            wxString::Format("Cannot remove the value \"%s\" of the registry key %s.", name, kRunKey));
+            wxString::Format(_("Cannot remove the value \"%s\" of the registry key %s."), name, kRunKey));
     return Result::Ok();
 }
 

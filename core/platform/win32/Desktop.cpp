@@ -1,6 +1,7 @@
 #include "core/platform/Desktop.h"
 
 #include <windows.h>
+#include <wx/translation.h>
 
 #include <string>
 #include <wx/log.h>
@@ -21,7 +22,8 @@ Result SetDesktopColour(const RgbColour& colour)
     const INT element = COLOR_BACKGROUND;
     const COLORREF value = RGB(colour.Red(), colour.Green(), colour.Blue());
     if (!SetSysColors(1, &element, &value))
-        return Result::Fail("Windows did not take the desktop colour: " + wxSysErrorMsgStr(GetLastError()));
+        return Result::Fail(wxString::Format(_("Windows did not take the desktop colour: %s"),
+                                             wxSysErrorMsgStr(GetLastError())));
     return Result::Ok();
 }
 
@@ -39,7 +41,7 @@ Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter&, co
     // the caller afterwards.
     std::wstring path = values.m_wallpaper.ToStdWstring();
     if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE))
-        return Result::Fail(wxString::Format("Windows did not take the wallpaper \"%s\": %s",
+        return Result::Fail(wxString::Format(_("Windows did not take the wallpaper \"%s\": %s"),
                                              values.m_wallpaper, wxSysErrorMsgStr(GetLastError())));
     return Result::Ok();
 }

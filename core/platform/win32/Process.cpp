@@ -1,6 +1,7 @@
 #include "core/platform/Process.h"
 
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 namespace platform
@@ -40,7 +41,7 @@ wxString QuoteArgument(const wxString& arg)
 Result StartProgram(const std::vector<wxString>& argv)
 {
     if (argv.empty() || argv[0].empty())
-        return Result::Fail("No program to start.");
+        return Result::Fail(_("No program to start."));
     // The program path always in double quotes (it may hold blanks; it cannot hold a quote).
     wxString commandLine = '"' + argv[0] + '"';
     for (size_t i = 1; i < argv.size(); ++i)
@@ -48,7 +49,7 @@ Result StartProgram(const std::vector<wxString>& argv)
     // The framework's own message would come as a second box; the failure is returned instead.
     wxLogNull noFrameworkMessages;
     if (wxExecute(commandLine, wxEXEC_ASYNC) == 0)
-        return Result::Fail(wxString::Format("Cannot start \"%s\": %s", argv[0], wxSysErrorMsgStr()));
+        return Result::Fail(wxString::Format(_("Cannot start \"%s\": %s"), argv[0], wxSysErrorMsgStr()));
     return Result::Ok();
 }
 

@@ -1,6 +1,7 @@
 #include "core/platform/Screen.h"
 
 #include <windows.h>
+#include <wx/translation.h>
 
 namespace platform
 {
@@ -40,8 +41,8 @@ MonitorList GetMonitors()
     MonitorList list;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list.m_monitors));
     if (list.m_monitors.empty())
-        list.m_result =
-            Result::Fail("Windows reports no monitor: the screen size is unknown.", FailureKind::NoDesktop);
+        list.m_result = Result::Fail(_("Windows reports no monitor: the screen size is unknown."),
+                                     FailureKind::NoDesktop);
     return list;
 }
 

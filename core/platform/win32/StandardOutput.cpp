@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 
 #include "core/ProgramInfo.h"
 
@@ -22,6 +23,22 @@ bool WriteToStandardOutput(std::string_view text)
                              OPEN_EXISTING, 0, nullptr);
         if (output == INVALID_HANDLE_VALUE)
             return false;
+    }
+    // A console shows the text in its own code page, which is rarely UTF-8: it gets the characters.
+    // A file or a pipe gets the UTF-8 bytes.
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode))
+    {
+        const int length =
+            MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        if (length <= 0 && !text.empty())
+            return false;
+        std::wstring wide(static_cast<size_t>(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+        DWORD written = 0;
+        const BOOL ok =
+            WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return ok && written == wide.size();
     }
     DWORD written = 0;
     const BOOL ok = WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 namespace storage
 {
@@ -77,7 +78,7 @@ wxString LockOpenError(int error)
 {
     // What O_NOFOLLOW reports for a link at the name.
     if (error == ELOOP)
-        return "it is a link, and a lock is never taken through one";
+        return _("it is a link, and a lock is never taken through one");
     return std::strerror(error);
 }
 
@@ -107,21 +108,25 @@ FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
     struct stat info;
     const wxString refusal = fd < 0                   ? LockOpenError(errno)
                              : fstat(fd, &info) != 0  ? wxString(std::strerror(errno))
-                             : !S_ISREG(info.st_mode) ? wxString("it is not a file")
+                             : !S_ISREG(info.st_mode) ? wxString(_("it is not a file"))
                                                       : wxString();
     if (!refusal.empty())
     {
         if (fd >= 0)
             close(fd);
-        m_error = wxString::Format("Cannot open the lock file \"%s\": %s.", lockPath, refusal);
+        m_error = wxString::Format(_("Cannot open the lock file \"%s\": %s."), lockPath, refusal);
         HeldLocks().erase(m_path);
         return;
     }
     const int error = LockWithinLimit(fd);
     if (error == EWOULDBLOCK)
     {
-        m_error = wxString::Format("Another program has held the lock file \"%s\" for more than %d seconds.",
-                                   lockPath, static_cast<int>(kWaitLimit.count()));
+        const int seconds = static_cast<int>(kWaitLimit.count());
+        m_error = wxString::Format(
+            wxPLURAL("Another program has held the lock file \"%s\" for more than %d second.",
+                     "Another program has held the lock file \"%s\" for more than %d seconds.",
+                     static_cast<unsigned>(seconds)),
+            lockPath, seconds);
         close(fd);
         HeldLocks().erase(m_path);
         return;

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 #include "core/TextFile.h"
@@ -37,8 +38,11 @@ wxString GroupOf(Place place)
 
 wxString Describe(Place place, const wxString& path)
 {
-    return wxString::Format(
-        place == Place::Settings ? "The settings file \"%s\"" : "The desktop record \"%s\"", path);
+    if (place == Place::Settings)
+        // TRANSLATORS: Starts the messages "%s cannot be read" and "%s was not changed"; %s is a path.
+        return wxString::Format(_("The settings file \"%s\""), path);
+    // TRANSLATORS: Starts the messages "%s cannot be read" and "%s was not changed"; %s is a path.
+    return wxString::Format(_("The desktop record \"%s\""), path);
 }
 
 // Text is UTF-8, but a byte that is not (a line a person wrote in Latin-1) must come back exactly as
@@ -140,7 +144,8 @@ Result Read(Place place, const ValuesReader& read)
     const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
     if (!loaded && !absent)
         return Result::Fail(
-            wxString::Format("%s cannot be read: %s.", Describe(place, path), loaded.GetMessage()));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(_("%s cannot be read: %s."), Describe(place, path), loaded.GetMessage()));
     const ParsedFile parsed = Parse(bytes);
     const FileValues values(*parsed.config, place, !absent);
     read(values);
@@ -162,20 +167,25 @@ Result ChangeFile(Place place, const FileChanger& change)
         wxLogNull noFrameworkMessages;
         if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
             return Result::Fail(
-                wxString::Format("%s was not changed: its folder cannot be created.", Describe(place, path)));
+                // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+                wxString::Format(_("%s was not changed: its folder cannot be created."),
+                                 Describe(place, path)));
     }
     FileLock lock(path + ".lock");
     if (!lock.IsHeld())
         return Result::Fail(
-            wxString::Format("%s was not changed: %s", Describe(place, path), lock.GetError()));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetError()));
 
     std::string bytes;
     bool absent = false;
     const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
     if (!loaded && !absent)
         return Result::Fail(
-            wxString::Format("%s was not changed: it cannot be read (%s), so the values in it are not known.",
-                             Describe(place, path), loaded.GetMessage()));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(
+                _("%s was not changed: it cannot be read (%s), so the values in it are not known."),
+                Describe(place, path), loaded.GetMessage()));
     const ParsedFile parsed = Parse(bytes);
     bool changedAny = false;
     const Result changed = change(*parsed.config, !absent, changedAny);
@@ -187,7 +197,9 @@ Result ChangeFile(Place place, const FileChanger& change)
         out.Write(kUtf8Mark, 3);
     if (!parsed.config->Save(out, LosslessUtf8()))
         return Result::Fail(
-            wxString::Format("%s was not changed: its new text could not be made.", Describe(place, path)));
+            // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
+            wxString::Format(_("%s was not changed: its new text could not be made."),
+                             Describe(place, path)));
     std::string text(out.GetLength(), '\0');
     if (!text.empty())
         out.CopyTo(&text[0], text.size());

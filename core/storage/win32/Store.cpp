@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/msw/regconf.h>
 #include <wx/msw/registry.h>
+#include <wx/translation.h>
 
 #include "core/AppIdentity.h"
 
@@ -92,7 +93,7 @@ public:
     Result Finish()
     {
         if (m_settings && m_failure.empty() && !m_settings->Flush())
-            m_failure = wxString::Format("The settings in %s could not be written.", Describe(m_place));
+            m_failure = wxString::Format(_("The settings in %s could not be written."), Describe(m_place));
         return m_failure.empty() ? Result::Ok() : Result::Fail(m_failure);
     }
 
@@ -108,7 +109,7 @@ private:
     {
         if (!done && m_failure.empty())
             m_failure =
-                wxString::Format("The value \"%s\" of %s could not be written.", key, Describe(m_place));
+                wxString::Format(_("The value \"%s\" of %s could not be written."), key, Describe(m_place));
     }
 
     Place m_place;
