@@ -4,6 +4,10 @@
 source "$LUMORA_TESTLIB"
 changer_home
 LOCALEDIR=$LUMORA_BIN_DIR/../share/locale
+# gettext reads the catalogs only in a locale that exists; ./dev.sh test generates these.
+for locale in de_DE ja_JP en_US; do
+  locale -a | grep -qix "$locale.utf8" || { fail "the locale $locale.UTF-8 is not generated (./dev.sh test does it)"; finish; }
+done
 
 # translated LANGUAGE LOCALE MSGID: the catalog's text for MSGID, read with gettext itself.
 translated() { TEXTDOMAINDIR=$LOCALEDIR LANGUAGE=$1 LC_ALL=$2 gettext -d lumora -- "$3"; }
