@@ -160,7 +160,8 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
     // that such a run leaves everything as it was.
     const Result recordable = platform::CheckDesktopRecord();
     if (!recordable)
-        return ChangeOutcome::Failed(wxGetTranslation(kUnrecordedMessage) + recordable.GetMessage(), FailureKind::Storage);
+        return ChangeOutcome::Failed(wxGetTranslation(kUnrecordedMessage) + recordable.GetMessage(),
+                                     FailureKind::Storage);
 
     // The position is stored before the desktop changes: a change whose position cannot be kept
     // would bring the same picture back at every run, so it does not happen at all.
