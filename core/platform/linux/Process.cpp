@@ -111,15 +111,54 @@ private:
     std::vector<char*> m_cenv;
 };
 
-// The errno that the child reported through the pipe, or 0 once the pipe closed without one (the
-// program runs). Closes the reading end.
-int ReadChildError(int report)
+// A fork with a pipe on which the child reports the errno of a failed exec; a successful exec
+// closes the child's end, so the parent reads nothing.
+class ReportingFork
 {
-    int childError = 0;
-    const ssize_t got = ReadFully(report, &childError, sizeof(childError));
-    close(report);
-    return got == static_cast<ssize_t>(sizeof(childError)) ? childError : 0;
-}
+public:
+    ReportingFork() = default;
+    ReportingFork(const ReportingFork&) = delete;
+    ReportingFork& operator=(const ReportingFork&) = delete;
+
+    Result Fork(const wxString& program)
+    {
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0)
+            return CannotStart(program, errno);
+        m_pid = fork();
+        if (m_pid < 0)
+        {
+            const int error = errno;
+            close(report[0]);
+            close(report[1]);
+            return CannotStart(program, error);
+        }
+        // Each side keeps its own end only.
+        close(report[m_pid == 0 ? 0 : 1]);
+        m_report = report[m_pid == 0 ? 1 : 0];
+        return Result::Ok();
+    }
+
+    bool IsChild() const { return m_pid == 0; }
+    pid_t Pid() const { return m_pid; }
+    /// The child's end of the pipe.
+    int ChildReport() const { return m_report; }
+
+    /// In the parent: the errno that the child reported, or 0 once the pipe closed without one (the
+    /// program runs). Closes the parent's end.
+    int ReadChildError()
+    {
+        int childError = 0;
+        const ssize_t got = ReadFully(m_report, &childError, sizeof(childError));
+        close(m_report);
+        m_report = -1;
+        return got == static_cast<ssize_t>(sizeof(childError)) ? childError : 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_report = -1;
+};
 
 } // namespace
 
@@ -135,43 +174,31 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
         return Result::Fail(_("No program to start."));
     ChildArguments child(argv, environment);
 
-    // The grandchild reports a failed exec through this pipe; a successful exec closes it.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return CannotStart(argv[0], errno);
-
     // Double fork: the intermediate child exits at once and is reaped here, so the program is
     // adopted by init and never becomes a zombie of a long-lived parent.
-    const pid_t intermediate = fork();
-    if (intermediate < 0)
+    ReportingFork intermediate;
+    if (const Result forked = intermediate.Fork(argv[0]); !forked)
+        return forked;
+    if (intermediate.IsChild())
     {
-        const int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return CannotStart(argv[0], error);
-    }
-    if (intermediate == 0)
-    {
-        close(report[0]);
         const pid_t grandchild = fork();
         if (grandchild < 0)
         {
             const int error = errno;
-            ssize_t ignored = write(report[1], &error, sizeof(error));
+            ssize_t ignored = write(intermediate.ChildReport(), &error, sizeof(error));
             (void)ignored;
             _exit(1);
         }
         if (grandchild > 0)
             _exit(0);
-        child.Exec(report[1]);
+        child.Exec(intermediate.ChildReport());
     }
 
-    close(report[1]);
     // Another SIGCHLD handler (wxExecute's) may have reaped the child already; ECHILD is fine.
-    while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR)
+    while (waitpid(intermediate.Pid(), nullptr, 0) < 0 && errno == EINTR)
     {
     }
-    if (const int error = ReadChildError(report[0]))
+    if (const int error = intermediate.ReadChildError())
         return CannotStart(argv[0], error);
     return Result::Ok();
 }
@@ -184,33 +211,21 @@ Result StartChildProgram(const std::vector<wxString>& argv, const std::vector<wx
         return Result::Fail(_("No program to start."));
     ChildArguments child(argv, environment);
 
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return CannotStart(argv[0], errno);
-    const pid_t pid = fork();
-    if (pid < 0)
-    {
-        const int error = errno;
-        close(report[0]);
-        close(report[1]);
-        return CannotStart(argv[0], error);
-    }
-    if (pid == 0)
-    {
-        close(report[0]);
-        child.Exec(report[1]);
-    }
+    ReportingFork forked;
+    if (const Result result = forked.Fork(argv[0]); !result)
+        return result;
+    if (forked.IsChild())
+        child.Exec(forked.ChildReport());
 
-    close(report[1]);
-    if (const int error = ReadChildError(report[0]))
+    if (const int error = forked.ReadChildError())
     {
         // A child that never became the program is the caller's no longer: reaped here.
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+        while (waitpid(forked.Pid(), nullptr, 0) < 0 && errno == EINTR)
         {
         }
         return CannotStart(argv[0], error);
     }
-    started = pid;
+    started = forked.Pid();
     return Result::Ok();
 }
 
