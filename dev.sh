@@ -64,7 +64,7 @@ build() {
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build directory of their own: a read or write
 # outside a picture, or undefined behaviour such as an int that overflows, fails the run. Only these
 # programs are built, not the end-to-end suite, so the lane costs minutes.
-SANITIZED_TESTS=(core_tests hostile_pictures_test library_tests)
+SANITIZED_TESTS=(files_tests storage_tests picture_tests change_tests hostile_pictures_test library_tests)
 sanitizer_lane() {
   local dir="$BUILD-asan" program
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/i18n/TextMarker.h"
+#include "programinfo/TextMarker.h"
 
 namespace agent
 {

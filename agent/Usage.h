@@ -1,7 +1,7 @@
 // What `LMRAgent --help` prints.
 #pragma once
 
-#include "core/i18n/TextMarker.h"
+#include "programinfo/TextMarker.h"
 
 inline constexpr const char* kAgentUsage =
     // TRANSLATORS: What "LMRAgent --help" prints. The program names and the options stay as they

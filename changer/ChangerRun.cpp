@@ -3,9 +3,9 @@
 #include <vector>
 #include <wx/log.h>
 
-#include "core/WallpaperChange.h"
-#include "core/platform/Notification.h"
-#include "core/platform/Screen.h"
+#include "change/WallpaperChange.h"
+#include "desktop/Notification.h"
+#include "desktop/Screen.h"
 
 int RunChangerCommand(ChangerCommand command, const wxString& dataDir)
 {

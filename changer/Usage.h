@@ -1,7 +1,7 @@
 // What `LMRChanger --help` prints.
 #pragma once
 
-#include "core/i18n/TextMarker.h"
+#include "programinfo/TextMarker.h"
 
 inline constexpr const char* kChangerUsage =
     // TRANSLATORS: What "LMRChanger --help" prints. The program names and the options stay as they

@@ -4,8 +4,8 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 
-#include "core/platform/Paths.h"
-#include "core/platform/Resources.h"
+#include "storage/Paths.h"
+#include "toolkit/Resources.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <wx/statbox.h>
 #include <wx/translation.h>
 
-#include "core/platform/Controls.h"
-#include "core/platform/Resources.h"
 #include "resources/tools/ToolIcons.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Resources.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 #include "config/WallpaperConfigFrame.h"
-#include "core/platform/Autostart.h"
+#include "system/Autostart.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // What `Lumora --help` prints.
 #pragma once
 
-#include "core/i18n/TextMarker.h"
+#include "programinfo/TextMarker.h"
 
 inline constexpr const char* kConfigUsage =
     // TRANSLATORS: What "Lumora --help" prints. The program names and the options stay as they

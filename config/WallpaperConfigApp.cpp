@@ -9,10 +9,10 @@
 
 #include "config/AppIcon.h"
 #include "config/WallpaperConfigFrame.h"
-#include "core/AppIdentity.h"
-#include "core/i18n/Translations.h"
-#include "core/platform/Paths.h"
-#include "core/platform/Toolkit.h"
+#include "i18n/Translations.h"
+#include "storage/AppIdentity.h"
+#include "storage/Paths.h"
+#include "toolkit/Toolkit.h"
 
 // The entry point (config/linux/Main.cpp, config/win32/Main.cpp) answers --help and --version first.
 wxIMPLEMENT_APP_NO_MAIN(WallpaperConfigApp);

@@ -10,16 +10,16 @@
 #include <wx/translation.h>
 
 #include "config/About.h"
-#include "core/AppIdentity.h"
-#include "core/Fitting.h"
-#include "core/platform/Desktop.h"
-#include "core/platform/Paths.h"
-#include "core/platform/Process.h"
-#include "core/platform/Screen.h"
-#include "core/storage/StoredKeys.h"
+#include "desktop/Desktop.h"
+#include "desktop/Screen.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "library/Preview.h"
+#include "picture/Fitting.h"
+#include "storage/AppIdentity.h"
+#include "storage/Paths.h"
+#include "storage/StoredKeys.h"
+#include "system/Process.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include "base/Result.h"
 #include "config/GUIFrame.h"
-#include "core/Result.h"
-#include "core/Settings.h"
+#include "storage/Settings.h"
 
 class FolderManager;
 class FileManager;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <new>
 
-#include "core/BmpFile.h"
-#include "core/PictureFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "picture/BmpFile.h"
+#include "picture/PictureFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

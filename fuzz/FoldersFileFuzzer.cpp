@@ -1,6 +1,6 @@
 // folders.dat as the folder list reads it: the text-file reader, then the line parser on every
 // line. A record that was read must write back to a line that reads as the same record.
-#include "core/TextFile.h"
+#include "files/TextFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "library/FolderList.h"
 

@@ -1,7 +1,7 @@
 // Picture loading through the loader that the changer and the preview share: the header check,
 // then the framework's (or libjpeg's) decoder, at full size and at a preview-sized reduction.
-#include "core/PictureFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "picture/PictureFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The queue file as both programs read it: the configuration program's record loader and the
 // changer's lines and line lookup, on the same bytes.
-#include "core/WallpaperQueue.h"
 #include "fuzz/FuzzSupport.h"
+#include "storage/WallpaperQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,11 +7,11 @@
 #include <wx/translation.h>
 #include <wx/wupdlock.h>
 
-#include "core/AppIdentity.h"
-#include "core/platform/Controls.h"
 #include "library/FolderManager.h"
 #include "library/Preview.h"
 #include "library/SearchDialog.h"
+#include "storage/AppIdentity.h"
+#include "toolkit/Controls.h"
 
 namespace
 {

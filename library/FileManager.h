@@ -9,7 +9,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include "core/Result.h"
+#include "base/Result.h"
 #include "library/PictureList.h"
 
 class FolderManager;

@@ -5,7 +5,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
-#include "core/TextFile.h"
+#include "files/TextFile.h"
 #include "library/ListFile.h"
 
 bool HasLineBreak(const wxString& text)

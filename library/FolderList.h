@@ -5,7 +5,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "core/Result.h"
+#include "base/Result.h"
 
 struct FolderItem
 {

@@ -3,7 +3,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
-#include "core/AppIdentity.h"
+#include "storage/AppIdentity.h"
 
 FolderManager::FolderManager(wxListView* folderView, const wxString& dataDir)
     : m_list(JoinDataPath(dataDir, wxT("folders.dat"))), m_listView(folderView)

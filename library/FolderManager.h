@@ -4,7 +4,7 @@
 #include <wx/listctrl.h>
 #include <wx/string.h>
 
-#include "core/Result.h"
+#include "base/Result.h"
 #include "library/FolderList.h"
 
 class FolderManager

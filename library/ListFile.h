@@ -3,7 +3,7 @@
 
 #include <wx/string.h>
 
-#include "core/Result.h"
+#include "base/Result.h"
 
 /// The two list files of the library.
 enum class ListKind

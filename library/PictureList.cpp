@@ -4,8 +4,8 @@
 #include <utility>
 #include <wx/log.h>
 
-#include "core/platform/Paths.h"
 #include "library/ListFile.h"
+#include "storage/Paths.h"
 
 namespace
 {

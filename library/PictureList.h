@@ -6,8 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "core/Result.h"
-#include "core/WallpaperQueue.h"
+#include "base/Result.h"
+#include "storage/WallpaperQueue.h"
 
 class PictureList
 {

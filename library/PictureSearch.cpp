@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/FolderListing.h"
-#include "core/platform/Paths.h"
 #include "library/FolderList.h"
+#include "storage/Paths.h"
+#include "system/FolderListing.h"
 
 namespace
 {

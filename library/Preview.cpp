@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Fitting.h"
-#include "core/PictureFile.h"
+#include "picture/Fitting.h"
+#include "picture/PictureFile.h"
 
 namespace
 {

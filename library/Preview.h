@@ -5,8 +5,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "core/PixelImage.h"
-#include "core/Result.h"
+#include "base/Result.h"
+#include "picture/PixelImage.h"
 
 /// The picture (taken over: pass it with std::move) fitted into box with its aspect ratio kept (a small one
 /// is enlarged), centred on a white canvas of exactly the box's size; transparent parts show the white.

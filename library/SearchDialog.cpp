@@ -6,7 +6,7 @@
 #include <wx/progdlg.h>
 #include <wx/translation.h>
 
-#include "core/AppIdentity.h"
+#include "storage/AppIdentity.h"
 
 namespace
 {

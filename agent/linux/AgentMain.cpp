@@ -6,9 +6,9 @@
 #include "agent/linux/LinuxAgentHost.h"
 #include "agent/linux/MonitorWatch.h"
 #include "agent/linux/SingleInstance.h"
-#include "core/ProgramInfo.h"
-#include "core/i18n/Translations.h"
-#include "core/platform/Paths.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
+#include "storage/Paths.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>

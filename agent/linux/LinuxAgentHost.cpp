@@ -1,8 +1,8 @@
 #include "agent/linux/LinuxAgentHost.h"
 
 #include "agent/linux/SettingsReader.h"
-#include "core/platform/Notification.h"
-#include "core/platform/linux/ProgramStart.h"
+#include "desktop/Notification.h"
+#include "system/linux/ProgramStart.h"
 #include <wx/translation.h>
 
 #include <csignal>

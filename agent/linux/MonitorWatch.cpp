@@ -8,7 +8,8 @@
 #include <wayland-client.h>
 #include <wx/log.h>
 
-#include "core/platform/linux/DesktopBackends.h"
+#include "desktop/Desktop.h"
+#include "desktop/Screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

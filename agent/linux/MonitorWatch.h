@@ -9,7 +9,7 @@
 #include <glib.h>
 #include <vector>
 
-#include "core/platform/Screen.h"
+#include "desktop/Screen.h"
 
 typedef struct _XDisplay Display;
 struct wl_display;

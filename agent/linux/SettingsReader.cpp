@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/storage/Store.h"
-#include "core/storage/StoredKeys.h"
+#include "storage/Store.h"
+#include "storage/StoredKeys.h"
 
 namespace agent
 {

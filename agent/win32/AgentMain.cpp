@@ -11,8 +11,8 @@
 
 #include "agent/AgentLogic.h"
 #include "agent/Usage.h"
-#include "core/ProgramInfo.h"
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
 #include "resources/windows/AgentResources.h"
 
 namespace

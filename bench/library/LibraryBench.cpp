@@ -24,12 +24,12 @@
 #include <wx/progdlg.h>
 
 #include "config/GUIFrame.h"
-#include "core/WallpaperQueue.h"
-#include "core/platform/Controls.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
 #include "library/PictureSearch.h"
 #include "library/SearchDialog.h"
+#include "storage/WallpaperQueue.h"
+#include "toolkit/Controls.h"
 
 namespace
 {

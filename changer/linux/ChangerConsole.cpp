@@ -10,9 +10,9 @@
 #include "changer/ChangerCommand.h"
 #include "changer/ChangerRun.h"
 #include "changer/linux/ConsoleEncoding.h"
-#include "core/AppIdentity.h"
-#include "core/ProgramInfo.h"
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
+#include "storage/AppIdentity.h"
 
 namespace
 {

@@ -15,10 +15,10 @@
 #include "changer/ChangerCommand.h"
 #include "changer/Usage.h"
 #include "changer/linux/ConsoleEncoding.h"
-#include "core/AppIdentity.h"
-#include "core/ProgramInfo.h"
-#include "core/WallpaperQueue.h"
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
+#include "storage/AppIdentity.h"
+#include "storage/WallpaperQueue.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <clocale>
 
-#include "core/platform/Paths.h"
+#include "storage/Paths.h"
 
 void UseSystemEncodings()
 {

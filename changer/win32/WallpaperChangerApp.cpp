@@ -6,10 +6,10 @@
 
 #include "changer/Usage.h"
 #include "changer/win32/WallpaperChangerFrame.h"
-#include "core/AppIdentity.h"
-#include "core/ProgramInfo.h"
-#include "core/i18n/Translations.h"
-#include "core/platform/Notification.h"
+#include "desktop/Notification.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
+#include "storage/AppIdentity.h"
 
 wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 

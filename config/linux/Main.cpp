@@ -3,8 +3,8 @@
 #include <wx/app.h>
 
 #include "config/Usage.h"
-#include "core/ProgramInfo.h"
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
 
 int main(int argc, char** argv)
 {

@@ -5,8 +5,8 @@
 #include <wx/app.h>
 
 #include "config/Usage.h"
-#include "core/ProgramInfo.h"
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
+#include "programinfo/ProgramInfo.h"
 
 extern "C" int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show)
 {

@@ -1,9 +1,9 @@
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "core/ProgramInfo.h"
+#include "programinfo/ProgramInfo.h"
 
 namespace i18n
 {

@@ -1,10 +1,10 @@
-#include "core/storage/DesktopRecord.h"
+#include "storage/DesktopRecord.h"
 
 #include <wx/filename.h>
 #include <wx/translation.h>
 
-#include "core/storage/Store.h"
-#include "core/storage/StoredKeys.h"
+#include "storage/Store.h"
+#include "storage/StoredKeys.h"
 
 namespace platform
 {

@@ -1,4 +1,4 @@
-#include "core/storage/Store.h"
+#include "storage/Store.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
-#include "core/AppIdentity.h"
+#include "storage/AppIdentity.h"
 
 void Pump(int milliseconds)
 {

@@ -10,7 +10,7 @@
 #include <wx/testing.h>
 
 #include "config/WallpaperConfigFrame.h"
-#include "core/storage/StoredKeys.h"
+#include "storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 /// Test failures from wxTEST_DIALOG become GoogleTest failures instead of assertion boxes.

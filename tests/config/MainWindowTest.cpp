@@ -8,7 +8,7 @@
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 
-#include "core/platform/Desktop.h"
+#include "desktop/Desktop.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The preferences panel against the settings store and the log-on entries.
 #include "ConfigTestSupport.h"
 
-#include "core/platform/Autostart.h"
-#include "core/platform/Paths.h"
+#include "storage/Paths.h"
+#include "system/Autostart.h"
 
 namespace
 {

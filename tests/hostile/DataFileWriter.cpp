@@ -11,10 +11,10 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include "core/TextFile.h"
-#include "core/WallpaperQueue.h"
+#include "files/TextFile.h"
 #include "library/FolderList.h"
 #include "library/PictureSearch.h"
+#include "storage/WallpaperQueue.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "core/PictureFile.h"
+#include "picture/PictureFile.h"
 #include "tests/hostile/HostileFixtures.h"
 #include "tests/support/Images.h"
 

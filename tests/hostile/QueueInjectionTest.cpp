@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "core/TextFile.h"
-#include "core/WallpaperQueue.h"
+#include "files/TextFile.h"
+#include "storage/WallpaperQueue.h"
 #include "tests/support/TestSupport.h"
 
 TEST(QueueInjection, PathWithLineBreakIsLeftOutNotSplit)

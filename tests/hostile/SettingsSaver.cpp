@@ -7,8 +7,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "core/AppIdentity.h"
-#include "core/Settings.h"
+#include "storage/AppIdentity.h"
+#include "storage/Settings.h"
 
 int main(int argc, char** argv)
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include <wx/utils.h>
 
 #include "config/About.h"
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
 #include "tests/config/ConfigTestSupport.h"
 
 namespace

@@ -3,13 +3,13 @@
 #include <memory>
 #include <wx/uiaction.h>
 
-#include "core/WallpaperQueue.h"
-#include "core/platform/Controls.h"
 #include "library/FileManager.h"
 #include "library/FolderManager.h"
+#include "storage/WallpaperQueue.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/Controls.h"
 
 using namespace testing_support;
 

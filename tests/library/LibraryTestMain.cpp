@@ -4,7 +4,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "core/AppIdentity.h"
+#include "storage/AppIdentity.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv)

@@ -5,9 +5,9 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
-#include "core/WallpaperQueue.h"
 #include "library/PictureList.h"
 #include "library/Preview.h"
+#include "storage/WallpaperQueue.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 

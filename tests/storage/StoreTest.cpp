@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/TextFile.h"
-#include "core/WallpaperQueue.h"
-#include "core/storage/Store.h"
-#include "core/storage/StoredKeys.h"
+#include "files/TextFile.h"
+#include "storage/Store.h"
+#include "storage/StoredKeys.h"
+#include "storage/WallpaperQueue.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

@@ -11,8 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "core/storage/Store.h"
-#include "core/storage/StoredKeys.h"
+#include "storage/Store.h"
+#include "storage/StoredKeys.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;

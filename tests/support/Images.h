@@ -3,7 +3,7 @@
 
 #include <wx/image.h>
 
-#include "core/PixelImage.h"
+#include "picture/PixelImage.h"
 
 /// The same pixels, alpha and mask colour; an empty image for an empty one.
 PixelImage ToPixelImage(const wxImage& image);
@@ -12,10 +12,10 @@ wxImage ToWxImage(const PixelImage& image);
 // The fitting, loading and writing calls with the framework's images, as the tests make them and
 // compare them with the framework's own results: each converts in, calls the change's own function,
 // and converts the result back.
-#include "core/Fitting.h"
-#include "core/MonitorLayout.h"
-#include "core/PictureFile.h"
-#include "core/Wallpaper.h"
+#include "change/MonitorLayout.h"
+#include "change/Wallpaper.h"
+#include "picture/Fitting.h"
+#include "picture/PictureFile.h"
 
 Result ScaleImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);
 Result CoverImage(wxImage& picture, int boxWidth, int boxHeight, bool highQuality);

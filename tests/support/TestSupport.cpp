@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/storage/Store.h"
+#include "storage/Store.h"
 
 namespace testing_support
 {

@@ -12,7 +12,7 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
-#include "core/Result.h"
+#include "base/Result.h"
 
 namespace testing_support
 {

@@ -5,7 +5,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 
-#include "core/AppIdentity.h"
+#include "storage/AppIdentity.h"
 
 namespace testing_support
 {

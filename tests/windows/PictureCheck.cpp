@@ -10,7 +10,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "core/PictureFile.h"
+#include "picture/PictureFile.h"
 #include "tests/hostile/HostileFixtures.h"
 
 namespace

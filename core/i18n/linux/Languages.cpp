@@ -1,10 +1,10 @@
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
 
 #include <clocale>
 #include <cstdlib>
 #include <wx/utils.h>
 
-#include "core/platform/Paths.h"
+#include "storage/Paths.h"
 
 namespace i18n
 {

@@ -1,10 +1,10 @@
-#include "core/i18n/Translations.h"
+#include "i18n/Translations.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "core/platform/Paths.h"
+#include "storage/Paths.h"
 
 namespace i18n
 {

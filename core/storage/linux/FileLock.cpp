@@ -1,4 +1,4 @@
-#include "core/storage/linux/FileLock.h"
+#include "linux/FileLock.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The places as files of the framework's INI format. A change is made to the file as it is at that
 // moment, under the lock "<file>.lock", and the result replaces the file through a marked temporary
 // file and a rename: a reader never sees half a file, so reading needs no lock.
-#include "core/storage/Store.h"
+#include "storage/Store.h"
 
 #include <memory>
 #include <string>
@@ -11,10 +11,10 @@
 #include <wx/mstream.h>
 #include <wx/translation.h>
 
-#include "core/AppIdentity.h"
-#include "core/TextFile.h"
-#include "core/platform/Paths.h"
-#include "core/storage/linux/FileLock.h"
+#include "files/TextFile.h"
+#include "linux/FileLock.h"
+#include "storage/AppIdentity.h"
+#include "storage/Paths.h"
 
 namespace storage
 {

@@ -3,14 +3,14 @@
 // missing there; booleans and integers as REG_DWORD), the desktop record as REG_SZ values of
 // Control Panel\Desktop and Control Panel\Colors. The registry writes each value on its own, so a
 // change needs no lock of its own here.
-#include "core/storage/Store.h"
+#include "storage/Store.h"
 
 #include <wx/log.h>
 #include <wx/msw/regconf.h>
 #include <wx/msw/registry.h>
 #include <wx/translation.h>
 
-#include "core/AppIdentity.h"
+#include "storage/AppIdentity.h"
 
 namespace storage
 {

@@ -1,0 +1,59 @@
+// The desktop wallpaper and background colour, and the four desktop values that record them.
+//
+// On Windows these are HKCU\Control Panel\Desktop ("Wallpaper", "WallpaperStyle", "TileWallpaper")
+// and HKCU\Control Panel\Colors ("Background"), SetSysColors and SystemParametersInfoW. On Linux the
+// same values with the same texts live in a per-user record (GetUserConfigDir()/desktop.conf), and a
+// desktop backend chosen at run time shows the wallpaper for real.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <wx/string.h>
+
+#include "base/Result.h"
+#include "picture/PixelImage.h"
+#include "storage/DesktopRecord.h"
+
+namespace platform
+{
+
+/// Makes sure that the session's desktop can take a wallpaper now. Fails, with the supported desktops
+/// and how to choose one, when there is none for this session; waits a bounded time for the
+/// wallpaper service of a desktop that starts it at log-on, and fails when it does not come.
+Result PrepareDesktop();
+
+/// True where Lumora draws each monitor itself (plain X11, sway, other layer-shell compositors); false
+/// where the desktop fits the wallpaper to each monitor itself or there is no desktop to draw on.
+bool LumoraDrawsEachMonitor();
+
+/// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
+Result SetDesktopColour(const RgbColour& colour);
+
+/// The wallpaper picture fitted anew to a monitor of the given size; an empty image when it cannot
+/// be made. The bitmap holds the picture fitted to the primary monitor only.
+using MonitorFitter = std::function<PixelImage(const wxSize& monitorSize)>;
+
+/// The bitmap's pixels as the change holds them in memory: rows of red, green and blue bytes from the
+/// top, each row m_stride bytes after the one before. A desktop that draws the wallpaper itself takes
+/// them from here instead of reading the file back.
+struct WallpaperPixels
+{
+    const unsigned char* m_rgb = nullptr;
+    size_t m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
+
+    bool IsEmpty() const { return !m_rgb || m_width <= 0 || m_height <= 0; }
+};
+
+/// Makes the bitmap the desktop wallpaper (SPI_SETDESKWALLPAPER with SPIF_SENDCHANGE), arranged as
+/// the values say, on their background colour: values.m_wallpaper names the bitmap. Where the desktop
+/// reads its arrangement from the desktop values (Windows), those two are written first; the record
+/// of the wallpaper is the caller's to write once the desktop has taken it. Fails, naming the desktop
+/// and what went wrong, when the desktop did not take it. Desktops that draw each monitor themselves
+/// take a monitor's own picture from the fitter, when there is one (Scale and Cover); the others, and
+/// Windows, use the bitmap alone. Pixels, when given, are the bitmap's own.
+Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter = {},
+                           const WallpaperPixels& pixels = {});
+
+} // namespace platform

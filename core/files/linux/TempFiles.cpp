@@ -1,0 +1,102 @@
+#include "files/TempFiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/FileReplace.h"
+
+namespace platform
+{
+
+namespace
+{
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file at `path` is still the one open as `fd`: a cleaner has not removed it meanwhile.
+bool StillNamed(int fd, const wxString& path)
+{
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && opened.st_nlink > 0 && lstat(path.fn_str(), &named) == 0 &&
+           SameFile(opened, named);
+}
+
+} // namespace
+
+bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const wxString path = MakeTempFileName(target);
+        const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // The lock marks the file as being written; it goes with the process, so a killed writer's
+        // file is free for the next writer to remove. A file system without locks keeps every
+        // temporary file (a cleaner cannot lock it either).
+        int locked;
+        do
+            locked = flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // Between open and lock another writer may have taken the fresh file for abandoned.
+        if (locked != 0 || StillNamed(fd, path))
+        {
+            file.Attach(fd);
+            tempPath = path;
+            return true;
+        }
+        close(fd);
+    }
+    errno = EEXIST;
+    return false;
+}
+
+int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
+{
+    const int fd = file.fd();
+    if (flushToDisk && fsync(fd) != 0)
+        return errno;
+    // The temporary file is private to its creator; the result keeps the old file's access.
+    struct stat old;
+    const mode_t mode = stat(target.fn_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    fchmod(fd, mode);
+    if (flushToDisk)
+    {
+        if (rename(tempPath.fn_str(), target.fn_str()) != 0)
+            return errno;
+    }
+    else if (const std::error_code ec = ReplaceFileUnflushed(std::filesystem::path(tempPath.fn_str().data()),
+                                                             std::filesystem::path(target.fn_str().data())))
+    {
+        return ec.value();
+    }
+    // Closed only now: until the file has its final name, the lock says that it is being written.
+    file.Close();
+    return 0;
+}
+
+bool RemoveTempFileIfAbandoned(const wxString& path)
+{
+    const int fd = open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened;
+    // Held by the cleaner while it removes the file, so a writer that has just created it and waits
+    // for its own lock sees afterwards that the file is gone, and makes another.
+    const bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+                         S_ISREG(opened.st_mode) && StillNamed(fd, path) && unlink(path.fn_str()) == 0;
+    close(fd);
+    return removed;
+}
+
+} // namespace platform

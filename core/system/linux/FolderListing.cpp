@@ -1,0 +1,50 @@
+#include "system/FolderListing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <wx/strconv.h>
+
+namespace platform
+{
+
+bool ListFolder(const wxString& folder, std::vector<wxString>& files, std::vector<wxString>& subfolders)
+{
+    files.clear();
+    subfolders.clear();
+    const wxCharBuffer path = folder.fn_str();
+    DIR* dir = opendir(path.data());
+    if (!dir)
+        return false;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir))
+    {
+        // Hidden, and "." and "..".
+        if (entry->d_name[0] == '.')
+            continue;
+        // The entry's type comes with the listing on most file systems; only links and file
+        // systems that do not say need a look at the entry itself.
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info;
+            isFolder = fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        // The framework's file-name conversion, so that the name opens again as it was listed.
+        const wxString name(entry->d_name, *wxConvFileName);
+        if (!name.empty())
+            (isFolder ? subfolders : files).push_back(name);
+    }
+    closedir(dir);
+    return true;
+}
+
+wxString GetFolderIdentity(const wxString& folder)
+{
+    struct stat info;
+    if (stat(folder.fn_str().data(), &info) != 0)
+        return wxString();
+    return wxString::Format(wxT("%llu:%llu"), static_cast<unsigned long long>(info.st_dev),
+                            static_cast<unsigned long long>(info.st_ino));
+}
+
+} // namespace platform

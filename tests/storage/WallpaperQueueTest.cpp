@@ -1,0 +1,254 @@
+#include <climits>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "storage/AppIdentity.h"
+#include "storage/StoredKeys.h"
+#include "storage/WallpaperQueue.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace
+{
+
+struct ParseCase
+{
+    wxString line;
+    int folderId;
+    wxString path;
+};
+
+// Sets or removes the stored position directly in the settings store.
+void StoreIndex(const wxString* text)
+{
+    if (text)
+        StoreSetting(stored_key::kWallpaperIndex, *text);
+    else
+        RemoveSetting(stored_key::kWallpaperIndex);
+}
+
+int StoredIndex()
+{
+    int index = -12345;
+    const Result read = WallpaperQueue::ReadIndex(index);
+    EXPECT_TRUE(read) << read.GetMessage();
+    return index;
+}
+
+std::vector<wxString> QueueLines(const wxString& path)
+{
+    std::vector<wxString> lines;
+    const Result read = WallpaperQueue::ReadLines(path, lines);
+    EXPECT_TRUE(read) << read.GetMessage();
+    return lines;
+}
+
+} // namespace
+
+TEST(WallpaperQueue, ParsesLinesAsSpecified)
+{
+    const std::vector<ParseCase> cases = {
+        {"12 | C:\\a b\\c.jpg", 12, "C:\\a b\\c.jpg"},
+        {"  7|C:\\x.jpg", 7, "C:\\x.jpg"},
+        {"x | C:\\y.jpg", 0, "C:\\y.jpg"},
+        {"5 | C:\\y.jpg  ", 5, "C:\\y.jpg  "},
+        {"-3 | /n.jpg", -3, "/n.jpg"},
+        {"+4x | /p.jpg", 4, "/p.jpg"},
+        {"\t\v\f9 |\t\v\f/ws.jpg", 9, "/ws.jpg"},
+        {"99999999999 | /big.jpg", INT_MAX, "/big.jpg"},
+        {"1 | a|b", 1, "a|b"},
+        {"2 |", 2, ""},
+        // A no-break space is not white space: it stays in the path.
+        {wxString::FromUTF8("3 |\xC2\xA0/nb.jpg"), 3, wxString::FromUTF8("\xC2\xA0/nb.jpg")},
+    };
+    TempHome dir;
+    std::vector<wxString> lines;
+    for (const ParseCase& c : cases)
+        lines.push_back(c.line);
+    lines.insert(lines.begin() + 2, "no bar here");
+    const std::string path = dir.Path("wallpapers.dat");
+    std::string bytes;
+    for (const wxString& l : lines)
+        bytes += l.utf8_string() + "\r\n";
+    WriteFile(path, bytes);
+
+    std::vector<FileItem> items;
+    ASSERT_TRUE(WallpaperQueue::LoadItems(path, items));
+    ASSERT_EQ(items.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        EXPECT_EQ(items[i].m_folderId, cases[i].folderId) << cases[i].line;
+        EXPECT_EQ(items[i].m_path, cases[i].path) << cases[i].line;
+    }
+    EXPECT_EQ(QueueLines(path).size(), lines.size());
+    EXPECT_TRUE(WallpaperQueue::LoadItems(dir.Path("absent.dat"), items));
+    EXPECT_TRUE(items.empty());
+    EXPECT_TRUE(QueueLines(dir.Path("absent.dat")).empty());
+}
+
+// A queue that exists but cannot be read is no empty queue: the window must not replace it, and a
+// change must not take it for nothing to do.
+TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
+{
+    TempHome dir;
+    dir.Folder("wallpapers.dat");
+    std::vector<FileItem> items = {{"/left/over.jpg", 1}};
+    const Result folder = WallpaperQueue::LoadItems(dir.Path("wallpapers.dat"), items);
+    EXPECT_FALSE(folder);
+    EXPECT_EQ("a folder has its name", folder.GetMessage());
+    EXPECT_TRUE(items.empty());
+    std::vector<wxString> lines = {"left over"};
+    const Result folderLines = WallpaperQueue::ReadLines(dir.PathWx("wallpapers.dat"), lines);
+    EXPECT_FALSE(folderLines);
+    EXPECT_EQ(folderLines.GetMessage(), "The wallpaper queue \"" + dir.PathWx("wallpapers.dat") +
+                                            "\" cannot be read: a folder has its name.");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(WallpaperQueue::IsKnownEmpty(dir.PathWx("wallpapers.dat")));
+
+    dir.File("locked.dat", "1 | /p/a.jpg\r\n");
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir.Path("locked.dat").c_str(), 0));
+    EXPECT_TRUE(RunAsNobody(
+        [&dir]
+        {
+            std::vector<FileItem> locked;
+            const Result read = WallpaperQueue::LoadItems(dir.PathWx("locked.dat"), locked);
+            std::vector<wxString> lockedLines;
+            const Result readLines = WallpaperQueue::ReadLines(dir.PathWx("locked.dat"), lockedLines);
+            return !read && read.GetMessage() == "Permission denied" && !readLines &&
+                   readLines.GetMessage().EndsWith("locked.dat\" cannot be read: Permission denied.") &&
+                   !WallpaperQueue::IsKnownEmpty(dir.PathWx("locked.dat"));
+        }));
+}
+
+TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
+{
+    TempHome dir;
+    const std::string path = dir.Path("wallpapers.dat");
+    const std::vector<FileItem> items = {{"C:\\Pictures\\Summer\\beach.jpg", 3},
+                                         {wxString::FromUTF8("/home/u/caf\xC3\xA9 $x;.png"), -1},
+                                         {"/same.jpg", 2},
+                                         {"/same.jpg", 2}};
+    ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
+    EXPECT_EQ(ReadFile(path), "3 | C:\\Pictures\\Summer\\beach.jpg\r\n"
+                              "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
+                              "2 | /same.jpg\r\n2 | /same.jpg\r\n");
+    std::vector<FileItem> back;
+    ASSERT_TRUE(WallpaperQueue::LoadItems(path, back));
+    ASSERT_EQ(back.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ(back[i].m_path, items[i].m_path);
+        EXPECT_EQ(back[i].m_folderId, items[i].m_folderId);
+    }
+
+    ASSERT_TRUE(WallpaperQueue::SaveItems(path, {}));
+    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_TRUE(QueueLines(path).empty());
+    EXPECT_TRUE(WallpaperQueue::IsKnownEmpty(path));
+}
+
+TEST(WallpaperQueue, StepsWithWrapAround)
+{
+    struct StepCase
+    {
+        int lines;
+        const char* stored; // nullptr: absent
+        StepDirection direction;
+        int expected;
+    };
+    constexpr StepDirection Next = StepDirection::Next;
+    constexpr StepDirection Previous = StepDirection::Previous;
+    const std::vector<StepCase> cases = {
+        {5, "-1", Next, 0},     {5, "4", Next, 0},          {5, "0", Previous, 4},
+        {5, "-1", Previous, 4}, {5, nullptr, Next, 1},      {5, "9", Next, 0},
+        {5, "9", Previous, 3},  {5, "-7", Next, 4},         {5, "2", Next, 3},
+        {5, "2", Previous, 1},  {1, "0", Next, 0},          {1, "0", Previous, 0},
+        {1, "-1", Next, 0},     {1, "-1", Previous, 0},     {3, "2", Next, 0},
+        {3, "0", Previous, 2},  {5, "2147483647", Next, 3}, {5, "-2147483648", Previous, 4},
+        {5, "junk", Next, 1},   {7, "4", Next, 5},
+    };
+    TempHome dir;
+    for (const StepCase& c : cases)
+    {
+        const wxString stored = c.stored ? c.stored : "";
+        StoreIndex(c.stored ? &stored : nullptr);
+        int got = -12345;
+        ASSERT_TRUE(WallpaperQueue::StepIndex(static_cast<size_t>(c.lines), c.direction, got));
+        EXPECT_EQ(got, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(StoredIndex(), c.expected);
+    }
+}
+
+TEST(WallpaperQueue, AnEmptyQueueIsNeitherSteppedNorStored)
+{
+    TempHome dir;
+    const wxString three = "3";
+    StoreIndex(&three);
+    int position = 7;
+    EXPECT_FALSE(WallpaperQueue::StepIndex(0, StepDirection::Previous, position));
+    EXPECT_EQ(position, 7);
+    EXPECT_EQ(StoredIndex(), 3);
+
+    ASSERT_TRUE(WallpaperQueue::WriteIndex(-1));
+    EXPECT_EQ(StoredIndex(), -1);
+    RemoveSetting(stored_key::kWallpaperIndex);
+    EXPECT_EQ(StoredIndex(), 0) << "an absent position reads as 0";
+}
+
+TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
+{
+    struct Case
+    {
+        int lines; // -1: no queue file
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {3, "0", 0},     {3, "2", 2},  {3, "3", -1},  {3, "-1", -1},         {3, nullptr, -1},
+        {3, "junk", -1}, {0, "0", -1}, {-1, "1", -1}, {3, "2147483647", -1},
+    };
+    TempHome dir;
+    for (const Case& c : cases)
+    {
+        const wxString stored = c.stored ? c.stored : "";
+        StoreIndex(c.stored ? &stored : nullptr);
+        int position = -12345;
+        ASSERT_TRUE(
+            WallpaperQueue::CurrentPosition(static_cast<size_t>(c.lines < 0 ? 0 : c.lines), position));
+        EXPECT_EQ(position, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(StoredSetting(stored_key::kWallpaperIndex),
+                  c.stored ? std::optional<wxString>(stored) : std::nullopt)
+            << "reading must leave the position as it was";
+    }
+}
+
+TEST(WallpaperQueue, ReadsThePicturePathOnALine)
+{
+    TempHome dir;
+    const std::string picture = dir.Path("a b.jpg");
+    const std::string trailing = dir.Path("t.jpg  ");
+    WriteFile(picture, "x");
+    WriteFile(trailing, "x");
+    const std::string path = dir.Path("wallpapers.dat");
+    WriteFile(path, "1 | " + picture + "\r\n" + "no bar\r\n" + "2 | " + dir.Path("gone.jpg") + "\r\n" +
+                        "3 |\t" + trailing + "\n" + "4 | " + dir.Path() + "\n");
+    const std::vector<wxString> lines = QueueLines(path);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 0), picture);
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 1), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 2), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 3), trailing);
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 4), "") << "a folder is not a picture";
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, 9), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt(lines, -1), "");
+    EXPECT_EQ(WallpaperQueue::PicturePathAt({}, 0), "");
+}
+
+TEST(WallpaperQueue, FilePathJoinsTheDataFolder)
+{
+    EXPECT_EQ(WallpaperQueue::GetFilePath("/d/Tandrel/Lumora"), "/d/Tandrel/Lumora/wallpapers.dat");
+}
