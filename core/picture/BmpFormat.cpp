@@ -1,7 +1,7 @@
 // BMP pictures, decoded with stb_image's BMP reader.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -258,7 +258,8 @@ ResultOr<PixelImage> DecodeBmp(std::FILE* file, const DecodeRequest& request)
         return Unreadable(path);
     // As before, only 32-bit pixels without colour masks carry alpha; stb also takes it from the
     // masks of newer headers, which the framework's reader left out.
-    const bool alphaInFile = layout.m_bitsPerPixel == 32 && layout.m_headerSize != 12 && header->m_compression == 0;
+    const bool alphaInFile =
+        layout.m_bitsPerPixel == 32 && layout.m_headerSize != 12 && header->m_compression == 0;
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     Allowance allowance;
@@ -313,7 +314,10 @@ public:
         return kExtensions;
     }
 
-    bool HasSignature(const unsigned char* start) const override { return start[0] == 'B' && start[1] == 'M'; }
+    bool HasSignature(const unsigned char* start) const override
+    {
+        return start[0] == 'B' && start[1] == 'M';
+    }
 
     ResultOr<wxSize> ReadDeclaredSize(HeaderReader& in, const wxString& path) const override
     {

@@ -13,6 +13,9 @@ namespace
 
 constexpr size_t kBmpHeaderSize = 14 + 40;
 
+// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
+constexpr unsigned kBmpPixelsPerMetre = 2800;
+
 size_t BmpRowSize(int width)
 {
     return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);

@@ -97,7 +97,8 @@ Result StartReduction(const wxSize& decodedSize, const DecodeRequest& request, P
         return Result::Ok();
     if (!picture.Create(needed.GetWidth(), needed.GetHeight()))
         return OutOfMemory(request.m_path);
-    reduction = std::make_unique<StreamingBoxReduction>(decodedSize.GetWidth(), decodedSize.GetHeight(),
-                                                        picture.GetData(), needed.GetWidth(), needed.GetHeight());
+    reduction =
+        std::make_unique<StreamingBoxReduction>(decodedSize.GetWidth(), decodedSize.GetHeight(),
+                                                picture.GetData(), needed.GetWidth(), needed.GetHeight());
     return Result::Ok();
 }

@@ -88,7 +88,8 @@ struct GifCloser
 
 // Decodes the frame whose descriptor giflib has just read, with the transparent colour of the last
 // graphic control block before it.
-ResultOr<PixelImage> DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control, const wxString& path)
+ResultOr<PixelImage> DecodeGifFrame(GifFileType* gif, const GraphicsControlBlock& control,
+                                    const wxString& path)
 {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;

@@ -187,8 +187,9 @@ JpegErrorTrap& TrapOf(j_common_ptr info)
 // Kept apart from Abandon, so that nothing with a destructor is left on the stack by the jump.
 void SetFailure(JpegErrorTrap& trap, const wxString& why)
 {
-    *trap.m_failure = Result::Fail(wxString::Format(_("The picture \"%s\" could not be read: %s."), *trap.m_path, why),
-                                  FailureKind::PictureUnusable);
+    *trap.m_failure =
+        Result::Fail(wxString::Format(_("The picture \"%s\" could not be read: %s."), *trap.m_path, why),
+                     FailureKind::PictureUnusable);
 }
 
 void SetTooManyScans(j_common_ptr info)
@@ -204,15 +205,17 @@ void SetBadProgression(j_common_ptr info)
 
 void SetNothingBeforeDamage(j_common_ptr info)
 {
-    SetFailure(TrapOf(info), _("it is damaged or cut short before its first rows, so there is nothing of it to show"));
+    SetFailure(TrapOf(info),
+               _("it is damaged or cut short before its first rows, so there is nothing of it to show"));
 }
 
 void SetTooLarge(j_common_ptr info)
 {
-    *TrapOf(info).m_failure = Result::Fail(wxString::Format(_("The picture \"%s\" is too large to decode: its decoder alone "
-                                                             "would need more than the %lld MB it may have."),
-                                                           *TrapOf(info).m_path, kMaxDecoderBytes >> 20),
-                                          FailureKind::PictureUnusable);
+    *TrapOf(info).m_failure =
+        Result::Fail(wxString::Format(_("The picture \"%s\" is too large to decode: its decoder alone "
+                                        "would need more than the %lld MB it may have."),
+                                      *TrapOf(info).m_path, kMaxDecoderBytes >> 20),
+                     FailureKind::PictureUnusable);
 }
 
 void SetUnreadable(j_common_ptr info)
@@ -397,7 +400,10 @@ public:
         return kExtensions;
     }
 
-    bool HasSignature(const unsigned char* start) const override { return start[0] == 0xFF && start[1] == 0xD8; }
+    bool HasSignature(const unsigned char* start) const override
+    {
+        return start[0] == 0xFF && start[1] == 0xD8;
+    }
 
     ResultOr<wxSize> ReadDeclaredSize(HeaderReader& in, const wxString& path) const override
     {
@@ -410,7 +416,8 @@ public:
     wxSize GetDecodedSize(const wxSize& declaredSize, const wxSize& neededSize) const override
     {
         const int eighths = GetJpegScale(declaredSize, neededSize);
-        return wxSize(ScaledSide(declaredSize.GetWidth(), eighths), ScaledSide(declaredSize.GetHeight(), eighths));
+        return wxSize(ScaledSide(declaredSize.GetWidth(), eighths),
+                      ScaledSide(declaredSize.GetHeight(), eighths));
     }
 
     ResultOr<PixelImage> Decode(std::FILE* file, const DecodeRequest& request) const override
@@ -421,12 +428,13 @@ public:
         const int eighths = GetJpegScale(request.m_declaredSize, request.m_neededSize);
         PixelImage picture;
         std::unique_ptr<StreamingBoxReduction> reduction;
-        const Result started =
-            StartReduction(GetDecodedSize(request.m_declaredSize, request.m_neededSize), request, picture, reduction);
+        const Result started = StartReduction(GetDecodedSize(request.m_declaredSize, request.m_neededSize),
+                                              request, picture, reduction);
         if (!started)
             return started;
         Result jumpFailure = Result::Ok();
-        const Result decoded = DecodeJpeg(file, request.m_path, eighths, picture, reduction.get(), jumpFailure);
+        const Result decoded =
+            DecodeJpeg(file, request.m_path, eighths, picture, reduction.get(), jumpFailure);
         if (!decoded)
             return decoded;
         if (reduction)

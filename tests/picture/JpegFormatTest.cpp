@@ -67,8 +67,7 @@ TEST(JpegFormat, CmykPicturesDecodeAsTheFrameworkDecodesThem)
         const char* name;
         int tolerance; // CMYK goes through another colour model and back
     };
-    for (const Case& c :
-         {Case{"-alpha off -colorspace CMYK -quality 95", "cmyk.jpg", 2}})
+    for (const Case& c : {Case{"-alpha off -colorspace CMYK -quality 95", "cmyk.jpg", 2}})
     {
         const std::string path = dir.Path(c.name);
         const std::string command = "convert '" + original + "' " + c.options + " '" + path + "' 2>/dev/null";

@@ -25,7 +25,8 @@ PixelImage Busy(int width, int height, bool alpha)
             p[1] = static_cast<unsigned char>(x * x + y * 3);
             p[2] = static_cast<unsigned char>(y * y / 3 + x * 5);
             if (alpha)
-                picture.GetAlpha()[static_cast<size_t>(y) * width + x] = static_cast<unsigned char>(x * 13 + y);
+                picture.GetAlpha()[static_cast<size_t>(y) * width + x] =
+                    static_cast<unsigned char>(x * 13 + y);
         }
     return picture;
 }
@@ -60,27 +61,31 @@ std::vector<Output> RunAll(PixelLoops loops)
     SetPixelLoops(loops);
     EXPECT_EQ(GetPixelLoops(), loops);
     std::vector<Output> outputs;
-    for (const wxSize& size : {wxSize(1, 1), wxSize(1, 9), wxSize(9, 1), wxSize(13, 5), wxSize(333, 17),
-                               wxSize(1001, 3)})
+    for (const wxSize& size :
+         {wxSize(1, 1), wxSize(1, 9), wxSize(9, 1), wxSize(13, 5), wxSize(333, 17), wxSize(1001, 3)})
         for (bool alpha : {false, true})
         {
             const PixelImage source = Busy(size.x, size.y, alpha);
-            const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y) + (alpha ? " alpha" : "");
+            const std::string name =
+                std::to_string(size.x) + "x" + std::to_string(size.y) + (alpha ? " alpha" : "");
             const std::vector<unsigned char> bitmap = EncodeBmp24(source);
             outputs.push_back({name + " bitmap", bitmap});
             // Enlarged both ways, shrunk across while enlarged down (the cubic filter reaching only
             // some columns), shrunk both ways and to single rows and columns.
-            for (const wxSize& box : {wxSize(size.x * 3 + 1, size.y * 2 + 1), wxSize(size.x / 2 + 1, size.y * 3 + 2),
-                                      wxSize(size.x / 3 + 1, size.y / 2 + 1), wxSize(1, 7), wxSize(17, 1)})
+            for (const wxSize& box :
+                 {wxSize(size.x * 3 + 1, size.y * 2 + 1), wxSize(size.x / 2 + 1, size.y * 3 + 2),
+                  wxSize(size.x / 3 + 1, size.y / 2 + 1), wxSize(1, 7), wxSize(17, 1)})
                 for (bool highQuality : {true, false})
                 {
-                    const std::string fit = name + " to " + std::to_string(box.x) + "x" + std::to_string(box.y) +
-                                            (highQuality ? " high" : " normal");
+                    const std::string fit = name + " to " + std::to_string(box.x) + "x" +
+                                            std::to_string(box.y) + (highQuality ? " high" : " normal");
                     PixelImage scaled = source.Copy();
-                    const Result scaledResult = ScaleImage(scaled, box.x, box.y, highQuality);
+                    const Result scaledResult =
+                        ScaleImageFrom(scaled, scaled.GetSize(), box.x, box.y, highQuality);
                     outputs.push_back(Describe(fit + " scaled", scaledResult, scaled));
                     PixelImage covered = source.Copy();
-                    const Result coveredResult = CoverImage(covered, box.x, box.y, highQuality);
+                    const Result coveredResult =
+                        CoverImageFrom(covered, covered.GetSize(), box.x, box.y, highQuality);
                     outputs.push_back(Describe(fit + " covered", coveredResult, covered));
                     if (coveredResult)
                         outputs.push_back({fit + " covered bitmap", EncodeBmp24(covered)});
