@@ -608,7 +608,7 @@ ResultOr<PixelImage> CutOut(const PixelImage& picture, const wxRect& area, const
 constexpr long long kMaxIntermediatePixels = 250LL * 1000 * 1000;
 
 // The one place where running out of memory while fitting becomes a message: the images made here and
-// the framework's containers, on any thread of a slice, report it as std::bad_alloc.
+// the standard library's containers, on any thread of a slice, report it as std::bad_alloc.
 template <typename Work> Result Guarded(const wxSize& box, Work work)
 {
     try

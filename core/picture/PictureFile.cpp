@@ -116,7 +116,7 @@ Result LoadPicture(const wxString& path, const PictureHeader& header, const wxSi
     }
     catch (const std::bad_alloc&)
     {
-        // The decoders' own buffers are checked; the framework's containers throw.
+        // The decoders' own buffers are checked; the standard library's containers throw.
         return OutOfMemory(path);
     }
 }

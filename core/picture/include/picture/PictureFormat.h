@@ -55,7 +55,7 @@ public:
 
     /// Decodes the file, read from its start: at GetDecodedSize, or at the needed size when the request
     /// lets it reduce while decoding and the format can. Fails with a message for the person naming the
-    /// file; a failed allocation of the framework's containers may throw std::bad_alloc.
+    /// file; a failed allocation in the standard library's containers may throw std::bad_alloc.
     virtual ResultOr<PixelImage> Decode(std::FILE* file, const DecodeRequest& request) const = 0;
 };
 
