@@ -129,7 +129,7 @@ Result DecodePng(std::FILE* file, const DecodeRequest& request, PngOutput& out)
             std::memset(rgba + static_cast<size_t>(kept) * width * 4, 0,
                         (pixels - static_cast<size_t>(kept) * width) * 4);
             return AdoptGathered(width, height, rgba, gatheredAlpha, picture) ? Result::Ok()
-                                                                              : OutOfMemory(request.m_path);
+                                                                              : Unreadable(request.m_path);
         }
         std::free(rgba);
         if (StreamingBoxReduction* reduction = out.m_reduction.get())
@@ -190,28 +190,27 @@ Result DecodePng(std::FILE* file, const DecodeRequest& request, PngOutput& out)
     const bool gathered = alpha && interlaced;
     bool sizeOk = width == declaredSize.GetWidth() && height == declaredSize.GetHeight() &&
                   png_get_rowbytes(png, info) == static_cast<size_t>(width) * channels;
-    bool memoryOk = true;
     if (sizeOk && reduction)
         sizeOk = width == reduction->SourceWidth() && height == reduction->SourceHeight();
     else if (sizeOk && gathered)
     {
         rgba = static_cast<unsigned char*>(std::malloc(pixels * 4));
         gatheredAlpha = static_cast<unsigned char*>(std::malloc(pixels));
-        memoryOk = rgba && gatheredAlpha;
+        sizeOk = rgba && gatheredAlpha;
     }
     else if (sizeOk)
     {
-        memoryOk = picture.Create(width, height) && (!alpha || picture.AddAlpha());
-        if (memoryOk && alpha)
+        sizeOk = picture.Create(width, height) && (!alpha || picture.AddAlpha());
+        if (sizeOk && alpha)
             rgba = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * 4));
-        memoryOk = memoryOk && (!alpha || rgba);
+        sizeOk = sizeOk && (!alpha || rgba);
     }
-    if (!sizeOk || !memoryOk)
+    if (!sizeOk)
     {
         std::free(rgba);
         std::free(gatheredAlpha);
         png_destroy_read_struct(&png, &info, nullptr);
-        return sizeOk ? OutOfMemory(request.m_path) : Unreadable(request.m_path);
+        return Unreadable(request.m_path);
     }
     const size_t stride = static_cast<size_t>(width) * 3;
     // Rows count as complete in the last pass only: only then has every pass reached them.
@@ -256,7 +255,7 @@ Result DecodePng(std::FILE* file, const DecodeRequest& request, PngOutput& out)
     png_destroy_read_struct(&png, &info, nullptr);
     if (gathered)
         return AdoptGathered(width, height, rgba, gatheredAlpha, picture) ? Result::Ok()
-                                                                          : OutOfMemory(request.m_path);
+                                                                          : Unreadable(request.m_path);
     std::free(rgba);
     return Result::Ok();
 }
