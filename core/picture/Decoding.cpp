@@ -1,6 +1,7 @@
 #include "Decoding.h"
 
 #include <cstring>
+#include <new>
 #include <wx/log.h>
 #include <wx/translation.h>
 
@@ -97,8 +98,17 @@ Result StartReduction(const wxSize& decodedSize, const DecodeRequest& request, P
         return Result::Ok();
     if (!picture.Create(needed.GetWidth(), needed.GetHeight()))
         return OutOfMemory(request.m_path);
-    reduction =
-        std::make_unique<StreamingBoxReduction>(decodedSize.GetWidth(), decodedSize.GetHeight(),
-                                                picture.GetData(), needed.GetWidth(), needed.GetHeight());
+    // Caught here, not by the loader: the PNG decoder starts the reduction while libpng holds memory.
+    try
+    {
+        reduction =
+            std::make_unique<StreamingBoxReduction>(decodedSize.GetWidth(), decodedSize.GetHeight(),
+                                                    picture.GetData(), needed.GetWidth(), needed.GetHeight());
+    }
+    catch (const std::bad_alloc&)
+    {
+        picture.Destroy();
+        return OutOfMemory(request.m_path);
+    }
     return Result::Ok();
 }
