@@ -624,20 +624,14 @@ template <typename Work> Result Guarded(const wxSize& box, Work work)
     }
 }
 
+wxSize SizeOf(const PixelImage& picture)
+{
+    return picture.GetSize();
+}
+
 bool IsUsable(const wxSize& size)
 {
     return size.GetWidth() > 0 && size.GetHeight() > 0;
-}
-
-int Gcd(int a, int b)
-{
-    while (b != 0)
-    {
-        const int r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
 }
 
 } // namespace
@@ -725,6 +719,16 @@ Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperS
             FailureKind::PictureUnusable);
     }
     return Result::Ok();
+}
+
+Result ScaleImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality)
+{
+    return ScaleImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
+}
+
+Result CoverImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality)
+{
+    return CoverImageFrom(picture, SizeOf(picture), boxWidth, boxHeight, highQuality);
 }
 
 Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
@@ -862,6 +866,17 @@ Result StretchImage(PixelImage& picture, int width, int height)
                            picture = ResizeBilinear(picture, width, height);
                        return Result::Ok();
                    });
+}
+
+int Gcd(int a, int b)
+{
+    while (b != 0)
+    {
+        const int r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
 }
 
 wxString GetAspectText(int width, int height)

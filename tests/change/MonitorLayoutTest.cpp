@@ -92,14 +92,13 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
     ASSERT_TRUE(cover);
     const wxImage fitted = ToWxImage(cover(wxSize(2560, 1440)));
     wxImage expected = untouched.Copy();
-    ASSERT_TRUE(
-        InPixels(expected, [](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 2560, 1440, false); }));
+    ASSERT_TRUE(InPixels(expected, [](PixelImage& p) { return CoverImage(p, 2560, 1440, false); }));
     ASSERT_EQ(fitted.GetSize(), wxSize(2560, 1440));
     EXPECT_EQ(std::memcmp(fitted.GetData(), expected.GetData(), 2560 * 1440 * 3), 0);
 
     // The primary monitor's fitting, done afterwards on the same image, leaves the fitters' source
     // alone, and they leave the caller's picture alone.
-    ASSERT_TRUE(ScaleImageFrom(picture, picture.GetSize(), 1920, 1080, true));
+    ASSERT_TRUE(ScaleImage(picture, 1920, 1080, true));
     const wxImage again = ToWxImage(cover(wxSize(2560, 1440)));
     EXPECT_EQ(std::memcmp(again.GetData(), expected.GetData(), 2560 * 1440 * 3), 0);
     EXPECT_EQ(picture.GetSize(), wxSize(1440, 1080));

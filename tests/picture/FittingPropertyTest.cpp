@@ -260,14 +260,14 @@ TEST(FittingProperties, UnusableSizesFailWithAMessage)
 {
     PixelImage picture = Solid(wxSize(4, 4));
     // A screen beyond the pixel limit: refused before any memory is taken.
-    const Result huge = ScaleImageFrom(picture, picture.GetSize(), 100000, 100000, true);
+    const Result huge = ScaleImage(picture, 100000, 100000, true);
     EXPECT_FALSE(huge);
     EXPECT_TRUE(huge.GetMessage().Contains("million pixels")) << huge.GetMessage();
     EXPECT_EQ(picture.GetSize(), wxSize(4, 4));
     wxRect area;
     EXPECT_FALSE(CoverImageArea(picture, picture.GetSize(), 0, 1080, false, area));
     PixelImage none;
-    EXPECT_FALSE(CoverImageFrom(none, none.GetSize(), 1920, 1080, true));
+    EXPECT_FALSE(CoverImage(none, 1920, 1080, true));
 
     // The writer reads only inside the picture.
     TempHome dir;

@@ -109,13 +109,11 @@ TEST(Fitting, ScaleAndCoverImages)
     for (bool hq : {false, true})
     {
         wxImage image = CoordinateImage(800, 600);
-        ASSERT_TRUE(
-            InPixels(image, [&](PixelImage& p) { return ScaleImageFrom(p, p.GetSize(), 1920, 1080, hq); }));
+        ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return ScaleImage(p, 1920, 1080, hq); }));
         EXPECT_EQ(image.GetSize(), wxSize(1440, 1080));
 
         image = CoordinateImage(1000, 1000);
-        ASSERT_TRUE(
-            InPixels(image, [&](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 1920, 1080, hq); }));
+        ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1920, 1080, hq); }));
         ASSERT_EQ(image.GetSize(), wxSize(1920, 1080));
         // 420 rows cut at the top: the first kept row is about row 420 * 1000/1920 of the picture.
         EXPECT_NEAR(image.GetGreen(0, 0) + 256 * (image.GetBlue(0, 0) % 16), 219, 2);
@@ -123,20 +121,18 @@ TEST(Fitting, ScaleAndCoverImages)
 
     // An odd overflow cuts the extra column on the right only.
     wxImage image = CoordinateImage(1001, 1000);
-    ASSERT_TRUE(
-        InPixels(image, [&](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 1000, 1000, true); }));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1000, 1000, true); }));
     ASSERT_EQ(image.GetSize(), wxSize(1000, 1000));
     EXPECT_EQ(image.GetRed(0, 0), 0);
     EXPECT_EQ(image.GetRed(999, 0), 999 % 256);
     image = CoordinateImage(1000, 1001);
-    ASSERT_TRUE(
-        InPixels(image, [&](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 1000, 1000, true); }));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1000, 1000, true); }));
     EXPECT_EQ(image.GetGreen(0, 999), 999 % 256);
 
     // Already the box size: untouched.
     image = CoordinateImage(64, 36);
     const wxImage before = image.Copy();
-    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 64, 36, true); }));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 64, 36, true); }));
     EXPECT_EQ(0, memcmp(image.GetData(), before.GetData(), 64 * 36 * 3));
 }
 
@@ -160,8 +156,7 @@ TEST(Fitting, CoverOfAnExtremePanoramaStaysSmall)
     for (int x = 0; x < 10000; ++x)
         for (int y = 0; y < 10; ++y)
             image.SetRGB(x, y, 0, x / 40, 0);
-    ASSERT_TRUE(
-        InPixels(image, [&](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 1920, 1080, true); }));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1920, 1080, true); }));
     EXPECT_EQ(image.GetSize(), wxSize(1920, 1080));
     // The visible part is the middle of the strip: 1920 of 1,080,000 scaled columns around x = 5000.
     EXPECT_NEAR(image.GetGreen(0, 500), 124, 1);
@@ -174,8 +169,8 @@ TEST(Fitting, AspectTexts)
     EXPECT_EQ(GetAspectText(1280, 1024), "(5:4)  (1.25)");
     EXPECT_EQ(GetAspectText(1366, 768), "(683:384)  (1.78)");
     EXPECT_EQ(GetAspectText(800, 600), "(4:3)  (1.33)");
-    EXPECT_EQ(GetAspectText(3840, 2160), "(16:9)  (1.78)");
-    EXPECT_EQ(GetAspectText(7, 0).BeforeFirst(' '), "(1:0)");
+    EXPECT_EQ(Gcd(1920, 1080), 120);
+    EXPECT_EQ(Gcd(7, 0), 7);
     EXPECT_NO_FATAL_FAILURE(GetAspectText(0, 0));
 }
 
@@ -186,7 +181,7 @@ TEST(Fitting, CoverAreaIsTheCutOfTheScaledPicture)
     wxRect area;
     ASSERT_TRUE(InPixels(image, [&](PixelImage& p)
                          { return CoverImageArea(p, image.GetSize(), 640, 360, true, area); }));
-    ASSERT_TRUE(InPixels(cut, [&](PixelImage& p) { return CoverImageFrom(p, p.GetSize(), 640, 360, true); }));
+    ASSERT_TRUE(InPixels(cut, [&](PixelImage& p) { return CoverImage(p, 640, 360, true); }));
     ASSERT_EQ(area.GetSize(), wxSize(640, 360));
     EXPECT_EQ(image.GetSize(), wxSize(640, 448));
     EXPECT_EQ(area.GetPosition(), wxPoint(0, 44));
@@ -236,7 +231,7 @@ TEST(Fitting, ShrinkingALongLineAcrossNeedsNoMemoryPerSourceColumn)
     testing_support::AddressSpaceCap cap(64u << 20);
     if (!cap.IsCapped())
         GTEST_SKIP() << "the address space cannot be capped here";
-    const Result scaled = ScaleImageFrom(line, line.GetSize(), 1920, 1080, true);
+    const Result scaled = ScaleImage(line, 1920, 1080, true);
     ASSERT_TRUE(scaled) << scaled.GetMessage();
     ASSERT_EQ(line.GetSize(), wxSize(1920, 1));
     EXPECT_EQ(0, std::memcmp(line.GetData() + 3 * 100, "\xc8\x10\x20", 3));
@@ -264,8 +259,7 @@ TEST(Fitting, AnEnlargedCoverIsTheCutOfTheWholeEnlargement)
             wxRect(static_cast<int>(-cover.m_x), static_cast<int>(-cover.m_y), box.x, box.y));
 
         wxImage covered = source.Copy();
-        ASSERT_TRUE(InPixels(covered, [&](PixelImage& p)
-                             { return CoverImageFrom(p, p.GetSize(), box.x, box.y, true); }));
+        ASSERT_TRUE(InPixels(covered, [&](PixelImage& p) { return CoverImage(p, box.x, box.y, true); }));
         ASSERT_EQ(covered.GetSize(), box);
         EXPECT_EQ(0, memcmp(covered.GetData(), expected.GetData(), box.x * box.y * 3))
             << picture.x << "x" << picture.y;

@@ -80,12 +80,10 @@ std::vector<Output> RunAll(PixelLoops loops)
                     const std::string fit = name + " to " + std::to_string(box.x) + "x" +
                                             std::to_string(box.y) + (highQuality ? " high" : " normal");
                     PixelImage scaled = source.Copy();
-                    const Result scaledResult =
-                        ScaleImageFrom(scaled, scaled.GetSize(), box.x, box.y, highQuality);
+                    const Result scaledResult = ScaleImage(scaled, box.x, box.y, highQuality);
                     outputs.push_back(Describe(fit + " scaled", scaledResult, scaled));
                     PixelImage covered = source.Copy();
-                    const Result coveredResult =
-                        CoverImageFrom(covered, covered.GetSize(), box.x, box.y, highQuality);
+                    const Result coveredResult = CoverImage(covered, box.x, box.y, highQuality);
                     outputs.push_back(Describe(fit + " covered", coveredResult, covered));
                     if (coveredResult)
                         outputs.push_back({fit + " covered bitmap", EncodeBmp24(covered)});

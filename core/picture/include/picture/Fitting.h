@@ -37,18 +37,20 @@ wxSize GetFittedSize(const wxSize& trueSize, const wxSize& screenSize, Wallpaper
 /// a screen of screenSize: a side that is not positive, or a result beyond kMaxPicturePixels.
 Result CheckFitting(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style);
 
-/// The picture scaled to fit inside the box, or to cover it and cut to it, with the geometry taken
-/// from the picture's true size: the picture itself may have been decoded at a reduced size, and the
-/// result must not depend on that. The fitting operations replace the picture by the result. They
-/// fail, the picture unchanged, when the sizes are unusable (see CheckFitting) or the memory for the
-/// result cannot be had. A high-quality result has no transparency: it is made for the wallpaper
-/// bitmap, which has none.
+/// The fitting operations replace the picture by the result. They fail, the picture unchanged, when
+/// the sizes are unusable (see CheckFitting) or the memory for the result cannot be had. A high-quality
+/// result has no transparency: it is made for the wallpaper bitmap, which has none.
+Result ScaleImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality);
+Result CoverImage(PixelImage& picture, int boxWidth, int boxHeight, bool highQuality);
+
+/// As ScaleImage and CoverImage, with the geometry taken from the picture's true size: the picture
+/// itself may have been decoded at a reduced size, and the result must not depend on that.
 Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
                       bool highQuality);
 Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth, int boxHeight,
                       bool highQuality);
 
-/// CoverImageFrom without the final cut: scales the picture and sets area to the box-sized part of it that is
+/// Cover without the final cut: scales the picture and sets area to the box-sized part of it that is
 /// the result (always inside the picture), so that a writer can take those pixels without copying them.
 /// An enlargement uses up pixels that no other image shares as it goes; a failure then may leave the
 /// picture empty.
@@ -59,6 +61,8 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
 /// as Stretch shows a bitmap on a monitor of another size. Fails, the picture unchanged, when a side is
 /// not positive, the result is beyond kMaxPicturePixels or the memory for it cannot be had.
 Result StretchImage(PixelImage& picture, int width, int height);
+
+int Gcd(int a, int b);
 
 /// "(%d:%d)  (%.2f)": the reduced ratio and the quotient, e.g. "(16:9)  (1.78)".
 wxString GetAspectText(int width, int height);
