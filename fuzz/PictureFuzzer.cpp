@@ -1,5 +1,5 @@
 // Picture loading through the loader that the changer and the preview share: the header check,
-// then the framework's (or libjpeg's) decoder, at full size and at a preview-sized reduction.
+// then the format's decoder, at full size and at a preview-sized reduction.
 #include "fuzz/FuzzSupport.h"
 #include "picture/PictureFile.h"
 
@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A header within the limit may still declare hundreds of megapixels, which a tiny file makes
     // the decoder fill for seconds: legitimate, but it starves the search for decoder faults. The
     // limit itself is covered by the hostile-picture tests.
-    PictureHeader header;
-    if (ReadPictureHeader(path, header) &&
-        static_cast<long long>(header.m_size.GetWidth()) * header.m_size.GetHeight() > 4LL * 1000 * 1000)
+    const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+    if (header &&
+        static_cast<long long>(header->m_size.GetWidth()) * header->m_size.GetHeight() > 4LL * 1000 * 1000)
         return 0;
     for (const wxSize& needed : {wxSize(), wxSize(160, 120)})
     {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/FolderList.h"
+#include "picture/PictureFormat.h"
 #include "storage/Paths.h"
 #include "system/FolderListing.h"
 
@@ -81,31 +82,18 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
 
 bool IsPictureName(const wxString& name, int& group)
 {
-    // Listed by group; ".jpeg" joins ".jpg", as "*.jpg" finds it on Windows through its short name.
-    static const struct
-    {
-        const char* extension;
-        int group;
-    } kExtensions[] = {{"bmp", 0}, {"png", 1}, {"jpg", 2}, {"jpeg", 2}, {"gif", 3}};
+    // Grouped by format, in the formats' order; ".jpeg" joins ".jpg", as "*.jpg" finds it on Windows
+    // through its short name.
     const size_t dot = name.rfind('.');
     if (dot == wxString::npos)
         return false;
-    const size_t length = name.length() - dot - 1;
-    for (const auto& known : kExtensions)
+    const wxString extension = name.substr(dot + 1);
+    const std::vector<const PictureFormat*>& formats = GetPictureFormats();
+    for (size_t i = 0; i < formats.size(); ++i)
     {
-        if (length != std::char_traits<char>::length(known.extension))
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < length && same; ++i)
+        if (IsExtensionOf(*formats[i], extension))
         {
-            wxUniChar c = name[dot + 1 + i];
-            if (c >= 'A' && c <= 'Z')
-                c = wxUniChar(c.GetValue() - 'A' + 'a');
-            same = c == wxUniChar(known.extension[i]);
-        }
-        if (same)
-        {
-            group = known.group;
+            group = static_cast<int>(i);
             return true;
         }
     }

@@ -70,11 +70,14 @@ wxImage MakePreviewImage(PixelImage picture, const wxSize& box, const wxSize& tr
 
 Result LoadPreviewPicture(const wxString& path, const wxSize& box, PixelImage& picture, wxSize& trueSize)
 {
-    PictureHeader header;
-    ReadPictureHeader(path, header);
-    trueSize = header.m_size;
+    picture.Destroy();
+    trueSize = wxSize();
     // Only a picture whose header was read is decoded, so its size is known whenever it loads.
-    return LoadPicture(path, header, GetNeededSize(header.m_size, box, WallpaperStyle::Scale), picture);
+    const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+    if (!header)
+        return header.GetResult();
+    trueSize = header->m_size;
+    return LoadPicture(path, *header, GetNeededSize(header->m_size, box, WallpaperStyle::Scale), picture);
 }
 
 wxString GetPictureSizeText(int width, int height)

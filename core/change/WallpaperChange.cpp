@@ -73,8 +73,10 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
                           const std::vector<wxSize>& monitorSizes)
 {
     const wxSize screenSize = monitorSizes.front();
-    PictureHeader header;
-    const bool hasHeader = ReadPictureHeader(path, header);
+    const ResultOr<PictureHeader> headerRead = ReadPictureHeader(path);
+    const bool hasHeader = headerRead.IsOk();
+    // Without a header, the loader below gives the failure's message.
+    const PictureHeader header = hasHeader ? *headerRead : PictureHeader();
     WallpaperStyle style = StyleFromCode(settings.GetWallpaperStyle());
     wxSize neededSize;
     bool reduceWhileDecoding = false;

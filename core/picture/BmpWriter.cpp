@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <wx/translation.h>
 
-#include "base/VectorClones.h"
+#include "Decoding.h"
+#include "PixelLoops.h"
 #include "files/TextFile.h"
 
 namespace
@@ -12,17 +13,8 @@ namespace
 
 constexpr size_t kBmpHeaderSize = 14 + 40;
 
-void PutLe16(unsigned char* out, uint32_t value)
-{
-    out[0] = value & 0xFF;
-    out[1] = (value >> 8) & 0xFF;
-}
-
-void PutLe32(unsigned char* out, uint32_t value)
-{
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out + 2, value >> 16);
-}
+// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
+constexpr unsigned kBmpPixelsPerMetre = 2800;
 
 size_t BmpRowSize(int width)
 {
@@ -50,7 +42,7 @@ void PutBmpHeader(unsigned char* out, int width, int height)
 }
 
 // Red and blue swapped, for pixels that do not overlap: a loop the vectoriser turns into byte shuffles.
-LUMORA_VECTOR_CLONES void SwapRedBlue(const unsigned char* __restrict src, unsigned char* __restrict dst,
+LUMORA_LOOP_BODY void SwapRedBlueLoop(const unsigned char* __restrict src, unsigned char* __restrict dst,
                                       size_t pixels)
 {
     for (size_t i = 0; i < pixels; ++i)
@@ -59,6 +51,23 @@ LUMORA_VECTOR_CLONES void SwapRedBlue(const unsigned char* __restrict src, unsig
         dst[3 * i + 1] = src[3 * i + 1];
         dst[3 * i + 2] = src[3 * i];
     }
+}
+
+#if LUMORA_AVX2_LOOPS
+LUMORA_AVX2_COPY void SwapRedBlueAvx2(const unsigned char* __restrict src, unsigned char* __restrict dst,
+                                      size_t pixels)
+{
+    SwapRedBlueLoop(src, dst, pixels);
+}
+#endif
+
+void SwapRedBlue(const unsigned char* __restrict src, unsigned char* __restrict dst, size_t pixels)
+{
+#if LUMORA_AVX2_LOOPS
+    if (UseAvx2Loops())
+        return SwapRedBlueAvx2(src, dst, pixels);
+#endif
+    SwapRedBlueLoop(src, dst, pixels);
 }
 
 // One row of the area, from its top (y = 0) down; the padding bytes of dst stay as they are.

@@ -7,12 +7,11 @@
 #include <cstring>
 #include <iterator>
 #include <new>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 #include <wx/translation.h>
 
-#include "base/VectorClones.h"
+#include "PixelLoops.h"
 #include "base/WallpaperStyle.h"
 #include "picture/BoxAveraging.h"
 #include "picture/Memory.h"
@@ -118,7 +117,7 @@ std::vector<WideTaps> WidenTaps(const std::vector<CubicTaps>& taps)
 }
 
 // A row of three-byte pixels as four floats a pixel, the last one zero.
-LUMORA_VECTOR_CLONES void WidenRow(const unsigned char* __restrict line, float* __restrict wide, int width)
+LUMORA_LOOP_BODY void WidenRow(const unsigned char* __restrict line, float* __restrict wide, int width)
 {
     for (int x = 0; x < width; ++x)
     {
@@ -169,7 +168,7 @@ void WidenColumns(const unsigned char* line, const std::vector<int>& reached, fl
 // the order a plain loop would, so the values are the same to the bit. Each pixel's vector is stored
 // whole, its spare lane landing where the next pixel's red goes next, except the row's last, which
 // must not write past the row.
-LUMORA_VECTOR_CLONES void FilterRowAcross(const unsigned char* line, int oldWidth,
+LUMORA_LOOP_BODY void FilterRowAcrossLoop(const unsigned char* line, int oldWidth,
                                           const std::vector<int>& reached,
                                           const std::vector<WideTaps>& columns, Float4* wide, float* out)
 {
@@ -199,9 +198,28 @@ LUMORA_VECTOR_CLONES void FilterRowAcross(const unsigned char* line, int oldWidt
     out[2] = sum[2];
 }
 
+#if LUMORA_AVX2_LOOPS
+LUMORA_AVX2_COPY void FilterRowAcrossAvx2(const unsigned char* line, int oldWidth,
+                                          const std::vector<int>& reached,
+                                          const std::vector<WideTaps>& columns, Float4* wide, float* out)
+{
+    FilterRowAcrossLoop(line, oldWidth, reached, columns, wide, out);
+}
+#endif
+
+void FilterRowAcross(const unsigned char* line, int oldWidth, const std::vector<int>& reached,
+                     const std::vector<WideTaps>& columns, Float4* wide, float* out)
+{
+#if LUMORA_AVX2_LOOPS
+    if (UseAvx2Loops())
+        return FilterRowAcrossAvx2(line, oldWidth, reached, columns, wide, out);
+#endif
+    FilterRowAcrossLoop(line, oldWidth, reached, columns, wide, out);
+}
+
 // One destination row from four filtered rows: the same sums in the same order in every lane, so the
 // vectorised loop gives exactly the bytes of a plain one. Nothing aliases.
-LUMORA_VECTOR_CLONES void FilterRowDown(const float* __restrict in0, const float* __restrict in1,
+LUMORA_LOOP_BODY void FilterRowDownLoop(const float* __restrict in0, const float* __restrict in1,
                                         const float* __restrict in2, const float* __restrict in3,
                                         const float (&w)[4], unsigned char* __restrict dst, size_t count)
 {
@@ -211,6 +229,26 @@ LUMORA_VECTOR_CLONES void FilterRowDown(const float* __restrict in0, const float
         const float v = in0[i] * w0 + in1[i] * w1 + in2[i] * w2 + in3[i] * w3 + 0.5f;
         dst[i] = static_cast<unsigned char>(std::min(255.0f, std::max(0.0f, v)));
     }
+}
+
+#if LUMORA_AVX2_LOOPS
+LUMORA_AVX2_COPY void FilterRowDownAvx2(const float* __restrict in0, const float* __restrict in1,
+                                        const float* __restrict in2, const float* __restrict in3,
+                                        const float (&w)[4], unsigned char* __restrict dst, size_t count)
+{
+    FilterRowDownLoop(in0, in1, in2, in3, w, dst, count);
+}
+#endif
+
+void FilterRowDown(const float* __restrict in0, const float* __restrict in1, const float* __restrict in2,
+                   const float* __restrict in3, const float (&w)[4], unsigned char* __restrict dst,
+                   size_t count)
+{
+#if LUMORA_AVX2_LOOPS
+    if (UseAvx2Loops())
+        return FilterRowDownAvx2(in0, in1, in2, in3, w, dst, count);
+#endif
+    FilterRowDownLoop(in0, in1, in2, in3, w, dst, count);
 }
 
 // The framework's bicubic enlargement computes all sixteen taps per pixel; the kernel is separable,
@@ -534,11 +572,20 @@ void Resample(PixelImage& picture, int width, int height, bool highQuality)
         picture = ResizeNearest(picture, width, height);
 }
 
-// A part of a picture as a picture of its own, after checking that it lies inside.
-PixelImage CutOut(const PixelImage& picture, const wxRect& area)
+// The failure of a fitting whose geometry went wrong.
+Result NotFitted(const wxSize& box)
+{
+    return Result::Fail(wxString::Format(_("The picture could not be fitted to %d x %d pixels."),
+                                         box.GetWidth(), box.GetHeight()),
+                        FailureKind::PictureUnusable);
+}
+
+// A part of a picture as a picture of its own, after checking that it lies inside; a fitting to box
+// that fails otherwise.
+ResultOr<PixelImage> CutOut(const PixelImage& picture, const wxRect& area, const wxSize& box)
 {
     if (!RectContains(wxRect(picture.GetSize()), area))
-        throw std::logic_error("cut outside the picture");
+        return NotFitted(box);
     PixelImage cut = NewImage(area.width, area.height);
     const unsigned char* srcAlpha = picture.GetAlpha();
     if (srcAlpha && !cut.AddAlpha())
@@ -560,13 +607,13 @@ PixelImage CutOut(const PixelImage& picture, const wxRect& area)
 // Above this many pixels a scaled intermediate would cost gigabytes (Cover of a panorama).
 constexpr long long kMaxIntermediatePixels = 250LL * 1000 * 1000;
 
-// The one place where a fitting failure becomes a message.
+// The one place where running out of memory while fitting becomes a message: the images made here and
+// the standard library's containers, on any thread of a slice, report it as std::bad_alloc.
 template <typename Work> Result Guarded(const wxSize& box, Work work)
 {
     try
     {
-        work();
-        return Result::Ok();
+        return work();
     }
     catch (const std::bad_alloc&)
     {
@@ -574,12 +621,6 @@ template <typename Work> Result Guarded(const wxSize& box, Work work)
             wxString::Format(_("There is not enough memory to fit the picture to %d x %d pixels."),
                              box.GetWidth(), box.GetHeight()),
             FailureKind::PictureUnusable);
-    }
-    catch (const std::logic_error&)
-    {
-        return Result::Fail(wxString::Format(_("The picture could not be fitted to %d x %d pixels."),
-                                             box.GetWidth(), box.GetHeight()),
-                            FailureKind::PictureUnusable);
     }
 }
 
@@ -706,6 +747,7 @@ Result ScaleImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
                        PixelImage result = picture;
                        Resample(result, target.GetWidth(), target.GetHeight(), highQuality);
                        picture = result;
+                       return Result::Ok();
                    });
 }
 
@@ -723,8 +765,14 @@ Result CoverImageFrom(PixelImage& picture, const wxSize& trueSize, int boxWidth,
                    [&]
                    {
                        if (area != wxRect(result.GetSize()))
-                           result = CutOut(result, area);
+                       {
+                           ResultOr<PixelImage> cut = CutOut(result, area, area.GetSize());
+                           if (!cut)
+                               return cut.GetResult();
+                           result = std::move(*cut);
+                       }
                        picture = result;
+                       return Result::Ok();
                    });
 }
 
@@ -766,10 +814,15 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
                 const auto [y0, y1] =
                     span(-scaled.m_y * fy, (boxHeight - scaled.m_y) * fy, result.GetHeight());
                 if (wxRect(x0, y0, x1 - x0, y1 - y0) != wxRect(result.GetSize()))
-                    result = CutOut(result, wxRect(x0, y0, x1 - x0, y1 - y0));
+                {
+                    ResultOr<PixelImage> cut = CutOut(result, wxRect(x0, y0, x1 - x0, y1 - y0), box);
+                    if (!cut)
+                        return cut.GetResult();
+                    result = std::move(*cut);
+                }
                 Resample(result, boxWidth, boxHeight, highQuality);
                 area = wxRect(box);
-                return;
+                return Result::Ok();
             }
             // Within the intermediate limit both sides fit an int.
             const int width = static_cast<int>(scaled.m_width), height = static_cast<int>(scaled.m_height);
@@ -781,9 +834,10 @@ Result CoverImageArea(PixelImage& picture, const wxSize& trueSize, int boxWidth,
             {
                 result = ResizeCubic(std::move(result), width, height, area);
                 area = wxRect(box);
-                return;
+                return Result::Ok();
             }
             Resample(result, width, height, highQuality);
+            return Result::Ok();
         });
     if (!fitted)
     {
@@ -810,6 +864,7 @@ Result StretchImage(PixelImage& picture, int width, int height)
                    {
                        if (picture.GetSize() != box)
                            picture = ResizeBilinear(picture, width, height);
+                       return Result::Ok();
                    });
 }
 

@@ -70,11 +70,12 @@ TEST(MonitorLayout, NeededSizeServesTheLargestMonitor)
 
 TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
 {
-    wxImage picture(800, 600);
+    wxImage source(800, 600);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            picture.SetRGB(x, y, x % 256, y % 256, (x * 7 + y * 3) % 256);
-    const wxImage untouched = picture.Copy();
+            source.SetRGB(x, y, x % 256, y % 256, (x * 7 + y * 3) % 256);
+    const wxImage untouched = source.Copy();
+    PixelImage picture = ToPixelImage(source);
 
     EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Center, true));
     EXPECT_FALSE(MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Stretch, true));
@@ -91,7 +92,7 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
     ASSERT_TRUE(cover);
     const wxImage fitted = ToWxImage(cover(wxSize(2560, 1440)));
     wxImage expected = untouched.Copy();
-    ASSERT_TRUE(CoverImage(expected, 2560, 1440, false));
+    ASSERT_TRUE(InPixels(expected, [](PixelImage& p) { return CoverImage(p, 2560, 1440, false); }));
     ASSERT_EQ(fitted.GetSize(), wxSize(2560, 1440));
     EXPECT_EQ(std::memcmp(fitted.GetData(), expected.GetData(), 2560 * 1440 * 3), 0);
 

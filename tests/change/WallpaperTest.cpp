@@ -48,14 +48,14 @@ TEST(Wallpaper, BitmapBytesMatchTheFrameworksWriter)
         ASSERT_TRUE(image.SaveFile(framework, wxBITMAP_TYPE_BMP));
         std::vector<unsigned char> expected(framework.GetSize());
         framework.CopyTo(expected.data(), expected.size());
-        EXPECT_EQ(EncodeBmp24(image), expected) << "width " << width;
+        EXPECT_EQ(EncodeBmp24(ToPixelImage(image)), expected) << "width " << width;
     }
 
     // Transparency is dropped, as in the framework's 24-bit form.
     wxImage withAlpha(2, 2);
     withAlpha.SetRGB(wxRect(0, 0, 2, 2), 9, 8, 7);
     withAlpha.InitAlpha();
-    const std::vector<unsigned char> bytes = EncodeBmp24(withAlpha);
+    const std::vector<unsigned char> bytes = EncodeBmp24(ToPixelImage(withAlpha));
     ASSERT_EQ(bytes.size(), 54u + 2 * 8);
     EXPECT_EQ(bytes[28], 24);
     EXPECT_EQ(bytes[54], 7);
@@ -73,12 +73,13 @@ TEST(Wallpaper, StreamedBitmapOfAnAreaEqualsTheCutPicture)
     const wxRect area(200, 10, 333, 480);
     const std::string path = dir.Path("LMRWallpaper.bmp");
     WriteFile(path, "old");
-    ASSERT_TRUE(WriteBmp24(image, area, path));
-    const std::vector<unsigned char> expected = EncodeBmp24(image.GetSubImage(area));
+    const PixelImage pixels = ToPixelImage(image);
+    ASSERT_TRUE(WriteBmp24(pixels, area, path));
+    const std::vector<unsigned char> expected = EncodeBmp24(ToPixelImage(image.GetSubImage(area)));
     EXPECT_EQ(ReadFile(path), std::string(expected.begin(), expected.end()));
 
     // A bitmap that cannot be written leaves the old one.
-    EXPECT_FALSE(WriteBmp24(image, area, dir.Path("missing/LMRWallpaper.bmp")));
+    EXPECT_FALSE(WriteBmp24(pixels, area, dir.Path("missing/LMRWallpaper.bmp")));
     mkdir(dir.Path("folder.bmp").c_str(), 0755);
-    EXPECT_FALSE(WriteBmp24(image, area, dir.Path("folder.bmp")));
+    EXPECT_FALSE(WriteBmp24(pixels, area, dir.Path("folder.bmp")));
 }

@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include "picture/PictureFile.h"
+#include "picture/PictureFormat.h"
 #include "tests/hostile/HostileFixtures.h"
 #include "tests/support/Images.h"
 
@@ -52,7 +53,8 @@ TEST_P(HostilePictureTest, GivesPictureOrClearMessage)
     const HostileFixture& f = GetParam();
     const wxString path = WriteFixture(f);
 
-    wxImage picture(3, 3); // whatever was there before must not survive a failed load
+    PixelImage picture;
+    ASSERT_TRUE(picture.Create(3, 3)); // whatever was there before must not survive a failed load
     const Result result = LoadPictureFile(path, wxSize(), picture);
     const bool loaded = result.IsOk();
     const wxString& error = result.GetMessage();
@@ -91,7 +93,7 @@ TEST(FuzzRegressionTest, FormerCrashesLoadOrAreRefused)
     ASSERT_FALSE(files.empty());
     for (const wxString& path : files)
     {
-        wxImage picture;
+        PixelImage picture;
         const Result result = LoadPictureFile(path, wxSize(), picture);
         const wxString& error = result.GetMessage();
         if (!result)
@@ -106,12 +108,11 @@ TEST(FuzzRegressionTest, FormerCrashesLoadOrAreRefused)
 TEST(FuzzRegressionTest, GifBlockWalkDesyncIsRefusedByTheWalkAndTheDecoder)
 {
     const wxString path = wxString(LUMORA_REGRESSION_DIR) + "/gif-block-walk-desync.gif";
-    PictureHeader header;
-    EXPECT_FALSE(ReadPictureHeader(path, header));
-    PictureHeader asGif;
-    asGif.m_type = PictureType::Gif;
-    asGif.m_size = wxSize(4, 4);
-    wxImage picture;
+    const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+    EXPECT_FALSE(header);
+    EXPECT_TRUE(header.GetMessage().Contains(path)) << header.GetMessage();
+    const PictureHeader asGif{FindPictureFormat("gif"), wxSize(4, 4)};
+    PixelImage picture;
     const Result result = LoadPicture(path, asGif, wxSize(), picture);
     const wxString& error = result.GetMessage();
     EXPECT_FALSE(result);
@@ -125,9 +126,10 @@ TEST_F(HostilePictureTest, PicturesCutShortKeepTheirFirstRows)
     {
         if (f.m_name.rfind("cut-after-its-first-rows", 0) != 0)
             continue;
-        wxImage picture;
-        const Result result = LoadPictureFile(WriteFixture(f), wxSize(), picture);
+        PixelImage pixels;
+        const Result result = LoadPictureFile(WriteFixture(f), wxSize(), pixels);
         ASSERT_TRUE(result) << f.m_name << ": " << result.GetMessage();
+        const wxImage picture = ToWxImage(pixels);
         // The top-left block of the valid picture is (20, 40, 10); JPEG moves it by a few steps.
         EXPECT_NEAR(picture.GetRed(5, 5), 20, 8) << f.m_name;
         EXPECT_NEAR(picture.GetGreen(5, 5), 40, 8) << f.m_name;

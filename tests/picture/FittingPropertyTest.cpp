@@ -10,7 +10,6 @@
 #include "picture/Fitting.h"
 #include "picture/PictureFile.h"
 #include "storage/Settings.h"
-#include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -104,9 +103,10 @@ bool Inside(const wxRect& inner, const wxSize& outer)
 
 const unsigned char kRed = 200, kGreen = 30, kBlue = 90;
 
-wxImage Solid(const wxSize& size)
+PixelImage Solid(const wxSize& size)
 {
-    wxImage image(size.x, size.y, false);
+    PixelImage image;
+    EXPECT_TRUE(image.Create(size.x, size.y));
     unsigned char* p = image.GetData();
     for (size_t i = 0; i < static_cast<size_t>(size.x) * size.y; ++i, p += 3)
     {
@@ -180,7 +180,7 @@ void CheckRendering(const wxSize& trueSize, const wxSize& decoded, const wxSize&
     // The area a Cover writes lies inside the scaled picture and has the screen's size.
     if (style == WallpaperStyle::Cover)
     {
-        wxImage picture = Solid(decoded);
+        PixelImage picture = Solid(decoded);
         wxRect area;
         ASSERT_TRUE(CoverImageArea(picture, trueSize, screen.x, screen.y, rules.highQuality, area)) << what;
         ASSERT_TRUE(Inside(area, picture.GetSize())) << what;
@@ -258,7 +258,7 @@ TEST(FittingProperties, ExtremePicturesAtEveryStyle)
 
 TEST(FittingProperties, UnusableSizesFailWithAMessage)
 {
-    wxImage picture = Solid(wxSize(4, 4));
+    PixelImage picture = Solid(wxSize(4, 4));
     // A screen beyond the pixel limit: refused before any memory is taken.
     const Result huge = ScaleImage(picture, 100000, 100000, true);
     EXPECT_FALSE(huge);
@@ -266,7 +266,7 @@ TEST(FittingProperties, UnusableSizesFailWithAMessage)
     EXPECT_EQ(picture.GetSize(), wxSize(4, 4));
     wxRect area;
     EXPECT_FALSE(CoverImageArea(picture, picture.GetSize(), 0, 1080, false, area));
-    wxImage none;
+    PixelImage none;
     EXPECT_FALSE(CoverImage(none, 1920, 1080, true));
 
     // The writer reads only inside the picture.

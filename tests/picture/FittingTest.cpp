@@ -109,11 +109,11 @@ TEST(Fitting, ScaleAndCoverImages)
     for (bool hq : {false, true})
     {
         wxImage image = CoordinateImage(800, 600);
-        ASSERT_TRUE(ScaleImage(image, 1920, 1080, hq));
+        ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return ScaleImage(p, 1920, 1080, hq); }));
         EXPECT_EQ(image.GetSize(), wxSize(1440, 1080));
 
         image = CoordinateImage(1000, 1000);
-        ASSERT_TRUE(CoverImage(image, 1920, 1080, hq));
+        ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1920, 1080, hq); }));
         ASSERT_EQ(image.GetSize(), wxSize(1920, 1080));
         // 420 rows cut at the top: the first kept row is about row 420 * 1000/1920 of the picture.
         EXPECT_NEAR(image.GetGreen(0, 0) + 256 * (image.GetBlue(0, 0) % 16), 219, 2);
@@ -121,18 +121,18 @@ TEST(Fitting, ScaleAndCoverImages)
 
     // An odd overflow cuts the extra column on the right only.
     wxImage image = CoordinateImage(1001, 1000);
-    ASSERT_TRUE(CoverImage(image, 1000, 1000, true));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1000, 1000, true); }));
     ASSERT_EQ(image.GetSize(), wxSize(1000, 1000));
     EXPECT_EQ(image.GetRed(0, 0), 0);
     EXPECT_EQ(image.GetRed(999, 0), 999 % 256);
     image = CoordinateImage(1000, 1001);
-    ASSERT_TRUE(CoverImage(image, 1000, 1000, true));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1000, 1000, true); }));
     EXPECT_EQ(image.GetGreen(0, 999), 999 % 256);
 
     // Already the box size: untouched.
     image = CoordinateImage(64, 36);
     const wxImage before = image.Copy();
-    ASSERT_TRUE(CoverImage(image, 64, 36, true));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 64, 36, true); }));
     EXPECT_EQ(0, memcmp(image.GetData(), before.GetData(), 64 * 36 * 3));
 }
 
@@ -140,10 +140,12 @@ TEST(Fitting, GeometryFollowsTheTrueSizeOfAReducedPicture)
 {
     // A 6001x4001 picture decoded at a quarter (1501x1001) must give the same bitmap sizes.
     wxImage reduced = CoordinateImage(1501, 1001);
-    ASSERT_TRUE(CoverImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true));
+    ASSERT_TRUE(InPixels(reduced, [&](PixelImage& p)
+                         { return CoverImageFrom(p, wxSize(6001, 4001), 1920, 1080, true); }));
     EXPECT_EQ(reduced.GetSize(), wxSize(1920, 1080));
     reduced = CoordinateImage(1501, 1001);
-    ASSERT_TRUE(ScaleImageFrom(reduced, wxSize(6001, 4001), 1920, 1080, true));
+    ASSERT_TRUE(InPixels(reduced, [&](PixelImage& p)
+                         { return ScaleImageFrom(p, wxSize(6001, 4001), 1920, 1080, true); }));
     EXPECT_EQ(reduced.GetSize(), GetScaledSize(wxSize(6001, 4001), wxSize(1920, 1080)));
 }
 
@@ -154,7 +156,7 @@ TEST(Fitting, CoverOfAnExtremePanoramaStaysSmall)
     for (int x = 0; x < 10000; ++x)
         for (int y = 0; y < 10; ++y)
             image.SetRGB(x, y, 0, x / 40, 0);
-    ASSERT_TRUE(CoverImage(image, 1920, 1080, true));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p) { return CoverImage(p, 1920, 1080, true); }));
     EXPECT_EQ(image.GetSize(), wxSize(1920, 1080));
     // The visible part is the middle of the strip: 1920 of 1,080,000 scaled columns around x = 5000.
     EXPECT_NEAR(image.GetGreen(0, 500), 124, 1);
@@ -177,8 +179,9 @@ TEST(Fitting, CoverAreaIsTheCutOfTheScaledPicture)
     wxImage image = CoordinateImage(1000, 700);
     wxImage cut = image.Copy();
     wxRect area;
-    ASSERT_TRUE(CoverImageArea(image, image.GetSize(), 640, 360, true, area));
-    ASSERT_TRUE(CoverImage(cut, 640, 360, true));
+    ASSERT_TRUE(InPixels(image, [&](PixelImage& p)
+                         { return CoverImageArea(p, image.GetSize(), 640, 360, true, area); }));
+    ASSERT_TRUE(InPixels(cut, [&](PixelImage& p) { return CoverImage(p, 640, 360, true); }));
     ASSERT_EQ(area.GetSize(), wxSize(640, 360));
     EXPECT_EQ(image.GetSize(), wxSize(640, 448));
     EXPECT_EQ(area.GetPosition(), wxPoint(0, 44));
@@ -202,7 +205,8 @@ TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
     {
         wxImage framework = source.Scale(target.x, target.y, wxIMAGE_QUALITY_HIGH);
         wxImage ours = source.Copy();
-        ASSERT_TRUE(ScaleImageFrom(ours, target, target.x, target.y, true));
+        ASSERT_TRUE(InPixels(ours, [&](PixelImage& p)
+                             { return ScaleImageFrom(p, target, target.x, target.y, true); }));
         ASSERT_EQ(ours.GetSize(), target);
         int worst = 0;
         const size_t n = static_cast<size_t>(target.x) * target.y * 3;
@@ -248,13 +252,14 @@ TEST(Fitting, AnEnlargedCoverIsTheCutOfTheWholeEnlargement)
         const CoverGeometry cover = GetCoverGeometry(picture, box);
         const wxSize scaled(static_cast<int>(cover.m_width), static_cast<int>(cover.m_height));
         wxImage whole = source.Copy();
-        ASSERT_TRUE(ScaleImageFrom(whole, picture, scaled.x, scaled.y, true));
+        ASSERT_TRUE(InPixels(whole, [&](PixelImage& p)
+                             { return ScaleImageFrom(p, picture, scaled.x, scaled.y, true); }));
         ASSERT_EQ(whole.GetSize(), scaled);
         const wxImage expected = whole.GetSubImage(
             wxRect(static_cast<int>(-cover.m_x), static_cast<int>(-cover.m_y), box.x, box.y));
 
         wxImage covered = source.Copy();
-        ASSERT_TRUE(CoverImage(covered, box.x, box.y, true));
+        ASSERT_TRUE(InPixels(covered, [&](PixelImage& p) { return CoverImage(p, box.x, box.y, true); }));
         ASSERT_EQ(covered.GetSize(), box);
         EXPECT_EQ(0, memcmp(covered.GetData(), expected.GetData(), box.x * box.y * 3))
             << picture.x << "x" << picture.y;
@@ -311,7 +316,8 @@ TEST(Fitting, NormalQualityKeepsTransparencyAsTheFrameworkDoes)
              {wxSize(20, 15), wxSize(10, 10), wxSize(4, 3), wxSize(64, 48), wxSize(30, 20)})
         {
             wxImage ours = source.Copy();
-            ASSERT_TRUE(ScaleImageFrom(ours, ours.GetSize(), target.x, target.y, false));
+            ASSERT_TRUE(InPixels(ours, [&](PixelImage& p)
+                                 { return ScaleImageFrom(p, ours.GetSize(), target.x, target.y, false); }));
             // The aspect ratio is kept, so the framework's picture is made at the size the fitting chose.
             const wxImage expected = source.Scale(ours.GetWidth(), ours.GetHeight(), wxIMAGE_QUALITY_NORMAL);
             ASSERT_EQ(ours.HasAlpha(), expected.HasAlpha());

@@ -1,6 +1,9 @@
+// The loader: the header read before anything is decoded, the limits, and the reduction while decoding,
+// for every format.
 #include <gtest/gtest.h>
 
 #include "picture/PictureFile.h"
+#include "picture/PictureFormat.h"
 #include "storage/Settings.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
@@ -9,15 +12,6 @@ using namespace testing_support;
 
 namespace
 {
-
-wxImage Gradient(int w, int h)
-{
-    wxImage image(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.SetRGB(x, y, x * 255 / w, y * 255 / h, 128);
-    return image;
-}
 
 // A 37 x 23 two-colour GIF (the framework cannot write GIFs of its own), with the logical screen size
 // in bytes 6 to 9 so that a test can make it differ from the frame's size.
@@ -48,30 +42,30 @@ TEST(PictureFile, HeaderSizeIsTheDecodedSizeForEveryFormat)
     struct Format
     {
         wxBitmapType type;
-        PictureType pictureType;
+        const char* extension;
         const char* name;
     };
     WriteFile(dir.Path("a.gif"), SmallGif(37, 23));
     WriteFile(dir.Path("screen.gif"), SmallGif(50, 30));
-    for (const Format& f : {Format{wxBITMAP_TYPE_BMP, PictureType::Bmp, "a.bmp"},
-                            Format{wxBITMAP_TYPE_PNG, PictureType::Png, "a.png"},
-                            Format{wxBITMAP_TYPE_JPEG, PictureType::Jpeg, "a.jpg"},
-                            Format{wxBITMAP_TYPE_GIF, PictureType::Gif, "a.gif"},
-                            Format{wxBITMAP_TYPE_GIF, PictureType::Gif, "screen.gif"}})
+    for (const Format& f :
+         {Format{wxBITMAP_TYPE_BMP, "bmp", "a.bmp"}, Format{wxBITMAP_TYPE_PNG, "png", "a.png"},
+          Format{wxBITMAP_TYPE_JPEG, "jpeg", "a.jpg"}, Format{wxBITMAP_TYPE_GIF, "gif", "a.gif"},
+          Format{wxBITMAP_TYPE_GIF, "gif", "screen.gif"}})
     {
         const std::string path = dir.Path(f.name);
         if (f.type != wxBITMAP_TYPE_GIF)
         {
             ASSERT_TRUE(Gradient(37, 23).SaveFile(path, f.type)) << f.name;
         }
-        PictureHeader header;
-        ASSERT_TRUE(ReadPictureHeader(path, header)) << f.name;
-        EXPECT_EQ(header.m_type, f.pictureType) << f.name;
-        EXPECT_EQ(header.m_size, wxSize(37, 23)) << f.name;
-        wxImage loaded;
+        const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+        ASSERT_TRUE(header) << f.name << ": " << header.GetMessage();
+        ASSERT_NE(FindPictureFormat(f.extension), nullptr) << f.extension;
+        EXPECT_EQ(header->m_format, FindPictureFormat(f.extension)) << f.name;
+        EXPECT_EQ(header->m_size, wxSize(37, 23)) << f.name;
+        PixelImage loaded;
         wxString error;
-        ASSERT_TRUE(Loaded(LoadPicture(path, header, wxSize(), loaded), error)) << f.name << ": " << error;
-        EXPECT_EQ(loaded.GetSize(), header.m_size) << f.name;
+        ASSERT_TRUE(Loaded(LoadPicture(path, *header, wxSize(), loaded), error)) << f.name << ": " << error;
+        EXPECT_EQ(loaded.GetSize(), header->m_size) << f.name;
     }
 }
 
@@ -100,50 +94,27 @@ TEST(PictureFile, BrokenAndOversizedFilesGiveAClearError)
     {
         const std::string path = dir.Path(c.name);
         WriteFile(path, c.bytes);
-        PictureHeader header;
-        ReadPictureHeader(path, header);
-        wxImage picture;
+        const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+        PixelImage picture;
+        ASSERT_TRUE(picture.Create(3, 3)); // whatever was there before must not survive a failed load
         wxString error;
-        EXPECT_FALSE(Loaded(LoadPicture(path, header, wxSize(), picture), error)) << c.name;
+        EXPECT_FALSE(Loaded(LoadPicture(path, header ? *header : PictureHeader(), wxSize(), picture), error))
+            << c.name;
         EXPECT_FALSE(picture.IsOk()) << c.name;
+        // A header that cannot be read fails with the loader's own message.
+        if (!header)
+        {
+            EXPECT_EQ(header.GetMessage(), error) << c.name;
+        }
         EXPECT_NE(error.Find(c.errorPart), wxNOT_FOUND) << c.name << ": " << error;
         EXPECT_NE(error.Find(c.name), wxNOT_FOUND) << "the message names the picture: " << error;
     }
-    wxImage picture;
+    PixelImage picture;
     wxString error;
     EXPECT_FALSE(Loaded(LoadPicture(dir.Path("gone.jpg"), PictureHeader(), wxSize(), picture), error));
     EXPECT_NE(error.Find("does not exist"), wxNOT_FOUND) << error;
-}
-
-TEST(PictureFile, JpegDecodesNoSmallerThanNeeded)
-{
-    struct Case
-    {
-        wxSize needed, expected;
-    };
-    // Output sides are 3201 * M / 8 and 2401 * M / 8, rounded up.
-    const std::vector<Case> cases = {
-        {{400, 300}, {401, 301}},     {{401, 300}, {401, 301}},     {{402, 300}, {801, 601}},
-        {{1201, 900}, {1201, 901}},   {{1202, 900}, {1601, 1201}},  {{1601, 1201}, {1601, 1201}},
-        {{1602, 1200}, {3201, 2401}}, // above one half: whole
-        {{1920, 1280}, {3201, 2401}}, {{3201, 2400}, {3201, 2401}}, {{100, 100}, {401, 301}},
-        {{3202, 1}, {3201, 2401}}, // cannot reduce: full size (never below the needed size)
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetReducedJpegSize(wxSize(3201, 2401), c.needed), c.expected) << c.needed.x;
-
-    TempHome dir;
-    const std::string path = dir.Path("big.jpg");
-    ASSERT_TRUE(Gradient(3201, 2401).SaveFile(path, wxBITMAP_TYPE_JPEG));
-    PictureHeader header;
-    ASSERT_TRUE(ReadPictureHeader(path, header));
-    for (const Case& c : cases)
-    {
-        wxImage picture;
-        wxString error;
-        ASSERT_TRUE(Loaded(LoadPicture(path, header, c.needed, picture), error)) << error;
-        EXPECT_EQ(picture.GetSize(), c.expected) << "needed " << c.needed.x << "x" << c.needed.y;
-    }
+    EXPECT_EQ(ReadPictureHeader(dir.Path("gone.jpg")).GetMessage(), error);
+    EXPECT_EQ(ReadPictureHeader("").GetMessage(), "The queue entry names no picture file that exists.");
 }
 
 TEST(PictureFile, NeededSizePerStyle)
@@ -178,18 +149,18 @@ TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
         if (f.pngFormat)
             source.SetOption(wxIMAGE_OPTION_PNG_FORMAT, f.pngFormat);
         ASSERT_TRUE(source.SaveFile(path, f.type)) << f.name;
-        PictureHeader header;
-        ASSERT_TRUE(ReadPictureHeader(path, header));
+        const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+        ASSERT_TRUE(header) << header.GetMessage();
         // Whole decode (JPEG above one half), JPEG decode at three eighths, odd factors, and a reduction to
         // one row and column.
         for (const wxSize& needed : {wxSize(1920, 1440), wxSize(1200, 900), wxSize(997, 13), wxSize(1, 1)})
         {
-            wxImage reduced, whole;
+            PixelImage reduced, whole;
             wxString error;
-            ASSERT_TRUE(Loaded(LoadPicture(path, header, needed, reduced, true), error)) << error;
-            ASSERT_TRUE(Loaded(LoadPicture(path, header, needed, whole, false), error)) << error;
+            ASSERT_TRUE(Loaded(LoadPicture(path, *header, needed, reduced, true), error)) << error;
+            ASSERT_TRUE(Loaded(LoadPicture(path, *header, needed, whole, false), error)) << error;
             ASSERT_EQ(reduced.GetSize(), needed) << f.name;
-            const wxImage expected = whole.Scale(needed.x, needed.y, wxIMAGE_QUALITY_HIGH);
+            const wxImage expected = ToWxImage(whole).Scale(needed.x, needed.y, wxIMAGE_QUALITY_HIGH);
             EXPECT_EQ(0, memcmp(reduced.GetData(), expected.GetData(), size_t(needed.x) * needed.y * 3))
                 << f.name << " to " << needed.x << "x" << needed.y;
         }
@@ -202,69 +173,11 @@ TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
         translucent.SetAlpha(x, 7, static_cast<unsigned char>(x));
     const std::string path = dir.Path("alpha.png");
     ASSERT_TRUE(translucent.SaveFile(path, wxBITMAP_TYPE_PNG));
-    PictureHeader header;
-    ASSERT_TRUE(ReadPictureHeader(path, header));
-    wxImage picture;
+    const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+    ASSERT_TRUE(header) << header.GetMessage();
+    PixelImage picture;
     wxString error;
-    ASSERT_TRUE(Loaded(LoadPicture(path, header, wxSize(320, 240), picture, true), error)) << error;
+    ASSERT_TRUE(Loaded(LoadPicture(path, *header, wxSize(320, 240), picture, true), error)) << error;
     EXPECT_EQ(picture.GetSize(), wxSize(640, 480));
     EXPECT_TRUE(picture.HasAlpha());
-}
-
-TEST(PictureFile, TransparentInterlacedAndCmykPicturesDecodeAsTheFrameworkDecodesThem)
-{
-    // These once went to the framework's own readers; the change's decoders must give the same pixels.
-    if (std::system("command -v convert >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
-    TempHome dir;
-    wxImage source = Gradient(61, 43);
-    source.InitAlpha();
-    for (int y = 0; y < 43; ++y)
-        for (int x = 0; x < 61; ++x)
-            source.SetAlpha(x, y, static_cast<unsigned char>(x < 20 ? 0 : x < 40 ? 128 : 255));
-    const std::string original = dir.Path("source.png");
-    ASSERT_TRUE(source.SaveFile(original, wxBITMAP_TYPE_PNG));
-    struct Case
-    {
-        const char* options;
-        const char* name;
-        int tolerance; // CMYK goes through another colour model and back
-    };
-    for (const Case& c :
-         {Case{"-interlace PNG", "interlaced-alpha.png", 0},
-          Case{"-alpha off -interlace PNG", "interlaced.png", 0},
-          Case{"-alpha off -colors 16 -transparent-color white -transparent '#808080'", "palette.png", 0},
-          Case{"-colorspace Gray", "grey-alpha.png", 0}, Case{"-depth 16", "sixteen-bits.png", 0},
-          Case{"-alpha off -colorspace CMYK -quality 95", "cmyk.jpg", 2}})
-    {
-        const std::string path = dir.Path(c.name);
-        const std::string command = "convert '" + original + "' " + c.options + " '" + path + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        wxImage framework;
-        ASSERT_TRUE(framework.LoadFile(path)) << c.name;
-        wxImage ours;
-        wxString error;
-        ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), ours), error)) << c.name << ": " << error;
-        ASSERT_EQ(ours.GetSize(), framework.GetSize()) << c.name;
-        EXPECT_EQ(ours.HasAlpha(), framework.HasAlpha()) << c.name;
-        int worst = 0;
-        for (int y = 0; y < 43; ++y)
-            for (int x = 0; x < 61; ++x)
-            {
-                // Where the framework marks a pixel transparent by its mask, its colour is the mask's.
-                if (framework.HasMask() && framework.IsTransparent(x, y))
-                    continue;
-                if (framework.HasAlpha() && ours.HasAlpha())
-                {
-                    EXPECT_EQ(ours.GetAlpha(x, y), framework.GetAlpha(x, y))
-                        << c.name << " at " << x << "," << y;
-                }
-                if (framework.HasAlpha() && framework.GetAlpha(x, y) == 0)
-                    continue;
-                worst = std::max({worst, std::abs(ours.GetRed(x, y) - framework.GetRed(x, y)),
-                                  std::abs(ours.GetGreen(x, y) - framework.GetGreen(x, y)),
-                                  std::abs(ours.GetBlue(x, y) - framework.GetBlue(x, y))});
-            }
-        EXPECT_LE(worst, c.tolerance) << c.name;
-    }
 }

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
             continue;
         // The decoder on its own, as if the header walk had let the file through.
         PictureHeader asGif;
-        asGif.m_type = PictureType::Gif;
+        asGif.m_format = FindPictureFormat("gif");
         asGif.m_size = wxSize(1, 1);
         PixelImage picture;
         const bool loaded = LoadPicture(path, asGif, wxSize(), picture).IsOk();

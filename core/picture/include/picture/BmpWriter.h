@@ -8,9 +8,6 @@
 #include "base/Result.h"
 #include "picture/PixelImage.h"
 
-/// Resolution written into the bitmap header, as the framework's BMP writer writes it by default.
-inline constexpr unsigned kBmpPixelsPerMetre = 2800;
-
 /// The picture as the bytes of a 24-bit BMP file.
 std::vector<unsigned char> EncodeBmp24(const PixelImage& picture);
 

@@ -7,41 +7,31 @@
 #include "base/Result.h"
 #include "base/WallpaperStyle.h"
 #include "picture/Fitting.h"
+#include "picture/PictureFormat.h"
 #include "picture/PixelImage.h"
-
-enum class PictureType
-{
-    None,
-    Bmp,
-    Png,
-    Jpeg,
-    Gif
-};
 
 struct PictureHeader
 {
-    PictureType m_type = PictureType::None;
+    /// The format whose signature the file starts with; null for none.
+    const PictureFormat* m_format = nullptr;
     wxSize m_size;
 };
 
-/// Reads the format and the declared size of a BMP, PNG, JPEG or GIF file from its first bytes. False
-/// for other formats and for a file whose header cannot be read.
-bool ReadPictureHeader(const wxString& path, PictureHeader& header);
+/// Reads the format and the declared size of a picture from its first bytes. Fails with the message
+/// that LoadPicture would give: no file name, no such file, or a file of no format the programs read
+/// or whose header is damaged or declares no pixels.
+ResultOr<PictureHeader> ReadPictureHeader(const wxString& path);
 
 /// The size the decoded picture must at least have for the style on a screen of the given size: the
 /// scaled size for Scale and Cover, the true size for the styles that show the picture unscaled. Never
 /// more than the true size on either side: no decoding gives more.
 wxSize GetNeededSize(const wxSize& trueSize, const wxSize& screenSize, WallpaperStyle style);
 
-/// The largest size, among those a JPEG decoder produces (1/1, 1/2, 1/4, 1/8 rounded up), that is still
-/// at least neededSize; trueSize itself when no reduction is possible.
-wxSize GetReducedJpegSize(const wxSize& trueSize, const wxSize& neededSize);
-
-/// Loads the picture. A file whose header cannot be read is not decoded at all. A JPEG is decoded at a
-/// reduced size when that still gives at least neededSize (an empty neededSize means full size). The header,
-/// when there is one, refuses a picture larger than kMaxPicturePixels before any decoding. Fails with a
-/// message for the person, naming the file, when there is no usable picture; running out of memory is
-/// such a failure too, never a crash.
+/// Loads the picture. A file whose header was not read (no format in header) is not decoded at all.
+/// A format that can reduce while decoding (JPEG) does so when that still gives at least neededSize
+/// (an empty neededSize means full size). The header's size is refused before any decoding when it is
+/// larger than kMaxPicturePixels. Fails with a message for the person, naming the file, when there is
+/// no usable picture; running out of memory is such a failure too, never a crash.
 /// With reduceWhileDecoding, a JPEG or opaque PNG that shrinks to neededSize in both directions comes
 /// back at exactly neededSize, box-averaged from the decoder's rows as the high-quality scaling would
 /// average the decoded picture (the same bytes), so that the full-size picture is never held.

@@ -1,9 +1,10 @@
-// GIF pictures: giflib decodes the first frame, and the header walk agrees with it on where a file
+// The GIF format: giflib decodes the first frame, and the header walk agrees with it on where a file
 // stops being a GIF.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include "picture/PictureFile.h"
+#include "picture/PictureFormat.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,7 +63,7 @@ std::string InterlacedGif(GifColorType (&colours)[16])
 
 } // namespace
 
-TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
+TEST(GifFormat, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
 {
     TempHome dir;
     const std::string gif = SmallGif();
@@ -94,13 +95,15 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
     {
         const std::string path = dir.Path(c.name);
         WriteFile(path, c.bytes);
-        PictureHeader header;
-        EXPECT_EQ(ReadPictureHeader(path, header), c.loads) << c.name;
+        const ResultOr<PictureHeader> header = ReadPictureHeader(path);
+        EXPECT_EQ(header.IsOk(), c.loads) << c.name;
+        if (!c.loads)
+        {
+            EXPECT_NE(header.GetMessage().Find(c.name), wxNOT_FOUND) << header.GetMessage();
+        }
         // The decoder on its own, as if the walk had let the file through.
-        PictureHeader asGif;
-        asGif.m_type = PictureType::Gif;
-        asGif.m_size = wxSize(37, 23);
-        wxImage picture;
+        const PictureHeader asGif{FindPictureFormat("gif"), wxSize(37, 23)};
+        PixelImage picture;
         wxString error;
         EXPECT_EQ(Loaded(LoadPicture(path, asGif, wxSize(), picture), error), c.loads)
             << c.name << ": " << error;
@@ -116,7 +119,7 @@ TEST(GifFile, HeaderWalkAndDecoderAgreeWhereTheFileStopsBeingAGif)
     }
 }
 
-TEST(GifFile, TransparentColourBecomesTheMagentaMask)
+TEST(GifFormat, TransparentColourBecomesTheMagentaMask)
 {
     TempHome dir;
     std::string gif = SmallGif();
@@ -124,11 +127,12 @@ TEST(GifFile, TransparentColourBecomesTheMagentaMask)
     gif[25] = 0x01; // the second palette colour, blue
     const std::string path = dir.Path("transparent.gif");
     WriteFile(path, gif);
-    wxImage opaque, transparent;
+    PixelImage opaquePixels, transparentPixels;
     wxString error;
     WriteFile(dir.Path("opaque.gif"), SmallGif());
-    ASSERT_TRUE(Loaded(LoadPictureFile(dir.Path("opaque.gif"), wxSize(), opaque), error)) << error;
-    ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), transparent), error)) << error;
+    ASSERT_TRUE(Loaded(LoadPictureFile(dir.Path("opaque.gif"), wxSize(), opaquePixels), error)) << error;
+    ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), transparentPixels), error)) << error;
+    const wxImage opaque = ToWxImage(opaquePixels), transparent = ToWxImage(transparentPixels);
     EXPECT_FALSE(opaque.HasMask());
     ASSERT_TRUE(transparent.HasMask());
     EXPECT_EQ(transparent.GetMaskRed(), 255);
@@ -147,15 +151,16 @@ TEST(GifFile, TransparentColourBecomesTheMagentaMask)
     EXPECT_EQ(masked, blue);
 }
 
-TEST(GifFile, InterlacedRowsLandInTheirPlaces)
+TEST(GifFormat, InterlacedRowsLandInTheirPlaces)
 {
     TempHome dir;
     GifColorType colours[16];
     const std::string path = dir.Path("interlaced.gif");
     WriteFile(path, InterlacedGif(colours));
-    wxImage picture;
+    PixelImage pixels;
     wxString error;
-    ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), picture), error)) << error;
+    ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), pixels), error)) << error;
+    const wxImage picture = ToWxImage(pixels);
     ASSERT_EQ(picture.GetSize(), wxSize(5, 16));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 5; ++x)

@@ -1,4 +1,4 @@
-// The BMP decoder against the framework's BMP reader, which decoded these pictures before: the same
+// The BMP format's decoder against the framework's BMP reader, which decoded these pictures before: the same
 // colours and alpha for every kind of BMP in use, and a plain refusal for damaged files.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "picture/BmpFile.h"
+#include "picture/PictureFormat.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -192,11 +192,17 @@ struct FileCloser
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-bool Decode(const std::string& path, const wxSize& declared, PixelImage& picture)
+// The decoder on its own, as the loader calls it with the size that the header declares.
+ResultOr<PixelImage> Decode(const std::string& path, const wxSize& declared)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     EXPECT_TRUE(file) << path;
-    return file && DecodeBmp(file.get(), declared, picture);
+    if (!file)
+        return Result::Fail("not opened");
+    DecodeRequest request;
+    request.m_path = path;
+    request.m_declaredSize = declared;
+    return FindPictureFormat("bmp")->Decode(file.get(), request);
 }
 
 // Compares colours and alpha, an absent alpha channel being wholly opaque.
@@ -266,7 +272,7 @@ const std::vector<BmpKind>& Kinds()
 
 } // namespace
 
-TEST(BmpFile, DecodesEveryKindInUseAsTheFrameworkDoes)
+TEST(BmpFormat, DecodesEveryKindInUseAsTheFrameworkDoes)
 {
     TempHome dir;
     // Odd widths, so that every kind has row padding and a partly filled last byte.
@@ -277,8 +283,9 @@ TEST(BmpFile, DecodesEveryKindInUseAsTheFrameworkDoes)
                 std::string(kind.name) + " " + std::to_string(size.x) + "x" + std::to_string(size.y);
             const std::string path = dir.Path("a.bmp");
             WriteFile(path, MakeBmp(kind, size.x, size.y));
-            PixelImage decoded;
-            ASSERT_TRUE(Decode(path, size, decoded)) << name;
+            const ResultOr<PixelImage> read = Decode(path, size);
+            ASSERT_TRUE(read) << name << ": " << read.GetMessage();
+            const PixelImage& decoded = *read;
             if (kind.comparedAsV5)
             {
                 BmpKind v5 = kind;
@@ -296,7 +303,7 @@ TEST(BmpFile, DecodesEveryKindInUseAsTheFrameworkDoes)
         }
 }
 
-TEST(BmpFile, RefusesWhatItCannotReadWithoutDecodingIt)
+TEST(BmpFormat, RefusesWhatItCannotReadWithoutDecodingIt)
 {
     TempHome dir;
     const BmpKind rgb24{"24-bit", 24, kRgb, 40, 0, false, {}, false};
@@ -356,27 +363,28 @@ TEST(BmpFile, RefusesWhatItCannotReadWithoutDecodingIt)
     {
         const std::string path = dir.Path("bad.bmp");
         WriteFile(path, c.bytes);
-        PixelImage decoded;
-        decoded.Create(2, 2);
         // Pictures of hundreds of megabytes declared by a few bytes must be refused before their
-        // memory is asked for: with the cap, asking would throw.
+        // memory is asked for: with the cap, asking would fail for want of memory.
         AddressSpaceCap cap;
         ASSERT_TRUE(cap.IsOk());
         try
         {
-            EXPECT_FALSE(Decode(path, c.declared, decoded)) << c.name;
+            const ResultOr<PixelImage> decoded = Decode(path, c.declared);
+            EXPECT_FALSE(decoded) << c.name;
+            EXPECT_TRUE(decoded.GetMessage().Contains("could not be read"))
+                << c.name << ": " << decoded.GetMessage();
+            EXPECT_TRUE(decoded.GetMessage().Contains(path)) << c.name << ": " << decoded.GetMessage();
         }
         catch (const std::bad_alloc&)
         {
             ADD_FAILURE() << c.name << ": asked for the memory of the declared picture";
         }
-        EXPECT_FALSE(decoded.IsOk()) << c.name;
     }
 }
 
 // stb does not clear its palette table, so an index past a file's colours would show stack memory;
-// the table is cleared (see core/CMakeLists.txt), which makes such pixels black, every time.
-TEST(BmpFile, PaletteIndexBeyondTheColoursIsBlack)
+// the table is cleared (see core/picture/CMakeLists.txt), which makes such pixels black, every time.
+TEST(BmpFormat, PaletteIndexBeyondTheColoursIsBlack)
 {
     TempHome dir;
     for (const BmpKind& kind : {BmpKind{"8-bit 3 colours", 8, kRgb, 40, 3, false, {}, false},
@@ -385,8 +393,9 @@ TEST(BmpFile, PaletteIndexBeyondTheColoursIsBlack)
     {
         const std::string path = dir.Path("a.bmp");
         WriteFile(path, MakeBmp(kind, 40, 9, true));
-        PixelImage decoded;
-        ASSERT_TRUE(Decode(path, wxSize(40, 9), decoded)) << kind.name;
+        const ResultOr<PixelImage> read = Decode(path, wxSize(40, 9));
+        ASSERT_TRUE(read) << kind.name << ": " << read.GetMessage();
+        const PixelImage& decoded = *read;
         int beyond = 0;
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 40; ++x)

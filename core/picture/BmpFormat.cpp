@@ -1,10 +1,11 @@
-#include "picture/BmpFile.h"
-
+// BMP pictures, decoded with stb_image's BMP reader.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <memory>
 
+#include "Decoding.h"
 #include "picture/PixelLimits.h"
 
 namespace
@@ -50,15 +51,6 @@ void* BmpMalloc(size_t bytes)
 namespace
 {
 
-uint32_t Le16(const unsigned char* p)
-{
-    return uint32_t(p[1]) << 8 | p[0];
-}
-uint32_t Le32(const unsigned char* p)
-{
-    return Le16(p + 2) << 16 | Le16(p);
-}
-
 long long FileSize(std::FILE* file)
 {
 #ifdef _WIN32
@@ -74,26 +66,60 @@ long long FileSize(std::FILE* file)
 #endif
 }
 
+// The fields of a BMP file's header that the programs read, from the file header and the info
+// header in either layout: the 12-byte one of OS/2 and the 40-byte (or larger) one of Windows.
+struct BmpHeader
+{
+    uint32_t m_pixelOffset = 0;
+    uint32_t m_headerSize = 0;
+    wxSize m_size;
+    uint32_t m_bitsPerPixel = 0;
+    uint32_t m_compression = 0; // none in the 12-byte layout
+};
+
+// The bytes that hold every field of BmpHeader; a file must have the first kBmpHeaderMinimum of them.
+constexpr size_t kBmpHeaderBytes = 34;
+constexpr size_t kBmpHeaderMinimum = 26;
+
+// Reads the fields from the file's first kBmpHeaderBytes bytes (zeros for those past its end). The
+// size may still be unusable (a side of zero or less), which the loader refuses for every format.
+ResultOr<BmpHeader> ParseBmpHeader(const unsigned char* b, const wxString& path)
+{
+    BmpHeader header;
+    header.m_pixelOffset = Le32(b + 10);
+    header.m_headerSize = Le32(b + 14);
+    if (header.m_headerSize == 12)
+    {
+        header.m_size = wxSize(static_cast<int>(Le16(b + 18)), static_cast<int>(Le16(b + 20)));
+        header.m_bitsPerPixel = Le16(b + 24);
+        return header;
+    }
+    const int32_t w = static_cast<int32_t>(Le32(b + 18)), h = static_cast<int32_t>(Le32(b + 22));
+    // A negative height only marks a top-down bitmap.
+    if (h == INT32_MIN)
+        return Unreadable(path);
+    header.m_size = wxSize(w, std::abs(h));
+    header.m_bitsPerPixel = Le16(b + 28);
+    header.m_compression = Le32(b + 30);
+    return header;
+}
+
 // stb reads zeros past the end of the data and skips a pixel offset beyond it, so a file cut short
 // would decode, padded with black, and a tiny file declaring a large picture would make it allocate
 // and fill all of it. The pixels' bytes are therefore counted against the file's size before anything
 // is decoded. The last row's padding is not needed: stb does not read it.
-bool HasThePixelsBytes(std::FILE* file, const wxSize& size)
+bool HasThePixelsBytes(const BmpHeader& header, const wxSize& size, long long fileSize)
 {
-    const long long fileSize = FileSize(file);
-    unsigned char b[34];
-    if (fileSize < 26 || std::fread(b, 1, sizeof b, file) < 26 || std::fseek(file, 0, SEEK_SET) != 0)
-        return false;
-    const uint32_t offset = Le32(b + 10), headerSize = Le32(b + 14);
-    const uint32_t bitsPerPixel = headerSize == 12 ? Le16(b + 24) : Le16(b + 28);
+    const uint32_t bitsPerPixel = header.m_bitsPerPixel;
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
         bitsPerPixel != 24 && bitsPerPixel != 32)
         return false;
     const unsigned long long rowBits = static_cast<unsigned long long>(size.GetWidth()) * bitsPerPixel;
     const unsigned long long stride = (rowBits + 31) / 32 * 4;
-    const unsigned long long needed =
-        offset + stride * static_cast<unsigned long long>(size.GetHeight() - 1) + (rowBits + 7) / 8;
-    return needed <= static_cast<unsigned long long>(fileSize);
+    const unsigned long long needed = header.m_pixelOffset +
+                                      stride * static_cast<unsigned long long>(size.GetHeight() - 1) +
+                                      (rowBits + 7) / 8;
+    return fileSize >= 0 && needed <= static_cast<unsigned long long>(fileSize);
 }
 
 struct Source
@@ -202,31 +228,38 @@ void ShiftNarrowChannels(unsigned char* rgb, size_t pixels, const unsigned (&mas
             rgb[3 * i + c] &= keep[c];
 }
 
-} // namespace
-
-bool DecodeBmp(std::FILE* file, const wxSize& declaredSize, PixelImage& picture)
+// Decodes the file into a picture of the request's declared size: colour rows from the top, and an
+// alpha channel when the file has one that is not wholly opaque. Refuses a damaged or unsupported
+// file (run-length or embedded JPEG/PNG data, fewer bytes than the pixels need, another size than
+// declared). Nothing larger than the declared size is ever allocated.
+ResultOr<PixelImage> DecodeBmp(std::FILE* file, const DecodeRequest& request)
 {
-    picture.Destroy();
-    const int width = declaredSize.GetWidth(), height = declaredSize.GetHeight();
+    const wxString& path = request.m_path;
+    const int width = request.m_declaredSize.GetWidth(), height = request.m_declaredSize.GetHeight();
     if (!file || width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPicturePixels)
-        return false;
-    unsigned char start[34] = {};
-    if (std::fread(start, 1, sizeof start, file) < 26 || std::fseek(file, 0, SEEK_SET) != 0 ||
-        !HasThePixelsBytes(file, declaredSize))
-        return false;
+        return Unreadable(path);
+    unsigned char start[kBmpHeaderBytes] = {};
+    const long long fileSize = FileSize(file);
+    if (std::fread(start, 1, sizeof start, file) < kBmpHeaderMinimum || std::fseek(file, 0, SEEK_SET) != 0)
+        return Unreadable(path);
+    const ResultOr<BmpHeader> header = ParseBmpHeader(start, path);
+    if (!header)
+        return header.GetResult();
+    if (!HasThePixelsBytes(*header, request.m_declaredSize, fileSize))
+        return Unreadable(path);
 
     // stb's own reading of the header must find the declared size before it allocates anything.
     BmpLayout layout;
     if (!ReadLayout(file, layout) || layout.m_width != width || layout.m_height != height)
-        return false;
+        return Unreadable(path);
     // stb counts an OS/2 bitmap's palette from the wrong header size: it would lose the last colours
     // of a full palette, and read a short one from the pixels' bytes.
     if (layout.m_headerSize == 12 && layout.m_bitsPerPixel < 16)
-        return false;
+        return Unreadable(path);
     // As before, only 32-bit pixels without colour masks carry alpha; stb also takes it from the
     // masks of newer headers, which the framework's reader left out.
     const bool alphaInFile =
-        layout.m_bitsPerPixel == 32 && layout.m_headerSize != 12 && Le32(start + 30) == 0;
+        layout.m_bitsPerPixel == 32 && layout.m_headerSize != 12 && header->m_compression == 0;
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     Allowance allowance;
@@ -237,14 +270,11 @@ bool DecodeBmp(std::FILE* file, const wxSize& declaredSize, PixelImage& picture)
     StbBytes decoded(stbi_load_from_callbacks(&kCallbacks, &source, &x, &y, &channels, 0), &std::free);
     t_allowance = nullptr;
     if (!decoded)
-    {
-        if (allowance.m_outOfMemory)
-            throw std::bad_alloc();
-        return false;
-    }
+        return allowance.m_outOfMemory ? OutOfMemory(path) : Unreadable(path);
     if (source.m_readPastEnd || x != width || y != height || (channels != 3 && channels != 4))
-        return false;
+        return Unreadable(path);
 
+    PixelImage picture;
     if (channels == 4)
     {
         // An alpha channel that leaves every pixel opaque is no alpha channel: stb also makes 32-bit
@@ -261,20 +291,56 @@ bool DecodeBmp(std::FILE* file, const wxSize& declaredSize, PixelImage& picture)
         {
             StbBytes alpha(static_cast<unsigned char*>(std::malloc(pixels)), &std::free);
             if (!alpha)
-                throw std::bad_alloc();
+                return OutOfMemory(path);
             decoded = PackRgb(std::move(decoded), pixels, alpha.get());
-            if (!picture.Adopt(width, height, decoded.release()) || !picture.AddAlpha())
-            {
-                picture.Destroy();
-                throw std::bad_alloc();
-            }
-            std::memcpy(picture.GetAlpha(), alpha.get(), pixels);
-            return true;
+            if (!picture.Adopt(width, height, decoded.release()) || !picture.AdoptAlpha(alpha.release()))
+                return OutOfMemory(path);
+            return picture;
         }
     }
     if (layout.m_bitsPerPixel == 16)
         ShiftNarrowChannels(decoded.get(), pixels, layout.m_masks);
     if (!picture.Adopt(width, height, decoded.release()))
-        throw std::bad_alloc();
-    return true;
+        return OutOfMemory(path);
+    return picture;
+}
+
+class BmpFormatImpl : public PictureFormat
+{
+public:
+    const std::vector<const char*>& GetExtensions() const override
+    {
+        static const std::vector<const char*> kExtensions = {"bmp"};
+        return kExtensions;
+    }
+
+    bool HasSignature(const unsigned char* start) const override
+    {
+        return start[0] == 'B' && start[1] == 'M';
+    }
+
+    ResultOr<wxSize> ReadDeclaredSize(HeaderReader& in, const wxString& path) const override
+    {
+        unsigned char b[kBmpHeaderBytes] = {};
+        if (!in.Read(0, b, kBmpHeaderMinimum))
+            return Unreadable(path);
+        // The fields past the minimum are not needed for the size.
+        const ResultOr<BmpHeader> header = ParseBmpHeader(b, path);
+        if (!header)
+            return header.GetResult();
+        return header->m_size;
+    }
+
+    ResultOr<PixelImage> Decode(std::FILE* file, const DecodeRequest& request) const override
+    {
+        return DecodeBmp(file, request);
+    }
+};
+
+} // namespace
+
+const PictureFormat& BmpFormat()
+{
+    static const BmpFormatImpl kFormat;
+    return kFormat;
 }
