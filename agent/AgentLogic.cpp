@@ -120,7 +120,9 @@ void Agent::ReadIntervalSettings()
     if (values->intervalMinutes)
     {
         const std::uint32_t minutes =
-            std::clamp<std::uint32_t>(*values->intervalMinutes, 1, kMaxIntervalMinutes);
+            std::clamp<std::uint32_t>(*values->intervalMinutes,
+                                      static_cast<std::uint32_t>(setting::Of(setting::Interval).min),
+                                      kMaxIntervalMinutes);
         m_state.m_intervalMs = minutes * kMsPerMinute;
     }
 

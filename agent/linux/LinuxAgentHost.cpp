@@ -49,7 +49,12 @@ std::uint32_t LinuxAgentHost::GetTickCount()
 
 std::optional<IntervalSettings> LinuxAgentHost::ReadSettings()
 {
-    return ReadSettingsFile();
+    // The agent writes no log and shows no message for this: a file that cannot be read is one
+    // without the values, and the agent keeps what it had until the file can be read again.
+    ResultOr<IntervalSettings> read = ReadSettingsFile();
+    if (!read)
+        return std::nullopt;
+    return *std::move(read);
 }
 
 void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show)
