@@ -79,15 +79,14 @@ bool LinuxAgentHost::StartChanger(const std::wstring& path, const std::wstring& 
 {
     // The changer stays the agent's child, so that its end is seen and no second one is started
     // beside it. A tray click's token is never handed on: the changer opens no window.
-    pid_t pid = 0;
-    const Result started = platform::StartChildProgram({wxString(path), wxString(argument)}, {}, pid);
+    const ResultOr<pid_t> started = platform::StartChildProgram({wxString(path), wxString(argument)}, {});
     if (!started)
     {
         platform::NotifyFailure(started.GetMessage(), started.GetKind());
         return false;
     }
-    m_changerPid = pid;
-    m_changerWatch = g_child_watch_add(pid, &LinuxAgentHost::OnChangerExit, this);
+    m_changerPid = *started;
+    m_changerWatch = g_child_watch_add(*started, &LinuxAgentHost::OnChangerExit, this);
     return true;
 }
 

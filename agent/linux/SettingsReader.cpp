@@ -17,7 +17,8 @@ namespace
 std::optional<std::uint32_t> ReadNumber(const storage::StoredValues& values, setting::Id id)
 {
     long value = 0;
-    if (!values.ReadNumber(setting::Of(id).key, value) || value < INT32_MIN || value > static_cast<long>(UINT32_MAX))
+    if (!values.ReadNumber(setting::Of(id).key, value) || value < INT32_MIN ||
+        value > static_cast<long>(UINT32_MAX))
         return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
@@ -30,7 +31,8 @@ ResultOr<IntervalSettings> ReadSettingsFile()
     const Result read = storage::Read(storage::Place::Settings,
                                       [&settings](const storage::StoredValues& values)
                                       {
-                                          settings.changeAtInterval = ReadNumber(values, setting::ChangeAtInterval);
+                                          settings.changeAtInterval =
+                                              ReadNumber(values, setting::ChangeAtInterval);
                                           settings.intervalMinutes = ReadNumber(values, setting::Interval);
                                       });
     if (!read)

@@ -82,9 +82,11 @@ Result LoadItems(const wxString& filePath, std::vector<FileItem>& items)
 
 Result ReadLines(const wxString& filePath, std::vector<wxString>& lines)
 {
-    const Result read = ReadTextLinesIfPresent(filePath, lines);
+    lines.clear();
+    ResultOr<std::vector<wxString>> read = ReadTextLinesIfPresent(filePath);
     if (!read)
-        return QueueReadFailure(filePath, read);
+        return QueueReadFailure(filePath, read.GetResult());
+    lines = *std::move(read);
     if (lines.empty())
         wxLogDebug("WARNING: wallpaper-list is empty!");
     return Result::Ok();
@@ -98,8 +100,8 @@ bool IsKnownEmpty(const wxString& filePath)
     const wxULongLong size = wxFileName::GetSize(filePath);
     if (size == wxInvalidSize || size > 4)
         return false;
-    std::vector<wxString> lines;
-    return ReadTextLinesIfPresent(filePath, lines) && lines.empty();
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(filePath);
+    return lines && lines->empty();
 }
 
 Result ReadIndex(int& index)

@@ -82,13 +82,20 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
     {
         const std::string path = dir.Path("t.txt");
         WriteFile(path, c.bytes);
-        std::vector<wxString> lines;
-        ASSERT_TRUE(ReadTextLines(path, lines)) << c.name;
-        EXPECT_EQ(lines, c.lines) << c.name;
+        const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
+        ASSERT_TRUE(lines) << c.name;
+        EXPECT_EQ(*lines, c.lines) << c.name;
     }
-    std::vector<wxString> lines{"stale"};
-    EXPECT_FALSE(ReadTextLines(dir.Path("absent.txt"), lines));
-    EXPECT_TRUE(lines.empty());
+    // An absent file: no lines and no failure when it may be absent, a failure for a reader that
+    // needs the file.
+    const ResultOr<std::vector<wxString>> absent = ReadTextLinesIfPresent(dir.Path("absent.txt"));
+    ASSERT_TRUE(absent);
+    EXPECT_TRUE(absent->empty());
+    int lines = 0;
+    const Result each = ForEachTextLine(dir.Path("absent.txt"), [&lines](const wxString&) { ++lines; });
+    EXPECT_FALSE(each);
+    EXPECT_EQ(each.GetMessage(), "No such file or directory");
+    EXPECT_EQ(lines, 0);
 }
 
 TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)
@@ -100,10 +107,10 @@ TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)
 
     // A Latin-1 name in an old file must survive a read and a rewrite byte for byte.
     WriteFile(path, "3 | /pics/caf\xE9.jpg\r\n");
-    std::vector<wxString> lines;
-    ASSERT_TRUE(ReadTextLines(path, lines));
-    ASSERT_EQ(lines.size(), 1u);
-    ASSERT_TRUE(WriteTextLinesAtomic(path, lines));
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 1u);
+    ASSERT_TRUE(WriteTextLinesAtomic(path, *lines));
     EXPECT_EQ(ReadFile(path), "3 | /pics/caf\xE9.jpg\r\n");
 }
 
@@ -226,10 +233,9 @@ TEST(TextFile, AListIsReadOnlyFromARegularFile)
                 alarm(60);
                 int lines = 0;
                 const Result each = ForEachTextLine(path, [&lines](const wxString&) { ++lines; });
-                std::vector<wxString> all{"stale"};
-                const Result whole = ReadTextLinesIfPresent(path, all);
+                const ResultOr<std::vector<wxString>> whole = ReadTextLinesIfPresent(path);
                 return !each && each.GetMessage().StartsWith(c.reason) && lines == 0 && !whole &&
-                       whole.GetMessage().StartsWith(c.reason) && all.empty();
+                       whole.GetMessage().StartsWith(c.reason);
             }))
             << c.name;
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "files/FileReplace.h"
@@ -27,9 +28,14 @@ bool StillNamed(int fd, const wxString& path)
            SameFile(opened, named);
 }
 
+Result SystemFailure(int error)
+{
+    return Result::Fail(wxString(std::generic_category().message(error)));
+}
+
 } // namespace
 
-bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPath)
+ResultOr<wxString> CreateTempFileBeside(const wxString& target, wxFile& file)
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
@@ -37,9 +43,10 @@ bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPa
         const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
         {
-            if (errno == EEXIST)
+            const int error = errno;
+            if (error == EEXIST)
                 continue;
-            return false;
+            return SystemFailure(error);
         }
         // The lock marks the file as being written; it goes with the process, so a killed writer's
         // file is free for the next writer to remove. A file system without locks keeps every
@@ -52,20 +59,40 @@ bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPa
         if (locked != 0 || StillNamed(fd, path))
         {
             file.Attach(fd);
-            tempPath = path;
-            return true;
+            return path;
         }
         close(fd);
     }
-    errno = EEXIST;
-    return false;
+    return SystemFailure(EEXIST);
 }
 
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
+Result WriteToTempFile(wxFile& file, const void* data, size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t written = write(file.fd(), next, size);
+        if (written < 0)
+        {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            return SystemFailure(error);
+        }
+        // A write that takes nothing without an error code is a full disk.
+        if (written == 0)
+            return SystemFailure(ENOSPC);
+        next += written;
+        size -= static_cast<size_t>(written);
+    }
+    return Result::Ok();
+}
+
+Result ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
 {
     const int fd = file.fd();
     if (flushToDisk && fsync(fd) != 0)
-        return errno;
+        return SystemFailure(errno);
     // The temporary file is private to its creator; the result keeps the old file's access.
     struct stat old;
     const mode_t mode = stat(target.fn_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
@@ -73,16 +100,17 @@ int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& 
     if (flushToDisk)
     {
         if (rename(tempPath.fn_str(), target.fn_str()) != 0)
-            return errno;
+            return SystemFailure(errno);
     }
-    else if (const std::error_code ec = ReplaceFileUnflushed(std::filesystem::path(tempPath.fn_str().data()),
-                                                             std::filesystem::path(target.fn_str().data())))
+    else if (const Result replaced = ReplaceFileUnflushed(std::filesystem::path(tempPath.fn_str().data()),
+                                                          std::filesystem::path(target.fn_str().data()));
+             !replaced)
     {
-        return ec.value();
+        return replaced;
     }
     // Closed only now: until the file has its final name, the lock says that it is being written.
     file.Close();
-    return 0;
+    return Result::Ok();
 }
 
 bool RemoveTempFileIfAbandoned(const wxString& path)

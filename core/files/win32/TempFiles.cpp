@@ -1,7 +1,10 @@
 #include "files/TempFiles.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <io.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -11,34 +14,70 @@
 namespace platform
 {
 
-bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPath)
+namespace
 {
-    wxLogNull noFrameworkMessages;
+
+Result SystemFailure(int error)
+{
+    return Result::Fail(wxString(std::generic_category().message(error)));
+}
+
+} // namespace
+
+ResultOr<wxString> CreateTempFileBeside(const wxString& target, wxFile& file)
+{
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const wxString path = MakeTempFileName(target);
-        errno = 0;
-        // An open file cannot be deleted on Windows (it is not opened for sharing deletion), which
-        // is all the marking that RemoveTempFileIfAbandoned needs.
-        if (file.Create(path, false, wxS_IRUSR | wxS_IWUSR))
+        // Opened here rather than by the framework, so that the reason is the open's own. An open file
+        // cannot be deleted on Windows (it is not opened for sharing deletion), which is all the
+        // marking that RemoveTempFileIfAbandoned needs.
+        const int fd = _wopen(path.wc_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                              _S_IREAD | _S_IWRITE);
+        if (fd >= 0)
         {
-            tempPath = path;
-            return true;
+            file.Attach(fd);
+            return path;
         }
-        if (errno != EEXIST)
-            return false;
+        const int error = errno;
+        if (error != EEXIST)
+            return SystemFailure(error);
     }
-    errno = EEXIST;
-    return false;
+    return SystemFailure(EEXIST);
 }
 
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
+Result WriteToTempFile(wxFile& file, const void* data, size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        // One write takes at most what an int counts.
+        const unsigned piece = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+        const int written = _write(file.fd(), next, piece);
+        if (written < 0)
+            return SystemFailure(errno);
+        // A write that takes nothing without an error code is a full disk.
+        if (written == 0)
+            return SystemFailure(ENOSPC);
+        next += written;
+        size -= static_cast<size_t>(written);
+    }
+    return Result::Ok();
+}
+
+Result ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
 {
     namespace fs = std::filesystem;
-    errno = 0;
     // An open file cannot be renamed on Windows, so it is closed first.
-    if ((flushToDisk && !file.Flush()) || !file.Close())
-        return errno ? errno : EIO;
+    const int fd = file.Detach();
+    if (flushToDisk && _commit(fd) != 0)
+    {
+        const int error = errno;
+        _close(fd);
+        return SystemFailure(error);
+    }
+    if (_close(fd) != 0)
+        return SystemFailure(errno);
     std::error_code ec;
     const fs::path targetPath(target.wc_str());
     const fs::file_status old = fs::status(targetPath, ec);
@@ -46,12 +85,11 @@ int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& 
                                             : fs::perms::owner_read | fs::perms::owner_write |
                                                   fs::perms::group_read | fs::perms::others_read;
     fs::permissions(fs::path(tempPath.wc_str()), perms, ec);
+    if (!flushToDisk)
+        return ReplaceFileUnflushed(fs::path(tempPath.wc_str()), targetPath);
     ec.clear();
-    if (flushToDisk)
-        fs::rename(fs::path(tempPath.wc_str()), targetPath, ec);
-    else
-        ec = ReplaceFileUnflushed(fs::path(tempPath.wc_str()), targetPath);
-    return ec ? ec.value() : 0;
+    fs::rename(fs::path(tempPath.wc_str()), targetPath, ec);
+    return ec ? Result::Fail(wxString(ec.message())) : Result::Ok();
 }
 
 bool RemoveTempFileIfAbandoned(const wxString& path)

@@ -139,15 +139,13 @@ wxString PlaceFilePath(Place place)
 Result Read(Place place, const ValuesReader& read)
 {
     const wxString path = PlaceFilePath(place);
-    std::string bytes;
-    bool absent = false;
-    const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
-    if (!loaded && !absent)
+    const ResultOr<StoredBytes> loaded = ReadStoredFile(path, kMaxSettingsFileSize);
+    if (!loaded)
         return Result::Fail(
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
             wxString::Format(_("%s cannot be read: %s."), Describe(place, path), loaded.GetMessage()));
-    const ParsedFile parsed = Parse(bytes);
-    const FileValues values(*parsed.config, place, !absent);
+    const ParsedFile parsed = Parse(loaded->bytes);
+    const FileValues values(*parsed.config, place, loaded->presence == platform::Presence::Found);
     read(values);
     return Result::Ok();
 }
@@ -177,18 +175,16 @@ Result ChangeFile(Place place, const FileChanger& change)
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
             wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetError()));
 
-    std::string bytes;
-    bool absent = false;
-    const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
-    if (!loaded && !absent)
+    const ResultOr<StoredBytes> loaded = ReadStoredFile(path, kMaxSettingsFileSize);
+    if (!loaded)
         return Result::Fail(
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
             wxString::Format(
                 _("%s was not changed: it cannot be read (%s), so the values in it are not known."),
                 Describe(place, path), loaded.GetMessage()));
-    const ParsedFile parsed = Parse(bytes);
+    const ParsedFile parsed = Parse(loaded->bytes);
     bool changedAny = false;
-    const Result changed = change(*parsed.config, !absent, changedAny);
+    const Result changed = change(*parsed.config, loaded->presence == platform::Presence::Found, changedAny);
     if (!changed || !changedAny)
         return changed;
 

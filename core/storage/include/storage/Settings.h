@@ -69,8 +69,8 @@ public:
 private:
     struct Value
     {
-        long number = 0; // Bool and Int
-        wxString text;   // Text
+        long number = 0;   // Bool and Int
+        wxString text;     // Text
         bool read = false; // found in the store by the last Load
     };
 
