@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/TextFile.h"
+#include "linux/FileLock.h"
 #include "storage/Store.h"
 #include "storage/StoredKeys.h"
 #include "storage/WallpaperQueue.h"
@@ -260,6 +261,22 @@ TEST(Store, AFullDiskFailsAndLeavesNothing)
         std::vector<std::string>());
 }
 
+// The lock wait's time, moved on by each pause instead of waiting for it.
+class SteppingClock : public storage::LockWaitClock
+{
+public:
+    TimePoint Now() override { return m_now; }
+    void Sleep(std::chrono::milliseconds pause) override { m_now += pause; }
+
+    std::chrono::milliseconds Waited() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_now - TimePoint());
+    }
+
+private:
+    TimePoint m_now;
+};
+
 // A holder that never lets go (a stopped program) is waited for once per process: the first change
 // fails after the bounded wait, the next one at once, and neither writes anything.
 TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
@@ -273,20 +290,64 @@ TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
     EXPECT_TRUE(RunInChild(
         []
         {
-            using Clock = std::chrono::steady_clock;
-            const auto start = Clock::now();
+            SteppingClock clock;
+            storage::SetLockWaitClock(&clock);
             const Result first = WriteInterval(30);
-            const auto afterFirst = Clock::now();
+            const auto afterFirst = clock.Waited();
             int position = -1;
             const Result second = WallpaperQueue::StepIndex(3, StepDirection::Next, position);
-            const auto afterSecond = Clock::now();
-            const bool waitedOnce = afterFirst - start >= std::chrono::seconds(9) &&
-                                    afterSecond - afterFirst < std::chrono::seconds(2);
-            return waitedOnce && !first && first.GetMessage().Contains("held the lock file") && !second &&
-                   position == -1;
+            const bool waitedOnce = afterFirst >= storage::kLockWaitLimit &&
+                                    afterFirst < storage::kLockWaitLimit + std::chrono::seconds(1) &&
+                                    clock.Waited() == afterFirst;
+            storage::SetLockWaitClock(nullptr);
+            return waitedOnce && !first &&
+                   first.GetMessage().Contains("held the lock file \"" + SettingsPath() +
+                                               ".lock\" for more than 10 seconds") &&
+                   !second && second.GetMessage().Contains("held the lock file") && position == -1;
         }));
     close(holder);
     EXPECT_EQ(ReadFile(SettingsPath()), "Interval=5\n");
+}
+
+// A lock that the holder lets go of during the wait is taken then, and the change is made.
+TEST(Store, ALockLetGoDuringTheWaitIsTaken)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteInterval(5));
+    const std::string lockPath = SettingsPath() + ".lock";
+    EXPECT_TRUE(RunInChild(
+        [&lockPath]
+        {
+            // Let go of once the wait has gone on for a second of its time.
+            class LettingGo : public SteppingClock
+            {
+            public:
+                explicit LettingGo(int holder) : m_holder(holder) {}
+                void Sleep(std::chrono::milliseconds pause) override
+                {
+                    SteppingClock::Sleep(pause);
+                    if (m_holder >= 0 && Waited() >= std::chrono::seconds(1))
+                    {
+                        close(m_holder);
+                        m_holder = -1;
+                    }
+                }
+
+            private:
+                int m_holder;
+            };
+            // A second open file of the same lock file holds it against this process's own lock.
+            const int holder = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+            if (holder < 0 || flock(holder, LOCK_EX) != 0)
+                return false;
+            LettingGo clock(holder);
+            storage::SetLockWaitClock(&clock);
+            const Result changed = WriteInterval(30);
+            storage::SetLockWaitClock(nullptr);
+            return changed.IsOk() && clock.Waited() >= std::chrono::seconds(1) &&
+                   clock.Waited() < storage::kLockWaitLimit;
+        }));
+    EXPECT_EQ(ReadFile(SettingsPath()), "Interval=30\n");
 }
 
 // A replacement that fails after its temporary file exists (here a folder took the target's name

@@ -169,11 +169,11 @@ Result ChangeFile(Place place, const FileChanger& change)
                 wxString::Format(_("%s was not changed: its folder cannot be created."),
                                  Describe(place, path)));
     }
-    FileLock lock(path + ".lock");
-    if (!lock.IsHeld())
+    const ResultOr<FileLock> lock = FileLock::Take(path + ".lock");
+    if (!lock)
         return Result::Fail(
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
-            wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetError()));
+            wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetMessage()));
 
     const ResultOr<StoredBytes> loaded = ReadStoredFile(path, kMaxSettingsFileSize);
     if (!loaded)
