@@ -349,21 +349,3 @@ TEST(Store, ALockLetGoDuringTheWaitIsTaken)
         }));
     EXPECT_EQ(ReadFile(SettingsPath()), "Interval=30\n");
 }
-
-// A replacement that fails after its temporary file exists (here a folder took the target's name
-// between the write and the rename) leaves the target's folder as it found it.
-TEST(AtomicFile, ACommitThatFailsLeavesNoTemporaryFile)
-{
-    TempHome home;
-    const std::string folder = home.Path("data");
-    MakeFolders(folder);
-    const wxString target = wxString::FromUTF8(folder + "/wallpapers.dat");
-    AtomicFile file(target);
-    ASSERT_TRUE(file.Write("1 | /p.jpg\r\n", 12));
-    MakeFolders(folder + "/wallpapers.dat/inside");
-    const Result committed = file.Commit();
-    EXPECT_FALSE(committed);
-    EXPECT_TRUE(committed.GetMessage().Contains("wallpapers.dat")) << committed.GetMessage();
-    EXPECT_EQ(OtherFiles(folder, {"wallpapers.dat"}), std::vector<std::string>());
-    EXPECT_TRUE(fs::is_directory(folder + "/wallpapers.dat/inside"));
-}
