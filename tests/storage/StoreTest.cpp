@@ -26,20 +26,6 @@ std::string SettingsPath()
     return storage::PlaceFilePath(storage::Place::Settings).ToStdString();
 }
 
-// The names in the folder other than the ones given: what an operation left behind.
-std::vector<std::string> OtherFiles(const std::string& folder, const std::vector<std::string>& known)
-{
-    std::vector<std::string> others;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-    {
-        const std::string name = entry.path().filename().string();
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            others.push_back(name);
-    }
-    return others;
-}
-
 Result WriteInterval(long minutes)
 {
     return storage::Change(storage::Place::Settings,

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "TempFileParts.h"
 #include "files/FileReplace.h"
 
 namespace platform
@@ -35,57 +36,42 @@ Result SystemFailure(int error)
 
 } // namespace
 
-ResultOr<wxString> CreateTempFileBeside(const wxString& target, wxFile& file)
+ResultOr<NewFile> CreateMarkedFile(const wxString& path, wxFile& file)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
     {
-        const wxString path = MakeTempFileName(target);
-        const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-        {
-            const int error = errno;
-            if (error == EEXIST)
-                continue;
-            return SystemFailure(error);
-        }
-        // The lock marks the file as being written; it goes with the process, so a killed writer's
-        // file is free for the next writer to remove. A file system without locks keeps every
-        // temporary file (a cleaner cannot lock it either).
-        int locked;
-        do
-            locked = flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        // Between open and lock another writer may have taken the fresh file for abandoned.
-        if (locked != 0 || StillNamed(fd, path))
-        {
-            file.Attach(fd);
-            return path;
-        }
-        close(fd);
+        const int error = errno;
+        return error == EEXIST ? ResultOr<NewFile>(NewFile::NameTaken) : SystemFailure(error);
     }
-    return SystemFailure(EEXIST);
+    // The lock marks the file as being written; it goes with the process, so a killed writer's file
+    // is free for the next writer to remove. A file system without locks keeps every temporary file
+    // (a cleaner cannot lock it either).
+    int locked;
+    do
+        locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    // Between open and lock another writer may have taken the fresh file for abandoned.
+    if (locked != 0 || StillNamed(fd, path))
+    {
+        file.Attach(fd);
+        return NewFile::Made;
+    }
+    close(fd);
+    return NewFile::NameTaken;
 }
 
-Result WriteToTempFile(wxFile& file, const void* data, size_t size)
+ResultOr<size_t> WriteSome(wxFile& file, const void* data, size_t size)
 {
-    const char* next = static_cast<const char*>(data);
-    while (size > 0)
+    for (;;)
     {
-        const ssize_t written = write(file.fd(), next, size);
-        if (written < 0)
-        {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
+        const ssize_t written = write(file.fd(), data, size);
+        if (written >= 0)
+            return static_cast<size_t>(written);
+        const int error = errno;
+        if (error != EINTR)
             return SystemFailure(error);
-        }
-        // A write that takes nothing without an error code is a full disk.
-        if (written == 0)
-            return SystemFailure(ENOSPC);
-        next += written;
-        size -= static_cast<size_t>(written);
     }
-    return Result::Ok();
 }
 
 Result ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)

@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include "TempFileParts.h"
 #include "files/FileReplace.h"
 
 namespace platform
@@ -24,45 +25,30 @@ Result SystemFailure(int error)
 
 } // namespace
 
-ResultOr<wxString> CreateTempFileBeside(const wxString& target, wxFile& file)
+ResultOr<NewFile> CreateMarkedFile(const wxString& path, wxFile& file)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // Opened here rather than by the framework, so that the reason is the open's own. An open file
+    // cannot be deleted on Windows (it is not opened for sharing deletion), which is all the marking
+    // that RemoveTempFileIfAbandoned needs.
+    const int fd = _wopen(path.wc_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0)
     {
-        const wxString path = MakeTempFileName(target);
-        // Opened here rather than by the framework, so that the reason is the open's own. An open file
-        // cannot be deleted on Windows (it is not opened for sharing deletion), which is all the
-        // marking that RemoveTempFileIfAbandoned needs.
-        const int fd = _wopen(path.wc_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                              _S_IREAD | _S_IWRITE);
-        if (fd >= 0)
-        {
-            file.Attach(fd);
-            return path;
-        }
         const int error = errno;
-        if (error != EEXIST)
-            return SystemFailure(error);
+        return error == EEXIST ? ResultOr<NewFile>(NewFile::NameTaken) : SystemFailure(error);
     }
-    return SystemFailure(EEXIST);
+    file.Attach(fd);
+    return NewFile::Made;
 }
 
-Result WriteToTempFile(wxFile& file, const void* data, size_t size)
+ResultOr<size_t> WriteSome(wxFile& file, const void* data, size_t size)
 {
-    const char* next = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        // One write takes at most what an int counts.
-        const unsigned piece = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
-        const int written = _write(file.fd(), next, piece);
-        if (written < 0)
-            return SystemFailure(errno);
-        // A write that takes nothing without an error code is a full disk.
-        if (written == 0)
-            return SystemFailure(ENOSPC);
-        next += written;
-        size -= static_cast<size_t>(written);
-    }
-    return Result::Ok();
+    // One write takes at most what an int counts.
+    const unsigned piece = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+    const int written = _write(file.fd(), data, piece);
+    if (written < 0)
+        return SystemFailure(errno);
+    return static_cast<size_t>(written);
 }
 
 Result ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)

@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/translation.h>
 
+#include "PlaceNames.h"
 #include "files/TextFile.h"
 #include "linux/FileLock.h"
 #include "storage/AppIdentity.h"
@@ -22,18 +23,11 @@ namespace storage
 namespace
 {
 
+// The settings at the file's root, each desktop place in its group.
 wxString GroupOf(Place place)
 {
-    switch (place)
-    {
-    case Place::DesktopValues:
-        return "/Desktop";
-    case Place::DesktopColors:
-        return "/Colors";
-    case Place::Settings:
-        break;
-    }
-    return "/";
+    const char* name = DesktopPlaceName(place);
+    return name ? "/" + wxString(name) : wxString("/");
 }
 
 wxString Describe(Place place, const wxString& path)
