@@ -116,9 +116,9 @@ TEST(Store, AnAbsentPlaceReadsEmptyAndNothingIsCreated)
     // A change that writes nothing creates nothing either.
     ASSERT_TRUE(
         storage::Change(storage::Place::Settings, [](storage::StoredValues&) { return Result::Ok(); }));
-    int index = -1;
-    ASSERT_TRUE(WallpaperQueue::ReadIndex(index));
-    EXPECT_EQ(index, 0) << "an absent position reads as 0";
+    const ResultOr<int> index = WallpaperQueue::ReadIndex();
+    ASSERT_TRUE(index) << index.GetMessage();
+    EXPECT_EQ(*index, 0) << "an absent position reads as 0";
     EXPECT_FALSE(Exists(SettingsPath()));
     EXPECT_FALSE(Exists(home.ConfigHome() + "/Tandrel/Lumora/desktop.conf"));
 }
@@ -280,8 +280,7 @@ TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
             storage::SetLockWaitClock(&clock);
             const Result first = WriteInterval(30);
             const auto afterFirst = clock.Waited();
-            int position = -1;
-            const Result second = WallpaperQueue::StepIndex(3, StepDirection::Next, position);
+            const ResultOr<int> second = WallpaperQueue::StepIndex(3, StepDirection::Next);
             const bool waitedOnce = afterFirst >= storage::kLockWaitLimit &&
                                     afterFirst < storage::kLockWaitLimit + std::chrono::seconds(1) &&
                                     clock.Waited() == afterFirst;
@@ -289,7 +288,7 @@ TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
             return waitedOnce && !first &&
                    first.GetMessage().Contains("held the lock file \"" + SettingsPath() +
                                                ".lock\" for more than 10 seconds") &&
-                   !second && second.GetMessage().Contains("held the lock file") && position == -1;
+                   !second && second.GetMessage().Contains("held the lock file");
         }));
     close(holder);
     EXPECT_EQ(ReadFile(SettingsPath()), "Interval=5\n");
