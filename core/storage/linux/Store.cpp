@@ -148,8 +148,8 @@ namespace
 {
 
 // The file that holds the place, changed under its lock: read afresh, changed by `change` (which
-// says whether it changed anything) and written back in one step.
-using FileChanger = std::function<Result(wxFileConfig& config, bool exists, bool& changed)>;
+// gives back whether it changed anything) and written back in one step.
+using FileChanger = std::function<ResultOr<bool>(wxFileConfig& config, bool exists)>;
 
 Result ChangeFile(Place place, const FileChanger& change)
 {
@@ -177,10 +177,9 @@ Result ChangeFile(Place place, const FileChanger& change)
                 _("%s was not changed: it cannot be read (%s), so the values in it are not known."),
                 Describe(place, path), loaded.GetMessage()));
     const ParsedFile parsed = Parse(loaded->bytes);
-    bool changedAny = false;
-    const Result changed = change(*parsed.config, loaded->presence == platform::Presence::Found, changedAny);
-    if (!changed || !changedAny)
-        return changed;
+    const ResultOr<bool> changed = change(*parsed.config, loaded->presence == platform::Presence::Found);
+    if (!changed || !*changed)
+        return changed.GetResult();
 
     wxMemoryOutputStream out;
     if (parsed.marked)
@@ -204,12 +203,13 @@ Result ChangeFile(Place place, const FileChanger& change)
 Result Change(Place place, const ValuesChanger& change)
 {
     return ChangeFile(place,
-                      [place, &change](wxFileConfig& config, bool exists, bool& changed)
+                      [place, &change](wxFileConfig& config, bool exists) -> ResultOr<bool>
                       {
                           FileValues values(config, place, exists);
                           const Result result = change(values);
-                          changed = values.IsChanged();
-                          return result;
+                          if (!result)
+                              return result;
+                          return values.IsChanged();
                       });
 }
 
@@ -217,13 +217,14 @@ Result ChangeDesktopRecord(const DesktopRecordChanger& change)
 {
     // Both places are groups of desktop.conf.
     return ChangeFile(Place::DesktopValues,
-                      [&change](wxFileConfig& config, bool exists, bool& changed)
+                      [&change](wxFileConfig& config, bool exists) -> ResultOr<bool>
                       {
                           FileValues desktop(config, Place::DesktopValues, exists);
                           FileValues colors(config, Place::DesktopColors, exists);
                           const Result result = change(desktop, colors);
-                          changed = desktop.IsChanged() || colors.IsChanged();
-                          return result;
+                          if (!result)
+                              return result;
+                          return desktop.IsChanged() || colors.IsChanged();
                       });
 }
 
