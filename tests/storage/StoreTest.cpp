@@ -109,7 +109,8 @@ TEST(Store, AnAbsentPlaceReadsEmptyAndNothingIsCreated)
                               [&](const storage::StoredValues& values)
                               {
                                   exists = values.Exists();
-                                  has = values.Has(stored_key::kInterval);
+                                  long interval = 0;
+                                  has = values.ReadNumber(stored_key::kInterval, interval);
                               }));
     EXPECT_FALSE(exists);
     EXPECT_FALSE(has);

@@ -92,7 +92,6 @@ public:
         wxString text;
         return m_config.Read(Key(key), &text) && text.Strip(wxString::both).ToLong(&value);
     }
-    bool Has(const char* key) const override { return m_config.HasEntry(Key(key)); }
     bool Exists() const override { return m_exists; }
 
     void WriteText(const char* key, const wxString& value) override

@@ -55,7 +55,7 @@ public:
             return m_settings->Read(key, &value);
         return m_exists && m_key.HasValue(key) && m_key.QueryValue(key, &value);
     }
-    bool Has(const char* key) const override
+    bool Has(const char* key) const
     {
         return m_settings ? m_settings->HasEntry(key) : m_exists && m_key.HasValue(key);
     }
