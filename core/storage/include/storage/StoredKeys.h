@@ -1,5 +1,7 @@
-// The names under which values are stored, each written once: the settings' keys come from their
-// entries in the settings table, the others are written here.
+// The names under which values are stored, each written once: the settings' keys are their entries'
+// in the settings table (storage/SettingsTable.h), named here again only for the code that reads a
+// stored value by its name (the desktop record's values that share a setting's name, the tests); a
+// new setting needs none. The other keys are written here.
 #pragma once
 
 #include "storage/SettingsTable.h"
