@@ -48,11 +48,10 @@ struct Entry
     long number;      ///< the default of a Bool or Int
     const char* text; ///< the default of a Text
     Saving saving;
-    /// The range a reader holds a number to, where there is one (min <= max).
+    /// The range a reader holds a number to, where there is one; an entry without one has min above
+    /// max (kNoMin, kNoMax).
     long min;
     long max;
-
-    constexpr bool HasRange() const { return min <= max; }
 };
 
 constexpr long kNoMin = 1;
