@@ -96,6 +96,17 @@ inline constexpr Entry kTable[Count] = {
     Text("DesktopBackend", "", Saving::KeepAsRead),
 };
 
+constexpr bool EveryIdHasAnEntry()
+{
+    for (const Entry& entry : kTable)
+    {
+        if (!entry.key)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryIdHasAnEntry(), "each Id needs its entry in kTable, in the same order");
+
 constexpr const Entry& Of(Id id)
 {
     return kTable[id];
