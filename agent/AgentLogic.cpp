@@ -119,8 +119,9 @@ void Agent::ReadIntervalSettings()
     // to an arbitrary length: the length is kept between one minute and the longest that fits.
     if (values->intervalMinutes)
     {
-        const std::uint32_t minutes =
-            std::clamp<std::uint32_t>(*values->intervalMinutes, 1, kMaxIntervalMinutes);
+        const std::uint32_t minutes = std::clamp<std::uint32_t>(
+            *values->intervalMinutes, static_cast<std::uint32_t>(setting::Of(setting::Interval).min),
+            kMaxIntervalMinutes);
         m_state.m_intervalMs = minutes * kMsPerMinute;
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "programinfo/TextMarker.h"
+#include "storage/SettingsTable.h"
 
 namespace agent
 {
@@ -145,7 +146,9 @@ constexpr std::uint32_t kSettingsReadPeriodMs = 5000;
 constexpr std::uint32_t kTimerPeriodMs = 1000;
 constexpr std::uint32_t kMsPerMinute = 60000;
 /// The longest interval whose length in milliseconds still fits the 32-bit tick arithmetic.
-constexpr std::uint32_t kMaxIntervalMinutes = UINT32_MAX / kMsPerMinute;
+constexpr std::uint32_t kMaxIntervalMinutes = static_cast<std::uint32_t>(setting::Of(setting::Interval).max);
+static_assert(kMaxIntervalMinutes == UINT32_MAX / kMsPerMinute,
+              "the interval's range fits the tick arithmetic");
 /// Timer ticks (about ten minutes while the machine is awake) after which a changer that still runs
 /// is taken for hung and ended, so that one stuck change cannot stop every later one. Counted in
 /// ticks rather than by the clock, which goes on during suspend: a change that a suspend

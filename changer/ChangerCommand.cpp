@@ -3,6 +3,8 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include "programinfo/ProgramInfo.h"
+
 const char* ChangerCommandName(ChangerCommand command)
 {
     switch (command)
@@ -17,36 +19,41 @@ const char* ChangerCommandName(ChangerCommand command)
     return "Next Wallpaper";
 }
 
-bool DecideChangerCommand(int argc, char** argv, ChangerCommand& command, const char*& argument)
+ResultOr<ChangerArguments> DecideChangerCommand(int argc, char** argv)
 {
-    command = ChangerCommand::Next;
-    argument = nullptr;
+    ChangerArguments decided;
     if (argc <= 1)
-        return true;
+        return decided;
     if (argc > 2)
-        return false;
-    argument = argv[1];
-    const wxString text = wxString::FromUTF8(argument);
+        return Result::Fail("more than one argument");
+    decided.argument = argv[1];
+    const wxString text = wxString::FromUTF8(decided.argument);
     if (text.IsSameAs("--next", false))
-        command = ChangerCommand::Next;
+        decided.command = ChangerCommand::Next;
     else if (text.IsSameAs("--previous", false))
-        command = ChangerCommand::Previous;
+        decided.command = ChangerCommand::Previous;
     else if (text.IsSameAs("--refresh", false))
-        command = ChangerCommand::Refresh;
+        decided.command = ChangerCommand::Refresh;
     else
-        return false;
-    return true;
+        return Result::Fail("an argument that names no command");
+    return decided;
 }
 
-void StartChangerLog(ChangerCommand command, const char* argument)
+ResultOr<ChangerArguments> BeginChangerProgram(int argc, char** argv)
+{
+    program_info::OpenMissingStandardDescriptors();
+    return DecideChangerCommand(argc, argv);
+}
+
+void StartChangerLog(const ChangerArguments& arguments)
 {
 #ifdef NDEBUG
     wxLog::SetLogLevel(wxLOG_Info);
 #endif
-    if (argument)
+    if (arguments.argument)
     {
-        const wxString text = wxString::FromUTF8(argument);
+        const wxString text = wxString::FromUTF8(arguments.argument);
         wxLogDebug("INFO: Commandline #1 = %s", text);
-        wxLogDebug("INFO: %s = %s", text, ChangerCommandName(command));
+        wxLogDebug("INFO: %s = %s", text, ChangerCommandName(arguments.command));
     }
 }

@@ -1,6 +1,8 @@
 // The changer's command line and exit statuses, shared by its Windows and Linux programs.
 #pragma once
 
+#include "base/Result.h"
+
 /// Exit statuses beyond the change's own (0 changed or nothing to do, 1 failed).
 inline constexpr int kChangerStatusFailed = 1;
 inline constexpr int kChangerStatusBadArguments = 2;
@@ -15,14 +17,26 @@ enum class ChangerCommand
     Refresh = 3
 };
 
+/// What the command line asks for.
+struct ChangerArguments
+{
+    ChangerCommand command = ChangerCommand::Next;
+    /// The one argument given, or null.
+    const char* argument = nullptr;
+};
+
 /// Decides the command from the arguments after the program name: none means next; one must be
-/// "--next", "--previous" or "--refresh" in any letter case. False for anything else. argument is
-/// the one given, or null.
-bool DecideChangerCommand(int argc, char** argv, ChangerCommand& command, const char*& argument);
+/// "--next", "--previous" or "--refresh" in any letter case. Fails for anything else, with a trace
+/// text that no person sees: the programs end with kChangerStatusBadArguments and say nothing.
+ResultOr<ChangerArguments> DecideChangerCommand(int argc, char** argv);
+
+/// How each changer program begins: the missing standard descriptors opened (programinfo/ProgramInfo.h),
+/// then the command decided as DecideChangerCommand does.
+ResultOr<ChangerArguments> BeginChangerProgram(int argc, char** argv);
 
 /// "Next Wallpaper", "Previous Wallpaper" or "Refresh Wallpaper", for the trace line.
 const char* ChangerCommandName(ChangerCommand command);
 
 /// Keeps trace lines to development builds and traces the command. Where the log goes is the shell's
 /// choice: standard error for the Linux console programs, the framework's message box on Windows.
-void StartChangerLog(ChangerCommand command, const char* argument);
+void StartChangerLog(const ChangerArguments& arguments);

@@ -8,10 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     InitFuzzEnvironment();
     const wxString& path = WriteScratchFile(data, size, ".folders");
-    std::vector<wxString> lines;
-    if (!ReadTextLines(path, lines))
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
+    if (!lines)
         return 0;
-    for (const wxString& line : lines)
+    for (const wxString& line : *lines)
     {
         FolderItem folder;
         // A NUL cannot be part of a real path, and the line format stops at it.

@@ -8,11 +8,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitFuzzEnvironment();
     const wxString& path = WriteScratchFile(data, size, ".dat");
 
-    std::vector<FileItem> items;
-    (void)WallpaperQueue::LoadItems(path, items);
-    std::vector<wxString> queue;
-    if (!WallpaperQueue::ReadLines(path, queue))
+    const ResultOr<std::vector<FileItem>> loaded = WallpaperQueue::LoadItems(path);
+    const std::vector<FileItem> items = loaded ? *loaded : std::vector<FileItem>();
+    const ResultOr<std::vector<wxString>> read = WallpaperQueue::ReadLines(path);
+    if (!read)
         __builtin_trap();
+    const std::vector<wxString>& queue = *read;
     const int lines = static_cast<int>(queue.size());
     // Every record comes from a line, and no line gives more than one record.
     if (static_cast<int>(items.size()) > lines)

@@ -45,15 +45,14 @@ Result FolderList::Load()
     m_folders.clear();
     if (!wxFileName::Exists(m_filePath))
         return Result::Ok();
-    std::vector<wxString> lines;
-    const Result read = ReadTextLinesIfPresent(m_filePath, lines);
-    if (!read)
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(m_filePath);
+    if (!lines)
     {
         m_modified = false;
         m_unreadable = true;
-        return ListReadFailure(ListKind::Folders, m_filePath, read.GetMessage());
+        return ListReadFailure(ListKind::Folders, m_filePath, lines.GetMessage());
     }
-    for (const wxString& line : lines)
+    for (const wxString& line : *lines)
     {
         FolderItem folder;
         if (!ParseLine(line, folder))

@@ -28,10 +28,14 @@ Result PictureList::Load()
 {
     wxLogDebug(wxT("INFO: Opening %s..."), m_filePath);
     m_modified = false;
-    const Result read = WallpaperQueue::LoadItems(m_filePath, m_items);
+    ResultOr<std::vector<FileItem>> read = WallpaperQueue::LoadItems(m_filePath);
     m_unreadable = !read;
     if (!read)
+    {
+        m_items.clear();
         return ListReadFailure(ListKind::Pictures, m_filePath, read.GetMessage());
+    }
+    m_items = *std::move(read);
     return Result::Ok();
 }
 

@@ -16,8 +16,8 @@ namespace
 // tree names a folder that is already being searched.
 wxString FolderIdentity(const wxString& folder)
 {
-    const wxString identity = platform::GetFolderIdentity(folder);
-    return identity.empty() ? folder : identity;
+    const ResultOr<wxString> identity = platform::GetFolderIdentity(folder);
+    return identity ? *identity : folder;
 }
 
 // After a cancel: true when the search is to end. Going on makes the cancel button work again.
@@ -38,11 +38,12 @@ bool SearchFolder(const wxString& folder, wxArrayString& list, bool includeSubfo
         return true;
 
     const wxString prefix = folder + platform::PathSeparator();
-    std::vector<wxString> files;
-    std::vector<wxString> subfolders;
     // A folder that cannot be listed yields nothing; the search goes on without it.
-    if (!platform::ListFolder(folder, files, subfolders))
+    const ResultOr<platform::FolderEntries> listed = platform::ListFolder(folder);
+    if (!listed)
         return true;
+    const std::vector<wxString>& files = listed->files;
+    const std::vector<wxString>& subfolders = listed->subfolders;
 
     // One listing serves all four patterns: each group keeps the listing's order.
     std::vector<const wxString*> groups[4];

@@ -12,6 +12,21 @@
 namespace agent
 {
 
+namespace
+{
+
+// The argument vector of a program the agent starts: the program and its one argument, none when
+// that is empty.
+std::vector<wxString> ProgramArguments(const std::wstring& path, const std::wstring& argument)
+{
+    std::vector<wxString> argv{wxString(path)};
+    if (!argument.empty())
+        argv.emplace_back(argument);
+    return argv;
+}
+
+} // namespace
+
 LinuxAgentHost::LinuxAgentHost(bool withTray, const std::string& iconThemePath)
     : m_loop(g_main_loop_new(nullptr, FALSE))
 {
@@ -49,21 +64,24 @@ std::uint32_t LinuxAgentHost::GetTickCount()
 
 std::optional<IntervalSettings> LinuxAgentHost::ReadSettings()
 {
-    return ReadSettingsFile();
+    // The agent writes no log and shows no message for this: a file that cannot be read is one
+    // without the values, and the agent keeps what it had until the file can be read again.
+    ResultOr<IntervalSettings> read = ReadSettingsFile();
+    if (!read)
+        return std::nullopt;
+    return *std::move(read);
 }
 
 void LinuxAgentHost::StartProgram(const std::wstring& path, const std::wstring& argument, ShowState show)
 {
-    std::vector<wxString> argv{wxString(path)};
-    if (!argument.empty())
-        argv.emplace_back(argument);
     // A window opened from a click in a Wayland tray takes the focus with the token the tray handed
     // over for that click (GTK reads it from the environment).
     std::vector<wxString> environment;
     if (show == ShowState::Normal && m_tray && !m_tray->ActivationToken().empty())
         environment.push_back("XDG_ACTIVATION_TOKEN=" +
                               wxString::FromUTF8(m_tray->ActivationToken().c_str()));
-    const Result started = platform::StartProgramWithEnvironment(argv, environment);
+    const Result started =
+        platform::StartProgramWithEnvironment(ProgramArguments(path, argument), environment);
     // The agent has no window and no terminal: the person learns of it from a notification. The
     // next click or interval tries again.
     if (!started)
@@ -74,15 +92,14 @@ bool LinuxAgentHost::StartChanger(const std::wstring& path, const std::wstring& 
 {
     // The changer stays the agent's child, so that its end is seen and no second one is started
     // beside it. A tray click's token is never handed on: the changer opens no window.
-    pid_t pid = 0;
-    const Result started = platform::StartChildProgram({wxString(path), wxString(argument)}, {}, pid);
+    const ResultOr<pid_t> started = platform::StartChildProgram(ProgramArguments(path, argument), {});
     if (!started)
     {
         platform::NotifyFailure(started.GetMessage(), started.GetKind());
         return false;
     }
-    m_changerPid = pid;
-    m_changerWatch = g_child_watch_add(pid, &LinuxAgentHost::OnChangerExit, this);
+    m_changerPid = *started;
+    m_changerWatch = g_child_watch_add(*started, &LinuxAgentHost::OnChangerExit, this);
     return true;
 }
 

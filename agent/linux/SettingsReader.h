@@ -3,15 +3,14 @@
 #pragma once
 
 #include "agent/AgentLogic.h"
-
-#include <optional>
+#include "base/Result.h"
 
 namespace agent
 {
 
-/// Reads "ChangeAtInterval" and "Interval" from the settings file; nullopt when there is no file or
-/// it cannot be read.
-/// A value that is missing or not a 32-bit number is left out; a malformed file reports nothing.
-std::optional<IntervalSettings> ReadSettingsFile();
+/// Reads "ChangeAtInterval" and "Interval" from the settings file. A value that is missing or not a
+/// 32-bit number is left out, so an absent or malformed file gives neither; a file that cannot be
+/// read fails with the message that names it.
+ResultOr<IntervalSettings> ReadSettingsFile();
 
 } // namespace agent

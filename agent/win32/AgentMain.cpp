@@ -14,6 +14,7 @@
 #include "i18n/Translations.h"
 #include "programinfo/ProgramInfo.h"
 #include "resources/windows/AgentResources.h"
+#include "storage/SettingsTable.h"
 
 namespace
 {
@@ -52,8 +53,8 @@ public:
         if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
             return std::nullopt;
         agent::IntervalSettings settings;
-        settings.changeAtInterval = ReadDword(key, L"ChangeAtInterval");
-        settings.intervalMinutes = ReadDword(key, L"Interval");
+        settings.changeAtInterval = ReadDword(key, setting::ChangeAtInterval);
+        settings.intervalMinutes = ReadDword(key, setting::Interval);
         RegCloseKey(key);
         return settings;
     }
@@ -154,12 +155,15 @@ public:
 private:
     HANDLE m_changer = nullptr;
 
-    static std::optional<std::uint32_t> ReadDword(HKEY key, const wchar_t* name)
+    static std::optional<std::uint32_t> ReadDword(HKEY key, setting::Id id)
     {
+        // The table's keys are ASCII, so each byte is its own wide character.
+        const char* const narrow = setting::Of(id).key;
+        const std::wstring name(narrow, narrow + std::char_traits<char>::length(narrow));
         DWORD type = 0;
         DWORD value = 0;
         DWORD size = sizeof value;
-        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
                 ERROR_SUCCESS ||
             type != REG_DWORD || size != sizeof value)
             return std::nullopt;

@@ -260,8 +260,9 @@ int BenchApp::Window(const std::string& root)
 
     // The parts of the start-up load, each again on its own (the queue file is in the cache now).
     start = Clock::now();
-    std::vector<FileItem> reread;
-    (void)WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir), reread);
+    const ResultOr<std::vector<FileItem>> loaded =
+        WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir));
+    const std::vector<FileItem> reread = loaded ? *loaded : std::vector<FileItem>();
     const double readMs = Ms(start);
     start = Clock::now();
     size_t nameChars = 0;

@@ -28,11 +28,10 @@ void LogAssertFailure(const wxString& file, int line, const wxString& func, cons
 
 int main(int argc, char** argv)
 {
-    // Started by LMRChanger, which saw to these already; started on its own, it sees to them here.
-    program_info::OpenMissingStandardDescriptors();
-    ChangerCommand command = ChangerCommand::Next;
-    const char* argument = nullptr;
-    if (!DecideChangerCommand(argc, argv, command, argument))
+    // Started by LMRChanger, which saw to the descriptors already; started on its own, it sees to
+    // them here.
+    const ResultOr<ChangerArguments> arguments = BeginChangerProgram(argc, argv);
+    if (!arguments)
         return kChangerStatusBadArguments;
     UseSystemEncodings();
     i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);
@@ -48,7 +47,7 @@ int main(int argc, char** argv)
     wxSetAssertHandler(LogAssertFailure);
     // No window may ever appear here; a starter or a terminal sees the log on standard error.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    StartChangerLog(command, argument);
+    StartChangerLog(*arguments);
     SetAppIdentity();
-    return RunChangerCommand(command, GetDataDir());
+    return RunChangerCommand(arguments->command, GetDataDir());
 }

@@ -41,16 +41,14 @@ int main(int argc, char** argv)
     const auto status = i18n::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
-    program_info::OpenMissingStandardDescriptors();
-    ChangerCommand command = ChangerCommand::Next;
-    const char* argument = nullptr;
-    if (!DecideChangerCommand(argc, argv, command, argument))
+    const ResultOr<ChangerArguments> arguments = BeginChangerProgram(argc, argv);
+    if (!arguments)
         return kChangerStatusBadArguments;
     UseSystemEncodings();
     // Only a step may end here: a refresh draws the wallpaper shown now again for new monitors, with
     // or without a queue. A queue that cannot be read goes on too, so that the change program tells
     // the person.
-    if (command != ChangerCommand::Refresh &&
+    if (arguments->command != ChangerCommand::Refresh &&
         WallpaperQueue::IsKnownEmpty(WallpaperQueue::GetFilePath(GetDataDir())))
         return 0;
 

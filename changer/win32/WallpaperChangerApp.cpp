@@ -16,12 +16,13 @@ wxIMPLEMENT_APP_NO_MAIN(WallpaperChangerApp);
 bool WallpaperChangerApp::OnInit()
 {
     // main has refused anything else already, so the command line holds a command here.
-    const char* argument = nullptr;
-    if (!DecideChangerCommand(argc, argv, m_command, argument))
+    const ResultOr<ChangerArguments> arguments = DecideChangerCommand(argc, argv);
+    if (!arguments)
         return false;
+    m_command = arguments->command;
     // The framework's own log target stays: a program without a console shows its failures in the
     // framework's message box, which is how the person learns of them.
-    StartChangerLog(m_command, argument);
+    StartChangerLog(*arguments);
     SetAppIdentity();
     m_dataDir = ::GetDataDir();
     WallpaperChangerFrame* frame = new WallpaperChangerFrame(nullptr, wxID_ANY, "WallpaperChanger");
@@ -53,11 +54,8 @@ int main(int argc, char** argv)
     const auto status = i18n::AnswerInfoRequest(argc, argv, "LMRChanger", kChangerUsage);
     if (status)
         return *status;
-    program_info::OpenMissingStandardDescriptors();
     // Decided before the toolkit starts, so that it does not depend on a display being there.
-    ChangerCommand command = ChangerCommand::Next;
-    const char* argument = nullptr;
-    if (!DecideChangerCommand(argc, argv, command, argument))
+    if (!BeginChangerProgram(argc, argv))
         return kChangerStatusBadArguments;
     // Before the toolkit, so that even the message of a toolkit that cannot start is translated.
     i18n::UseTranslations(i18n::Catalogs::ProgramAndFramework);

@@ -141,10 +141,10 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
         return ChangeOutcome::Failed(NotChanged(loaded.GetMessage()), FailureKind::Storage);
     const wxString queuePath = WallpaperQueue::GetFilePath(dataDir);
     // Read once: the step and the picture come from the same lines.
-    std::vector<wxString> queue;
-    const Result read = WallpaperQueue::ReadLines(queuePath, queue);
+    const ResultOr<std::vector<wxString>> read = WallpaperQueue::ReadLines(queuePath);
     if (!read)
         return ChangeOutcome::Failed(NotChanged(read.GetMessage()), FailureKind::Storage);
+    const std::vector<wxString>& queue = *read;
 
     // An empty queue is no failure, whatever the desktop; and a desktop that cannot take a wallpaper
     // must not use up a queue position.
@@ -167,22 +167,21 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
 
     // The position is stored before the desktop changes: a change whose position cannot be kept
     // would bring the same picture back at every run, so it does not happen at all.
-    int position = -1;
-    const Result stepped = WallpaperQueue::StepIndex(queue.size(), direction, position);
+    const ResultOr<int> stepped = WallpaperQueue::StepIndex(queue.size(), direction);
     if (!stepped)
         // TRANSLATORS: %s is the message of the failed write, a sentence or more.
         return ChangeOutcome::Failed(
             wxString::Format(_("The wallpaper was not changed: the queue position cannot be stored. %s"),
                              stepped.GetMessage()),
             FailureKind::Storage);
-    const wxString path = WallpaperQueue::PicturePathAt(queue, position);
+    const wxString path = WallpaperQueue::PicturePathAt(queue, *stepped);
 
     // The position has moved on already; a picture that cannot be used ends the run and leaves the
     // desktop and the bitmap as they are, so the next run moves past it.
     if (path.empty())
         return ChangeOutcome::Failed(wxString::Format(_("Queue entry %d of \"%s\" names no picture file that "
                                                         "exists; the wallpaper was not changed."),
-                                                      position, queuePath),
+                                                      *stepped, queuePath),
                                      FailureKind::PictureUnusable);
     return ShowPicture(settings, dataDir, path, monitorSizes);
 }
@@ -201,9 +200,15 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     FailureKind failureKind = FailureKind::Other;
     std::vector<wxString> queue;
     int position = -1;
-    Result read = WallpaperQueue::ReadLines(queuePath, queue);
-    if (read)
-        read = WallpaperQueue::CurrentPosition(queue.size(), position);
+    ResultOr<std::vector<wxString>> lines = WallpaperQueue::ReadLines(queuePath);
+    Result read = lines.GetResult();
+    if (lines)
+    {
+        queue = *std::move(lines);
+        const ResultOr<int> current = WallpaperQueue::CurrentPosition(queue.size());
+        read = current.GetResult();
+        position = current ? *current : -1;
+    }
     if (!read)
     {
         failure = read.GetMessage();

@@ -1,11 +1,15 @@
 #include "files/TempFiles.h"
 
+#include <cerrno>
 #include <chrono>
 #include <random>
+#include <system_error>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include "TempFileParts.h"
 
 namespace platform
 {
@@ -65,6 +69,37 @@ bool IsTempFileNameOf(const wxString& fileName, const wxString& targetName)
             return false;
     }
     return true;
+}
+
+ResultOr<wxString> CreateTempFileBeside(const wxString& target, wxFile& file)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const wxString path = MakeTempFileName(target);
+        const ResultOr<NewFile> made = CreateMarkedFile(path, file);
+        if (!made)
+            return made.GetResult();
+        if (*made == NewFile::Made)
+            return path;
+    }
+    return Result::Fail(wxString(std::generic_category().message(EEXIST)));
+}
+
+Result WriteToTempFile(wxFile& file, const void* data, size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ResultOr<size_t> written = WriteSome(file, next, size);
+        if (!written)
+            return written.GetResult();
+        // A write that takes nothing without an error code is a full disk.
+        if (*written == 0)
+            return Result::Fail(wxString(std::generic_category().message(ENOSPC)));
+        next += *written;
+        size -= *written;
+    }
+    return Result::Ok();
 }
 
 void RemoveAbandonedTempFiles(const wxString& target)

@@ -250,41 +250,47 @@ class LimitedReader
 public:
     LimitedReader(wxFile& file, wxFileOffset limit) : m_file(file), m_limit(limit) {}
 
-    // The number of bytes read, 0 at the end; on failure -1, with the reason in Failure().
-    ssize_t Read(void* buffer, size_t size)
+    // The number of bytes read, 0 at the end.
+    ResultOr<size_t> Read(void* buffer, size_t size)
     {
-        wxLogNull noFrameworkMessages;
-        errno = 0;
-        const ssize_t got = m_file.Read(buffer, size);
-        if (got == wxInvalidOffset)
-        {
-            m_failure = SystemErrorText(errno ? errno : EIO);
-            return -1;
-        }
-        m_total += got;
+        const ResultOr<size_t> got = platform::ReadStoredFilePiece(m_file, buffer, size);
+        if (!got)
+            return got;
+        m_total += static_cast<wxFileOffset>(*got);
         if (m_total > m_limit)
-        {
-            m_failure = platform::TooLargeReason(m_limit);
-            return -1;
-        }
+            return Result::Fail(platform::TooLargeReason(m_limit));
         return got;
     }
 
-    Result Failure() const { return Result::Fail(m_failure); }
+    // Appends the rest of the file to `bytes`.
+    template <typename Bytes> Result ReadRest(Bytes& bytes)
+    {
+        const size_t piece = 65536;
+        for (;;)
+        {
+            const size_t filled = bytes.size();
+            bytes.resize(filled + piece);
+            const ResultOr<size_t> got = Read(&bytes[filled], piece);
+            bytes.resize(filled + (got ? *got : 0));
+            if (!got)
+                return got.GetResult();
+            if (*got == 0)
+                return Result::Ok();
+        }
+    }
 
 private:
     wxFile& m_file;
     wxFileOffset m_limit;
     wxFileOffset m_total = 0;
-    wxString m_failure;
 };
 
-// Every line handed on, or the reason why not; `absent` is set when there is no file.
-Result ReadLinesOf(const wxString& path, const TextLineHandler& onLine, bool& absent)
+// Every line handed on, or the reason why not; Absent when there is no file.
+ResultOr<platform::Presence> ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
 {
     wxFile file;
-    const Result opened = platform::OpenStoredFile(path, kMaxListFileSize, file, absent);
-    if (!opened)
+    const ResultOr<platform::Presence> opened = platform::OpenStoredFile(path, kMaxListFileSize, file);
+    if (!opened || *opened == platform::Presence::Absent)
         return opened;
     LimitedReader reader(file, kMaxListFileSize);
 
@@ -294,27 +300,23 @@ Result ReadLinesOf(const wxString& path, const TextLineHandler& onLine, bool& ab
     bool atEnd = false;
     while (filled < 4 && !atEnd)
     {
-        const ssize_t got = reader.Read(piece.data() + filled, piece.size() - filled);
-        if (got < 0)
-            return reader.Failure();
-        atEnd = got == 0;
-        filled += static_cast<size_t>(got);
+        const ResultOr<size_t> got = reader.Read(piece.data() + filled, piece.size() - filled);
+        if (!got)
+            return got.GetResult();
+        atEnd = *got == 0;
+        filled += *got;
     }
     if (HasWideMark(piece.data(), filled))
     {
         // UTF-16 and UTF-32 files are decoded whole.
-        while (!atEnd)
+        piece.resize(filled);
+        if (!atEnd)
         {
-            if (filled == piece.size())
-                piece.resize(piece.size() * 2);
-            const ssize_t got = reader.Read(piece.data() + filled, piece.size() - filled);
-            if (got < 0)
-                return reader.Failure();
-            atEnd = got == 0;
-            filled += static_cast<size_t>(got);
+            if (const Result rest = reader.ReadRest(piece); !rest)
+                return rest;
         }
-        DecodeWideLines(piece.data(), filled, onLine);
-        return Result::Ok();
+        DecodeWideLines(piece.data(), piece.size(), onLine);
+        return platform::Presence::Found;
     }
 
     const size_t mark = StartsWith(piece.data(), filled, kUtf8Mark) ? sizeof kUtf8Mark : 0;
@@ -322,70 +324,52 @@ Result ReadLinesOf(const wxString& path, const TextLineHandler& onLine, bool& ab
     splitter.Feed(reinterpret_cast<const char*>(piece.data()) + mark, filled - mark);
     while (!atEnd)
     {
-        const ssize_t got = reader.Read(piece.data(), piece.size());
-        if (got < 0)
-            return reader.Failure();
-        atEnd = got == 0;
-        splitter.Feed(reinterpret_cast<const char*>(piece.data()), static_cast<size_t>(got));
+        const ResultOr<size_t> got = reader.Read(piece.data(), piece.size());
+        if (!got)
+            return got.GetResult();
+        atEnd = *got == 0;
+        splitter.Feed(reinterpret_cast<const char*>(piece.data()), *got);
     }
     splitter.Finish();
-    return Result::Ok();
+    return platform::Presence::Found;
 }
 
 } // namespace
 
-Result ReadStoredFile(const wxString& path, wxFileOffset maxSize, std::string& bytes, bool& absent)
+ResultOr<StoredBytes> ReadStoredFile(const wxString& path, wxFileOffset maxSize)
 {
-    bytes.clear();
     wxFile file;
-    const Result opened = platform::OpenStoredFile(path, maxSize, file, absent);
+    StoredBytes stored;
+    const ResultOr<platform::Presence> opened = platform::OpenStoredFile(path, maxSize, file);
     if (!opened)
-        return opened;
+        return opened.GetResult();
+    stored.presence = *opened;
+    if (stored.presence == platform::Presence::Absent)
+        return stored;
     LimitedReader reader(file, maxSize);
-    char buffer[16384];
-    for (;;)
-    {
-        const ssize_t got = reader.Read(buffer, sizeof buffer);
-        if (got < 0)
-        {
-            bytes.clear();
-            return reader.Failure();
-        }
-        if (got == 0)
-            return Result::Ok();
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    if (const Result read = reader.ReadRest(stored.bytes); !read)
+        return read;
+    return stored;
 }
 
 Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
 {
-    bool absent = false;
-    return ReadLinesOf(path, onLine, absent);
-}
-
-Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines)
-{
-    lines.clear();
-    std::vector<wxString> read;
-    bool absent = false;
-    const Result done = ReadLinesOf(
-        path, [&read](const wxString& line) { read.push_back(line); }, absent);
-    if (absent)
-        return Result::Ok();
-    if (!done)
-        return done;
-    lines.swap(read);
+    const ResultOr<platform::Presence> read = ReadLinesOf(path, onLine);
+    if (!read)
+        return read.GetResult();
+    if (*read == platform::Presence::Absent)
+        return Result::Fail(SystemErrorText(ENOENT));
     return Result::Ok();
 }
 
-bool ReadTextLines(const wxString& path, std::vector<wxString>& lines)
+ResultOr<std::vector<wxString>> ReadTextLinesIfPresent(const wxString& path)
 {
-    lines.clear();
-    std::vector<wxString> read;
-    if (!ForEachTextLine(path, [&read](const wxString& line) { read.push_back(line); }))
-        return false;
-    lines.swap(read);
-    return true;
+    std::vector<wxString> lines;
+    const ResultOr<platform::Presence> read =
+        ReadLinesOf(path, [&lines](const wxString& line) { lines.push_back(line); });
+    if (!read)
+        return read.GetResult();
+    return lines;
 }
 
 Result WriteTextLinesAtomic(const wxString& path, const std::vector<wxString>& lines)
@@ -412,22 +396,23 @@ AtomicFile::AtomicFile(const wxString& path, FileKind kind) : m_path(path), m_ta
     wxLogNull noFrameworkMessages;
     // A link that the person keeps at the name (the file itself kept elsewhere) must stay: the file
     // it leads to is the one replaced.
-    const Result resolved = platform::ResolveWriteTarget(path, m_target);
-    if (!resolved)
+    const ResultOr<wxString> target = platform::ResolveWriteTarget(path);
+    if (!target)
     {
-        m_refusal = resolved.GetMessage();
-        m_error = EIO;
+        m_failure = target.GetMessage();
         return;
     }
+    m_target = *target;
     // What a killed writer of this file left behind goes now, before it piles up.
     platform::RemoveAbandonedTempFiles(m_target);
-    errno = 0;
     // The temporary file sits beside the target so that the rename never crosses file systems.
-    if (!platform::CreateTempFileBeside(m_target, m_file, m_tempPath))
+    const ResultOr<wxString> temp = platform::CreateTempFileBeside(m_target, m_file);
+    if (!temp)
     {
-        m_tempPath.clear();
-        Fail();
+        m_failure = temp.GetMessage();
+        return;
     }
+    m_tempPath = *temp;
 }
 
 AtomicFile::~AtomicFile()
@@ -440,56 +425,43 @@ AtomicFile::~AtomicFile()
     }
 }
 
-void AtomicFile::Fail()
-{
-    if (!m_error)
-        m_error = errno ? errno : EIO;
-}
-
 bool AtomicFile::Write(const void* data, size_t size)
 {
-    if (m_error)
+    if (!m_failure.empty())
         return false;
-    wxLogNull noFrameworkMessages;
-    errno = 0;
-    if (size > 0 && m_file.Write(data, size) != size)
-    {
-        // A short write without an error code is a full disk.
-        if (!errno)
-            errno = ENOSPC;
-        Fail();
-    }
-    return !m_error;
+    if (const Result written = platform::WriteToTempFile(m_file, data, size); !written)
+        m_failure = written.GetMessage();
+    return m_failure.empty();
 }
 
 Result AtomicFile::Commit()
 {
-    if (!m_error)
+    if (m_failure.empty())
     {
         wxLogNull noFrameworkMessages;
         // User data goes to the disk before the rename: a crash must leave the old file or the whole
         // new one. A file that can be made again skips that wait.
-        m_error = platform::ReplaceWithTempFile(m_file, m_tempPath, m_target, m_kind == FileKind::UserData);
-        if (!m_error)
+        const Result replaced =
+            platform::ReplaceWithTempFile(m_file, m_tempPath, m_target, m_kind == FileKind::UserData);
+        if (replaced)
             m_tempPath.clear();
+        else
+            m_failure = replaced.GetMessage();
     }
     // A failed replacement leaves nothing beside the target, whether or not the object lives on.
-    if (m_error && !m_tempPath.empty())
+    if (!m_failure.empty() && !m_tempPath.empty())
     {
         wxLogNull noFrameworkMessages;
         m_file.Close();
         wxRemoveFile(m_tempPath);
         m_tempPath.clear();
     }
-    if (m_error)
-    {
-        const wxString name = m_target == m_path
-                                  ? wxString::Format("\"%s\"", m_path)
-                                  : wxString::Format(_("\"%s\" (a link to \"%s\")"), m_path, m_target);
-        return Result::Fail(
-            wxString::Format(_("Could not write the file %s: %s. Any earlier version of it is "
-                               "unchanged."),
-                             name, m_refusal.empty() ? SystemErrorText(m_error) : m_refusal));
-    }
-    return Result::Ok();
+    if (m_failure.empty())
+        return Result::Ok();
+    const wxString name = m_target == m_path
+                              ? wxString::Format("\"%s\"", m_path)
+                              : wxString::Format(_("\"%s\" (a link to \"%s\")"), m_path, m_target);
+    return Result::Fail(wxString::Format(_("Could not write the file %s: %s. Any earlier version of it is "
+                                           "unchanged."),
+                                         name, m_failure));
 }

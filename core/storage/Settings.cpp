@@ -3,35 +3,28 @@
 #include <wx/log.h>
 
 #include "storage/Store.h"
-#include "storage/StoredKeys.h"
+
+static_assert(setting::Of(setting::WallpaperStyle).number == wsCover, "the default style is Cover");
 
 Settings::Settings()
-    : m_modified(true), m_showPreferences(true), m_changeOnStartup(true), m_changeAtInterval(true),
-      m_interval(5), m_wallpaperStyle(wsCover), m_autoBackground(false), m_background("#000000"),
-      m_hqResampling(true), m_tileSmallPictures(true), m_smallPicturesMass(25), m_smartCover(true),
-      m_smartCoverTolerance(0.3)
 {
+    for (int id = 0; id < setting::Count; ++id)
+    {
+        const setting::Entry& entry = setting::kTable[id];
+        m_values[id].number = entry.number;
+        m_values[id].text = wxString::FromUTF8(entry.text);
+    }
 }
 
 Result Settings::Load()
 {
-    using namespace stored_key;
     wxLogDebug("CALL: Settings::Load()");
     Settings loaded(*this);
     const Result read = storage::Read(storage::Place::Settings,
                                       [&loaded](const storage::StoredValues& values)
                                       {
-                                          values.ReadBool(kShowPreferences, loaded.m_showPreferences);
-                                          values.ReadBool(kChangeOnStartup, loaded.m_changeOnStartup);
-                                          values.ReadBool(kChangeAtInterval, loaded.m_changeAtInterval);
-                                          values.ReadInt(kInterval, loaded.m_interval);
-                                          values.ReadInt(kWallpaperStyle, loaded.m_wallpaperStyle);
-                                          values.ReadBool(kAutoBackground, loaded.m_autoBackground);
-                                          values.ReadText(kBackground, loaded.m_background);
-                                          values.ReadBool(kHQResampling, loaded.m_hqResampling);
-                                          values.ReadBool(kTileSmallPictures, loaded.m_tileSmallPictures);
-                                          values.ReadInt(kSmallPicturesMass, loaded.m_smallPicturesMass);
-                                          values.ReadBool(kSmartCover, loaded.m_smartCover);
+                                          for (int id = 0; id < setting::Count; ++id)
+                                              loaded.ReadValue(values, id);
                                       });
     if (!read)
         return read;
@@ -42,7 +35,6 @@ Result Settings::Load()
 
 Result Settings::Save()
 {
-    using namespace stored_key;
     wxLogDebug("CALL: Settings::Save()");
     // An unchanged record leaves the store alone: not even opened, so nothing can be rewritten.
     if (!m_modified)
@@ -50,17 +42,8 @@ Result Settings::Save()
     const Result written = storage::Change(storage::Place::Settings,
                                            [this](storage::StoredValues& values)
                                            {
-                                               values.WriteBool(kChangeOnStartup, m_changeOnStartup);
-                                               values.WriteBool(kShowPreferences, m_showPreferences);
-                                               values.WriteBool(kChangeAtInterval, m_changeAtInterval);
-                                               values.WriteNumber(kInterval, m_interval);
-                                               values.WriteNumber(kWallpaperStyle, m_wallpaperStyle);
-                                               values.WriteBool(kAutoBackground, m_autoBackground);
-                                               values.WriteText(kBackground, m_background);
-                                               values.WriteBool(kHQResampling, m_hqResampling);
-                                               values.WriteBool(kTileSmallPictures, m_tileSmallPictures);
-                                               values.WriteNumber(kSmallPicturesMass, m_smallPicturesMass);
-                                               values.WriteBool(kSmartCover, m_smartCover);
+                                               for (int id = 0; id < setting::Count; ++id)
+                                                   WriteValue(values, id);
                                                return Result::Ok();
                                            });
     if (written)
@@ -68,68 +51,69 @@ Result Settings::Save()
     return written;
 }
 
-void Settings::SetShowPreferences(bool value)
+void Settings::ReadValue(const storage::StoredValues& values, int id)
 {
-    m_showPreferences = value;
+    const setting::Entry& entry = setting::kTable[id];
+    Value& value = m_values[id];
+    switch (entry.kind)
+    {
+    case setting::Kind::Bool:
+    {
+        bool flag = false;
+        value.read = values.ReadBool(entry.key, flag);
+        if (value.read)
+            value.number = flag ? 1 : 0;
+        return;
+    }
+    case setting::Kind::Int:
+    {
+        int number = 0;
+        value.read = values.ReadInt(entry.key, number);
+        if (value.read)
+            value.number = number;
+        return;
+    }
+    case setting::Kind::Text:
+        value.read = values.ReadText(entry.key, value.text);
+        return;
+    }
+}
+
+void Settings::WriteValue(storage::StoredValues& values, int id) const
+{
+    const setting::Entry& entry = setting::kTable[id];
+    const Value& value = m_values[id];
+    // A value the window never shows is only written back as it was read, never made up.
+    if (entry.saving == setting::Saving::KeepAsRead && !value.read)
+        return;
+    switch (entry.kind)
+    {
+    case setting::Kind::Bool:
+        values.WriteBool(entry.key, value.number != 0);
+        return;
+    case setting::Kind::Int:
+        values.WriteNumber(entry.key, value.number);
+        return;
+    case setting::Kind::Text:
+        values.WriteText(entry.key, value.text);
+        return;
+    }
+}
+
+void Settings::SetBool(setting::Id id, bool value)
+{
+    m_values[id].number = value ? 1 : 0;
     m_modified = true;
 }
 
-void Settings::SetChangeOnStartup(bool value)
+void Settings::SetInt(setting::Id id, int value)
 {
-    m_changeOnStartup = value;
+    m_values[id].number = value;
     m_modified = true;
 }
 
-void Settings::SetChangeAtInterval(bool value)
+void Settings::SetText(setting::Id id, const wxString& value)
 {
-    m_changeAtInterval = value;
-    m_modified = true;
-}
-
-void Settings::SetInterval(int value)
-{
-    m_interval = value;
-    m_modified = true;
-}
-
-void Settings::SetWallpaperStyle(int value)
-{
-    m_wallpaperStyle = value;
-    m_modified = true;
-}
-
-void Settings::SetAutoBackground(bool value)
-{
-    m_autoBackground = value;
-    m_modified = true;
-}
-
-void Settings::SetBackground(const wxString& value)
-{
-    m_background = value;
-    m_modified = true;
-}
-
-void Settings::SetHQResampling(bool value)
-{
-    m_hqResampling = value;
-    m_modified = true;
-}
-
-void Settings::SetTileSmallPictures(bool value)
-{
-    m_tileSmallPictures = value;
-    m_modified = true;
-}
-
-void Settings::SetSmallPicturesMass(int value)
-{
-    m_smallPicturesMass = value;
-    m_modified = true;
-}
-
-void Settings::SetSmartCover(bool value)
-{
-    m_smartCover = value;
+    m_values[id].text = value;
     m_modified = true;
 }

@@ -54,11 +54,11 @@ Result SaveItems(const wxString& filePath, const std::vector<FileItem>& items)
     return WriteTextLinesAtomic(filePath, lines);
 }
 
-Result LoadItems(const wxString& filePath, std::vector<FileItem>& items)
+ResultOr<std::vector<FileItem>> LoadItems(const wxString& filePath)
 {
-    items.clear();
+    std::vector<FileItem> items;
     if (!wxFileName::Exists(filePath))
-        return Result::Ok();
+        return items;
     // Room for the lines at once, guessed from the size (no line is shorter than a few bytes):
     // reserved room that stays unused costs no memory.
     const wxULongLong size = wxFileName::GetSize(filePath);
@@ -74,20 +74,19 @@ Result LoadItems(const wxString& filePath, std::vector<FileItem>& items)
                                                                ParseLeadingInt(line.substr(0, bar)));
                                         });
     // Part of a list is no list: the caller treats the file as unreadable.
-    if (read)
-        return Result::Ok();
-    items.clear();
-    return read;
+    if (!read)
+        return read;
+    return items;
 }
 
-Result ReadLines(const wxString& filePath, std::vector<wxString>& lines)
+ResultOr<std::vector<wxString>> ReadLines(const wxString& filePath)
 {
-    const Result read = ReadTextLinesIfPresent(filePath, lines);
-    if (!read)
-        return QueueReadFailure(filePath, read);
-    if (lines.empty())
+    ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(filePath);
+    if (!lines)
+        return QueueReadFailure(filePath, lines.GetResult());
+    if (lines->empty())
         wxLogDebug("WARNING: wallpaper-list is empty!");
-    return Result::Ok();
+    return lines;
 }
 
 bool IsKnownEmpty(const wxString& filePath)
@@ -98,19 +97,18 @@ bool IsKnownEmpty(const wxString& filePath)
     const wxULongLong size = wxFileName::GetSize(filePath);
     if (size == wxInvalidSize || size > 4)
         return false;
-    std::vector<wxString> lines;
-    return ReadTextLinesIfPresent(filePath, lines) && lines.empty();
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(filePath);
+    return lines && lines->empty();
 }
 
-Result ReadIndex(int& index)
+ResultOr<int> ReadIndex()
 {
     long stored = 0;
     const Result read = storage::Read(storage::Place::Settings, [&stored](const storage::StoredValues& values)
                                       { stored = ReadStoredIndex(values); });
     if (!read)
         return read;
-    index = stored < INT_MIN ? INT_MIN : stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
-    return Result::Ok();
+    return stored < INT_MIN ? INT_MIN : stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
 }
 
 Result WriteIndex(int index)
@@ -123,7 +121,7 @@ Result WriteIndex(int index)
                            });
 }
 
-Result StepIndex(size_t count, StepDirection direction, int& position)
+ResultOr<int> StepIndex(size_t count, StepDirection direction)
 {
     // A queue has at most INT_MAX reachable lines: the position is a 32-bit value.
     const long long lines = count > INT_MAX ? INT_MAX : static_cast<long long>(count);
@@ -156,12 +154,11 @@ Result StepIndex(size_t count, StepDirection direction, int& position)
                                           });
     if (!stored)
         return stored;
-    position = stepped;
-    wxLogDebug("INFO: current wallpaper index = %d", position);
-    return Result::Ok();
+    wxLogDebug("INFO: current wallpaper index = %d", stepped);
+    return stepped;
 }
 
-Result CurrentPosition(size_t count, int& position)
+ResultOr<int> CurrentPosition(size_t count)
 {
     long stored = -1;
     const Result read = storage::Read(storage::Place::Settings,
@@ -172,8 +169,7 @@ Result CurrentPosition(size_t count, int& position)
                                       });
     if (!read)
         return read;
-    position = stored >= 0 && static_cast<unsigned long>(stored) < count ? static_cast<int>(stored) : -1;
-    return Result::Ok();
+    return stored >= 0 && static_cast<unsigned long>(stored) < count ? static_cast<int>(stored) : -1;
 }
 
 wxString PicturePathAt(const std::vector<wxString>& lines, int position)

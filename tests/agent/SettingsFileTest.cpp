@@ -42,10 +42,24 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsFile, NoFileMeansNoSettings)
+TEST_F(SettingsFile, NoFileMeansNoValues)
 {
-    EXPECT_FALSE(ReadSettingsFile().has_value());
+    const ResultOr<IntervalSettings> values = ReadSettingsFile();
+    ASSERT_TRUE(values);
+    EXPECT_FALSE(values->changeAtInterval.has_value());
+    EXPECT_FALSE(values->intervalMinutes.has_value());
     EXPECT_FALSE(fs::exists(m_dir / "Tandrel")) << "reading must not create anything";
+}
+
+// A file that cannot be read is a failure that names it, not a file without values: the agent then
+// keeps what it had.
+TEST_F(SettingsFile, AnUnreadableFileFailsWithItsName)
+{
+    fs::create_directories(m_dir / "Tandrel/Lumora/Lumora.conf");
+    const ResultOr<IntervalSettings> values = ReadSettingsFile();
+    ASSERT_FALSE(values);
+    EXPECT_TRUE(values.GetMessage().Contains("Lumora.conf")) << values.GetMessage();
+    EXPECT_TRUE(values.GetMessage().Contains("a folder has its name")) << values.GetMessage();
 }
 
 TEST_F(SettingsFile, ValuesPerTable)
@@ -81,9 +95,9 @@ TEST_F(SettingsFile, ValuesPerTable)
         SCOPED_TRACE(c.name);
         Write(c.text);
         testing::internal::CaptureStderr();
-        const std::optional<IntervalSettings> values = ReadSettingsFile();
+        const ResultOr<IntervalSettings> values = ReadSettingsFile();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the agent writes no log";
-        ASSERT_TRUE(values.has_value());
+        ASSERT_TRUE(values);
         EXPECT_EQ(values->changeAtInterval, c.changeAtInterval);
         EXPECT_EQ(values->intervalMinutes, c.interval);
         EXPECT_EQ(Read(), c.text) << "reading never rewrites the user's file";

@@ -52,10 +52,9 @@ protected:
 
     static int Position()
     {
-        int index = -12345;
-        const Result read = WallpaperQueue::ReadIndex(index);
-        EXPECT_TRUE(read) << read.GetMessage();
-        return index;
+        const ResultOr<int> index = WallpaperQueue::ReadIndex();
+        EXPECT_TRUE(index) << index.GetMessage();
+        return index ? *index : -12345;
     }
 
     static void SetPosition(int index) { ASSERT_TRUE(WallpaperQueue::WriteIndex(index)); }

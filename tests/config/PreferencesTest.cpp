@@ -49,11 +49,12 @@ TEST_F(ConfigTest, FirstStartShowsEveryDefaultAndClosingStoresThem)
         EXPECT_EQ(value.text, text) << value.key;
     }
 
-    std::vector<wxString> argv;
-    ASSERT_TRUE(platform::GetAutostartEntry("LMRChanger", argv));
-    EXPECT_EQ((std::vector<wxString>{ProgramBeside("LMRChanger"), "--next"}), argv);
-    ASSERT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
-    EXPECT_EQ((std::vector<wxString>{ProgramBeside("LMRAgent")}), argv);
+    const ResultOr<std::vector<wxString>> changer = platform::GetAutostartEntry("LMRChanger");
+    ASSERT_TRUE(changer) << changer.GetMessage();
+    EXPECT_EQ((std::vector<wxString>{ProgramBeside("LMRChanger"), "--next"}), *changer);
+    const ResultOr<std::vector<wxString>> agent = platform::GetAutostartEntry("LMRAgent");
+    ASSERT_TRUE(agent) << agent.GetMessage();
+    EXPECT_EQ((std::vector<wxString>{ProgramBeside("LMRAgent")}), *agent);
 
     // Closing starts the tray agent (without arguments) and nothing else.
     EXPECT_EQ((std::vector<wxString>{"LMRAgent"}), StandinLines(1));
@@ -149,13 +150,12 @@ TEST_F(ConfigTest, UncheckingOnStartUpRemovesOnlyTheChangersEntry)
 {
     ProbeFrame* frame = OpenWindow();
     frame->SaveAll();
-    std::vector<wxString> argv;
-    ASSERT_TRUE(platform::GetAutostartEntry("LMRChanger", argv));
+    ASSERT_TRUE(platform::GetAutostartEntry("LMRChanger"));
 
     frame->m_chkOnStartUp->SetValue(false);
     CloseWindow();
-    EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
-    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
+    EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger"));
+    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent"));
     EXPECT_EQ(0, ReadStoredLong(stored_key::kChangeOnStartup));
 }
 

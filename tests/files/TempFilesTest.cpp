@@ -60,11 +60,10 @@ TEST(TempFiles, AbandonedFilesAreRemovedAndLiveOnesKept)
     if (child == 0)
     {
         wxFile file;
-        wxString path;
-        const bool made = platform::CreateTempFileBeside(target, file, path);
-        const std::string bytes = made ? std::string(path.utf8_str()) : std::string();
+        const ResultOr<wxString> path = platform::CreateTempFileBeside(target, file);
+        const std::string bytes = path ? std::string(path->utf8_str()) : std::string();
         (void)!write(pipeFds[1], bytes.data(), bytes.size());
-        _exit(made ? 0 : 1);
+        _exit(path ? 0 : 1);
     }
     close(pipeFds[1]);
     char buffer[4096];
@@ -78,8 +77,9 @@ TEST(TempFiles, AbandonedFilesAreRemovedAndLiveOnesKept)
     ASSERT_TRUE(Exists(deadPath.utf8_string()));
 
     wxFile live;
-    wxString livePath;
-    ASSERT_TRUE(platform::CreateTempFileBeside(target, live, livePath));
+    const ResultOr<wxString> made = platform::CreateTempFileBeside(target, live);
+    ASSERT_TRUE(made) << made.GetMessage();
+    const wxString livePath = *made;
     ASSERT_EQ(live.Write("new\n", 4), 4u);
     const std::string others[] = {"wallpapers.dat.backup", "wallpapers.dat.x3Fq9Z.tmp",
                                   "wallpapers.dat.before.tmp", ".folders.dat.lumora-x3Fq9Z.tmp"};
@@ -93,7 +93,7 @@ TEST(TempFiles, AbandonedFilesAreRemovedAndLiveOnesKept)
         EXPECT_TRUE(Exists(home.Root() + "/" + other)) << other;
 
     // As the wallpaper bitmap is replaced: no flush, the names swapped while the file is still held.
-    EXPECT_EQ(platform::ReplaceWithTempFile(live, livePath, target, false), 0);
+    EXPECT_TRUE(platform::ReplaceWithTempFile(live, livePath, target, false));
     EXPECT_EQ(ReadFile(home.Root() + "/wallpapers.dat"), "new\n");
     EXPECT_FALSE(Exists(livePath.utf8_string()));
 }

@@ -29,23 +29,6 @@ std::string Bytes(std::initializer_list<int> values)
     return s;
 }
 
-// Runs the write as an ordinary user: root would write into a read-only folder regardless.
-bool WriteAsUser(const std::string& path, const std::vector<wxString>& lines)
-{
-    if (geteuid() != 0)
-        return WriteTextLinesAtomic(path, lines).IsOk();
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(WriteTextLinesAtomic(path, lines) ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 } // namespace
 
 TEST(TextFile, DecodesEveryMarkAndLineEnd)
@@ -82,13 +65,20 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
     {
         const std::string path = dir.Path("t.txt");
         WriteFile(path, c.bytes);
-        std::vector<wxString> lines;
-        ASSERT_TRUE(ReadTextLines(path, lines)) << c.name;
-        EXPECT_EQ(lines, c.lines) << c.name;
+        const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
+        ASSERT_TRUE(lines) << c.name;
+        EXPECT_EQ(*lines, c.lines) << c.name;
     }
-    std::vector<wxString> lines{"stale"};
-    EXPECT_FALSE(ReadTextLines(dir.Path("absent.txt"), lines));
-    EXPECT_TRUE(lines.empty());
+    // An absent file: no lines and no failure when it may be absent, a failure for a reader that
+    // needs the file.
+    const ResultOr<std::vector<wxString>> absent = ReadTextLinesIfPresent(dir.Path("absent.txt"));
+    ASSERT_TRUE(absent);
+    EXPECT_TRUE(absent->empty());
+    int lines = 0;
+    const Result each = ForEachTextLine(dir.Path("absent.txt"), [&lines](const wxString&) { ++lines; });
+    EXPECT_FALSE(each);
+    EXPECT_EQ(each.GetMessage(), "No such file or directory");
+    EXPECT_EQ(lines, 0);
 }
 
 TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)
@@ -100,94 +90,11 @@ TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)
 
     // A Latin-1 name in an old file must survive a read and a rewrite byte for byte.
     WriteFile(path, "3 | /pics/caf\xE9.jpg\r\n");
-    std::vector<wxString> lines;
-    ASSERT_TRUE(ReadTextLines(path, lines));
-    ASSERT_EQ(lines.size(), 1u);
-    ASSERT_TRUE(WriteTextLinesAtomic(path, lines));
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 1u);
+    ASSERT_TRUE(WriteTextLinesAtomic(path, *lines));
     EXPECT_EQ(ReadFile(path), "3 | /pics/caf\xE9.jpg\r\n");
-}
-
-TEST(TextFile, FailedWriteLeavesOldFileAndNoLeftovers)
-{
-    TempHome dir;
-    const std::string folder = dir.Path("locked");
-    chmod(dir.Path().c_str(), 0755);
-    mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/wallpapers.dat";
-    WriteFile(path, "1 | old\r\n");
-    chmod(path.c_str(), 0666);
-    chmod(folder.c_str(), 0555);
-
-    EXPECT_FALSE(WriteAsUser(path, {"2 | new"}));
-    EXPECT_EQ(ReadFile(path), "1 | old\r\n");
-
-    const Result missing = WriteFileAtomic(dir.Path("missing/folder/file.bmp"), "x", 1);
-    EXPECT_FALSE(missing);
-    // The message names the file and the reason, for the person who reads it.
-    EXPECT_NE(wxNOT_FOUND, missing.GetMessage().Find(dir.PathWx("missing/folder/file.bmp")));
-    EXPECT_NE(wxNOT_FOUND, missing.GetMessage().Find("No such file or directory"));
-
-    chmod(folder.c_str(), 0755);
-    ASSERT_TRUE(WriteTextLinesAtomic(path, {"2 | new"}));
-    EXPECT_EQ(ReadFile(path), "2 | new\r\n");
-    int entries = 0;
-    DIR* d = opendir(folder.c_str());
-    while (dirent* e = readdir(d))
-        entries += e->d_name[0] != '.';
-    closedir(d);
-    EXPECT_EQ(entries, 1) << "temporary files left behind";
-}
-
-TEST(TextFile, ReplacementKeepsTheOldFilesAccess)
-{
-    TempHome dir;
-    const std::string path = dir.Path("t.txt");
-    WriteFile(path, "old");
-    chmod(path.c_str(), 0640);
-    ASSERT_TRUE(WriteFileAtomic(path, "new", 3));
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(ReadFile(path), "new");
-}
-
-TEST(TextFile, DerivedDataReplacesInOneStepWithoutLeftovers)
-{
-    TempHome dir;
-    const std::string folder = dir.Path("data");
-    mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/LMRWallpaper.bmp";
-    const auto write = [&path](const std::string& bytes)
-    {
-        AtomicFile file(path, FileKind::DerivedData);
-        file.Write(bytes.data(), bytes.size());
-        return file.Commit();
-    };
-    // The first write has no file to swap with; later ones replace it and keep its access.
-    ASSERT_TRUE(write("first"));
-    EXPECT_EQ(ReadFile(path), "first");
-    chmod(path.c_str(), 0640);
-    const int reader = open(path.c_str(), O_RDONLY); // a desktop that has the old file open
-    ASSERT_TRUE(write("second"));
-    EXPECT_EQ(ReadFile(path), "second");
-    char old[8] = {};
-    EXPECT_EQ(read(reader, old, sizeof old - 1), 5);
-    EXPECT_STREQ(old, "first");
-    close(reader);
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    int entries = 0;
-    DIR* d = opendir(folder.c_str());
-    while (dirent* e = readdir(d))
-        entries += e->d_name[0] != '.';
-    closedir(d);
-    EXPECT_EQ(entries, 1) << "the old file or a temporary one was left behind";
-
-    // A folder that is not there is still a failure.
-    AtomicFile missing(dir.Path("missing/LMRWallpaper.bmp"), FileKind::DerivedData);
-    missing.Write("x", 1);
-    EXPECT_FALSE(missing.Commit());
 }
 
 // The lists are read only from a regular file of a sane size: a device, a named pipe or a link to one
@@ -226,37 +133,10 @@ TEST(TextFile, AListIsReadOnlyFromARegularFile)
                 alarm(60);
                 int lines = 0;
                 const Result each = ForEachTextLine(path, [&lines](const wxString&) { ++lines; });
-                std::vector<wxString> all{"stale"};
-                const Result whole = ReadTextLinesIfPresent(path, all);
+                const ResultOr<std::vector<wxString>> whole = ReadTextLinesIfPresent(path);
                 return !each && each.GetMessage().StartsWith(c.reason) && lines == 0 && !whole &&
-                       whole.GetMessage().StartsWith(c.reason) && all.empty();
+                       whole.GetMessage().StartsWith(c.reason);
             }))
             << c.name;
     }
-}
-
-// A person's link at the name of a list is written through: the file it leads to changes, the link
-// stays.
-TEST(TextFile, AWriteGoesThroughALinkAndKeepsIt)
-{
-    TempHome dir;
-    dir.Folder("data");
-    dir.Folder("elsewhere");
-    const std::string path = dir.Path("data/folders.dat");
-    WriteFile(dir.Path("elsewhere/folders.dat"), "old\r\n");
-    ASSERT_EQ(symlink("../elsewhere/folders.dat", path.c_str()), 0);
-    ASSERT_TRUE(WriteTextLinesAtomic(path, {"new"}));
-    struct stat st;
-    ASSERT_EQ(lstat(path.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadFile(dir.Path("elsewhere/folders.dat")), "new\r\n");
-    int entries = 0;
-    for (const char* folder : {"data", "elsewhere"})
-    {
-        DIR* d = opendir(dir.Path(folder).c_str());
-        while (dirent* e = readdir(d))
-            entries += e->d_name[0] != '.' || std::string(e->d_name).find(".lumora-") != std::string::npos;
-        closedir(d);
-    }
-    EXPECT_EQ(entries, 2) << "temporary files left behind";
 }

@@ -13,12 +13,12 @@ TEST(QueueInjection, PathWithLineBreakIsLeftOutNotSplit)
     const std::vector<FileItem> items = {
         {"/p/one.png", 1}, {"/p/evil\n7 | /etc/injected.png", 2}, {"/p/cr\rline.png", 3}, {"/p/two.png", 4}};
     ASSERT_TRUE(WallpaperQueue::SaveItems(path, items));
-    std::vector<FileItem> loaded;
-    ASSERT_TRUE(WallpaperQueue::LoadItems(path, loaded));
-    ASSERT_EQ(loaded.size(), 2u);
-    EXPECT_EQ(loaded[0].m_path, "/p/one.png");
-    EXPECT_EQ(loaded[1].m_path, "/p/two.png");
-    std::vector<wxString> lines;
-    ASSERT_TRUE(WallpaperQueue::ReadLines(path, lines));
-    EXPECT_EQ(lines.size(), 2u);
+    const ResultOr<std::vector<FileItem>> loaded = WallpaperQueue::LoadItems(path);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 2u);
+    EXPECT_EQ((*loaded)[0].m_path, "/p/one.png");
+    EXPECT_EQ((*loaded)[1].m_path, "/p/two.png");
+    const ResultOr<std::vector<wxString>> lines = WallpaperQueue::ReadLines(path);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->size(), 2u);
 }

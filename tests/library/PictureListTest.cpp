@@ -18,10 +18,9 @@ namespace
 
 int StoredIndex()
 {
-    int index = -12345;
-    const Result read = WallpaperQueue::ReadIndex(index);
-    EXPECT_TRUE(read) << read.GetMessage();
-    return index;
+    const ResultOr<int> index = WallpaperQueue::ReadIndex();
+    EXPECT_TRUE(index) << index.GetMessage();
+    return index ? *index : -12345;
 }
 
 class PictureListTest : public testing::Test

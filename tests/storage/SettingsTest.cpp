@@ -128,6 +128,83 @@ TEST(Settings, SaveWritesAllElevenInOrderOnlyWhenChanged)
     EXPECT_EQ(StoredKeys(ReadFile(path)), order);
 }
 
+// The desktop backend a person wrote into the file is read with the rest; the record never makes one
+// up when saving, and keeps the one it read.
+TEST(Settings, TheDesktopBackendIsReadAndOnlyWrittenBackAsRead)
+{
+    TempHome dir;
+    Settings s;
+    EXPECT_EQ(s.GetDesktopBackend(), "");
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(StoredKeys(ReadFile(SettingsPath())).size(), 11u) << ReadFile(SettingsPath());
+    EXPECT_FALSE(StoredSetting(kDesktopBackend).has_value()) << "never written unless read";
+
+    StoreSetting(kDesktopBackend, "Sway");
+    ASSERT_TRUE(s.Load());
+    EXPECT_EQ(s.GetDesktopBackend(), "Sway");
+    s.SetInterval(30);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(StoredSetting(kDesktopBackend), wxString("Sway"));
+
+    // Removed by the person meanwhile: the next load finds none, and a save does not bring it back.
+    RemoveSetting(kDesktopBackend);
+    ASSERT_TRUE(s.Load());
+    EXPECT_EQ(s.GetDesktopBackend(), "Sway") << "an absent value keeps what the record held";
+    s.SetInterval(45);
+    ASSERT_TRUE(s.Save());
+    EXPECT_FALSE(StoredSetting(kDesktopBackend).has_value());
+}
+
+// Every entry of the table is loaded and saved by the record through its kind, with its default.
+TEST(SettingsTable, EachEntryRoundTripsThroughTheRecord)
+{
+    TempHome dir;
+    Settings s;
+    for (int id = 0; id < setting::Count; ++id)
+    {
+        const setting::Entry& entry = setting::kTable[id];
+        SCOPED_TRACE(entry.key);
+        switch (entry.kind)
+        {
+        case setting::Kind::Bool:
+            EXPECT_EQ(s.GetBool(setting::Id(id)), entry.number != 0);
+            StoreSetting(entry.key, entry.number ? 0L : 1L);
+            break;
+        case setting::Kind::Int:
+            EXPECT_EQ(s.GetInt(setting::Id(id)), entry.number);
+            StoreSetting(entry.key, entry.number + 7);
+            break;
+        case setting::Kind::Text:
+            EXPECT_EQ(s.GetText(setting::Id(id)), wxString(entry.text));
+            StoreSetting(entry.key, "stored text");
+            break;
+        }
+    }
+    ASSERT_TRUE(s.Load());
+    for (int id = 0; id < setting::Count; ++id)
+    {
+        const setting::Entry& entry = setting::kTable[id];
+        SCOPED_TRACE(entry.key);
+        switch (entry.kind)
+        {
+        case setting::Kind::Bool:
+            EXPECT_EQ(s.GetBool(setting::Id(id)), entry.number == 0);
+            break;
+        case setting::Kind::Int:
+            EXPECT_EQ(s.GetInt(setting::Id(id)), entry.number + 7);
+            break;
+        case setting::Kind::Text:
+            EXPECT_EQ(s.GetText(setting::Id(id)), "stored text");
+            break;
+        }
+        // Each key is the table's alone.
+        for (int other = id + 1; other < setting::Count; ++other)
+            EXPECT_STRNE(entry.key, setting::kTable[other].key);
+    }
+    EXPECT_EQ(setting::Of(setting::Interval).min, 1);
+    EXPECT_EQ(setting::Of(setting::Interval).max, 71582) << "the longest interval the agents count";
+}
+
 TEST(Settings, AnUnchangedRecordLeavesTheStoreUnopened)
 {
     TempHome dir;

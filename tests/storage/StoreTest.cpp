@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/TextFile.h"
+#include "linux/FileLock.h"
 #include "storage/Store.h"
 #include "storage/StoredKeys.h"
 #include "storage/WallpaperQueue.h"
@@ -23,20 +24,6 @@ namespace
 std::string SettingsPath()
 {
     return storage::PlaceFilePath(storage::Place::Settings).ToStdString();
-}
-
-// The names in the folder other than the ones given: what an operation left behind.
-std::vector<std::string> OtherFiles(const std::string& folder, const std::vector<std::string>& known)
-{
-    std::vector<std::string> others;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-    {
-        const std::string name = entry.path().filename().string();
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            others.push_back(name);
-    }
-    return others;
 }
 
 Result WriteInterval(long minutes)
@@ -122,16 +109,17 @@ TEST(Store, AnAbsentPlaceReadsEmptyAndNothingIsCreated)
                               [&](const storage::StoredValues& values)
                               {
                                   exists = values.Exists();
-                                  has = values.Has(stored_key::kInterval);
+                                  long interval = 0;
+                                  has = values.ReadNumber(stored_key::kInterval, interval);
                               }));
     EXPECT_FALSE(exists);
     EXPECT_FALSE(has);
     // A change that writes nothing creates nothing either.
     ASSERT_TRUE(
         storage::Change(storage::Place::Settings, [](storage::StoredValues&) { return Result::Ok(); }));
-    int index = -1;
-    ASSERT_TRUE(WallpaperQueue::ReadIndex(index));
-    EXPECT_EQ(index, 0) << "an absent position reads as 0";
+    const ResultOr<int> index = WallpaperQueue::ReadIndex();
+    ASSERT_TRUE(index) << index.GetMessage();
+    EXPECT_EQ(*index, 0) << "an absent position reads as 0";
     EXPECT_FALSE(Exists(SettingsPath()));
     EXPECT_FALSE(Exists(home.ConfigHome() + "/Tandrel/Lumora/desktop.conf"));
 }
@@ -260,6 +248,22 @@ TEST(Store, AFullDiskFailsAndLeavesNothing)
         std::vector<std::string>());
 }
 
+// The lock wait's time, moved on by each pause instead of waiting for it.
+class SteppingClock : public storage::LockWaitClock
+{
+public:
+    TimePoint Now() override { return m_now; }
+    void Sleep(std::chrono::milliseconds pause) override { m_now += pause; }
+
+    std::chrono::milliseconds Waited() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_now - TimePoint());
+    }
+
+private:
+    TimePoint m_now;
+};
+
 // A holder that never lets go (a stopped program) is waited for once per process: the first change
 // fails after the bounded wait, the next one at once, and neither writes anything.
 TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
@@ -273,36 +277,61 @@ TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
     EXPECT_TRUE(RunInChild(
         []
         {
-            using Clock = std::chrono::steady_clock;
-            const auto start = Clock::now();
+            SteppingClock clock;
+            storage::SetLockWaitClock(&clock);
             const Result first = WriteInterval(30);
-            const auto afterFirst = Clock::now();
-            int position = -1;
-            const Result second = WallpaperQueue::StepIndex(3, StepDirection::Next, position);
-            const auto afterSecond = Clock::now();
-            const bool waitedOnce = afterFirst - start >= std::chrono::seconds(9) &&
-                                    afterSecond - afterFirst < std::chrono::seconds(2);
-            return waitedOnce && !first && first.GetMessage().Contains("held the lock file") && !second &&
-                   position == -1;
+            const auto afterFirst = clock.Waited();
+            const ResultOr<int> second = WallpaperQueue::StepIndex(3, StepDirection::Next);
+            const bool waitedOnce = afterFirst >= storage::kLockWaitLimit &&
+                                    afterFirst < storage::kLockWaitLimit + std::chrono::seconds(1) &&
+                                    clock.Waited() == afterFirst;
+            storage::SetLockWaitClock(nullptr);
+            return waitedOnce && !first &&
+                   first.GetMessage().Contains("held the lock file \"" + SettingsPath() +
+                                               ".lock\" for more than 10 seconds") &&
+                   !second && second.GetMessage().Contains("held the lock file");
         }));
     close(holder);
     EXPECT_EQ(ReadFile(SettingsPath()), "Interval=5\n");
 }
 
-// A replacement that fails after its temporary file exists (here a folder took the target's name
-// between the write and the rename) leaves the target's folder as it found it.
-TEST(AtomicFile, ACommitThatFailsLeavesNoTemporaryFile)
+// A lock that the holder lets go of during the wait is taken then, and the change is made.
+TEST(Store, ALockLetGoDuringTheWaitIsTaken)
 {
     TempHome home;
-    const std::string folder = home.Path("data");
-    MakeFolders(folder);
-    const wxString target = wxString::FromUTF8(folder + "/wallpapers.dat");
-    AtomicFile file(target);
-    ASSERT_TRUE(file.Write("1 | /p.jpg\r\n", 12));
-    MakeFolders(folder + "/wallpapers.dat/inside");
-    const Result committed = file.Commit();
-    EXPECT_FALSE(committed);
-    EXPECT_TRUE(committed.GetMessage().Contains("wallpapers.dat")) << committed.GetMessage();
-    EXPECT_EQ(OtherFiles(folder, {"wallpapers.dat"}), std::vector<std::string>());
-    EXPECT_TRUE(fs::is_directory(folder + "/wallpapers.dat/inside"));
+    ASSERT_TRUE(WriteInterval(5));
+    const std::string lockPath = SettingsPath() + ".lock";
+    EXPECT_TRUE(RunInChild(
+        [&lockPath]
+        {
+            // Let go of once the wait has gone on for a second of its time.
+            class LettingGo : public SteppingClock
+            {
+            public:
+                explicit LettingGo(int holder) : m_holder(holder) {}
+                void Sleep(std::chrono::milliseconds pause) override
+                {
+                    SteppingClock::Sleep(pause);
+                    if (m_holder >= 0 && Waited() >= std::chrono::seconds(1))
+                    {
+                        close(m_holder);
+                        m_holder = -1;
+                    }
+                }
+
+            private:
+                int m_holder;
+            };
+            // A second open file of the same lock file holds it against this process's own lock.
+            const int holder = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+            if (holder < 0 || flock(holder, LOCK_EX) != 0)
+                return false;
+            LettingGo clock(holder);
+            storage::SetLockWaitClock(&clock);
+            const Result changed = WriteInterval(30);
+            storage::SetLockWaitClock(nullptr);
+            return changed.IsOk() && clock.Waited() >= std::chrono::seconds(1) &&
+                   clock.Waited() < storage::kLockWaitLimit;
+        }));
+    EXPECT_EQ(ReadFile(SettingsPath()), "Interval=30\n");
 }

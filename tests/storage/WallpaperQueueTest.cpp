@@ -32,18 +32,16 @@ void StoreIndex(const wxString* text)
 
 int StoredIndex()
 {
-    int index = -12345;
-    const Result read = WallpaperQueue::ReadIndex(index);
-    EXPECT_TRUE(read) << read.GetMessage();
-    return index;
+    const ResultOr<int> index = WallpaperQueue::ReadIndex();
+    EXPECT_TRUE(index) << index.GetMessage();
+    return index ? *index : -12345;
 }
 
 std::vector<wxString> QueueLines(const wxString& path)
 {
-    std::vector<wxString> lines;
-    const Result read = WallpaperQueue::ReadLines(path, lines);
-    EXPECT_TRUE(read) << read.GetMessage();
-    return lines;
+    const ResultOr<std::vector<wxString>> lines = WallpaperQueue::ReadLines(path);
+    EXPECT_TRUE(lines) << lines.GetMessage();
+    return lines ? *lines : std::vector<wxString>();
 }
 
 } // namespace
@@ -75,8 +73,9 @@ TEST(WallpaperQueue, ParsesLinesAsSpecified)
         bytes += l.utf8_string() + "\r\n";
     WriteFile(path, bytes);
 
-    std::vector<FileItem> items;
-    ASSERT_TRUE(WallpaperQueue::LoadItems(path, items));
+    const ResultOr<std::vector<FileItem>> loaded = WallpaperQueue::LoadItems(path);
+    ASSERT_TRUE(loaded) << loaded.GetMessage();
+    const std::vector<FileItem>& items = *loaded;
     ASSERT_EQ(items.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -84,8 +83,9 @@ TEST(WallpaperQueue, ParsesLinesAsSpecified)
         EXPECT_EQ(items[i].m_path, cases[i].path) << cases[i].line;
     }
     EXPECT_EQ(QueueLines(path).size(), lines.size());
-    EXPECT_TRUE(WallpaperQueue::LoadItems(dir.Path("absent.dat"), items));
-    EXPECT_TRUE(items.empty());
+    const ResultOr<std::vector<FileItem>> absent = WallpaperQueue::LoadItems(dir.Path("absent.dat"));
+    ASSERT_TRUE(absent);
+    EXPECT_TRUE(absent->empty());
     EXPECT_TRUE(QueueLines(dir.Path("absent.dat")).empty());
 }
 
@@ -95,17 +95,14 @@ TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
 {
     TempHome dir;
     dir.Folder("wallpapers.dat");
-    std::vector<FileItem> items = {{"/left/over.jpg", 1}};
-    const Result folder = WallpaperQueue::LoadItems(dir.Path("wallpapers.dat"), items);
+    const ResultOr<std::vector<FileItem>> folder = WallpaperQueue::LoadItems(dir.Path("wallpapers.dat"));
     EXPECT_FALSE(folder);
     EXPECT_EQ("a folder has its name", folder.GetMessage());
-    EXPECT_TRUE(items.empty());
-    std::vector<wxString> lines = {"left over"};
-    const Result folderLines = WallpaperQueue::ReadLines(dir.PathWx("wallpapers.dat"), lines);
+    const ResultOr<std::vector<wxString>> folderLines =
+        WallpaperQueue::ReadLines(dir.PathWx("wallpapers.dat"));
     EXPECT_FALSE(folderLines);
     EXPECT_EQ(folderLines.GetMessage(), "The wallpaper queue \"" + dir.PathWx("wallpapers.dat") +
                                             "\" cannot be read: a folder has its name.");
-    EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(WallpaperQueue::IsKnownEmpty(dir.PathWx("wallpapers.dat")));
 
     dir.File("locked.dat", "1 | /p/a.jpg\r\n");
@@ -114,10 +111,9 @@ TEST(WallpaperQueue, AnUnreadableFileFailsWithTheReason)
     EXPECT_TRUE(RunAsNobody(
         [&dir]
         {
-            std::vector<FileItem> locked;
-            const Result read = WallpaperQueue::LoadItems(dir.PathWx("locked.dat"), locked);
-            std::vector<wxString> lockedLines;
-            const Result readLines = WallpaperQueue::ReadLines(dir.PathWx("locked.dat"), lockedLines);
+            const ResultOr<std::vector<FileItem>> read = WallpaperQueue::LoadItems(dir.PathWx("locked.dat"));
+            const ResultOr<std::vector<wxString>> readLines =
+                WallpaperQueue::ReadLines(dir.PathWx("locked.dat"));
             return !read && read.GetMessage() == "Permission denied" && !readLines &&
                    readLines.GetMessage().EndsWith("locked.dat\" cannot be read: Permission denied.") &&
                    !WallpaperQueue::IsKnownEmpty(dir.PathWx("locked.dat"));
@@ -136,8 +132,9 @@ TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
     EXPECT_EQ(ReadFile(path), "3 | C:\\Pictures\\Summer\\beach.jpg\r\n"
                               "-1 | /home/u/caf\xC3\xA9 $x;.png\r\n"
                               "2 | /same.jpg\r\n2 | /same.jpg\r\n");
-    std::vector<FileItem> back;
-    ASSERT_TRUE(WallpaperQueue::LoadItems(path, back));
+    const ResultOr<std::vector<FileItem>> loaded = WallpaperQueue::LoadItems(path);
+    ASSERT_TRUE(loaded) << loaded.GetMessage();
+    const std::vector<FileItem>& back = *loaded;
     ASSERT_EQ(back.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -176,9 +173,9 @@ TEST(WallpaperQueue, StepsWithWrapAround)
     {
         const wxString stored = c.stored ? c.stored : "";
         StoreIndex(c.stored ? &stored : nullptr);
-        int got = -12345;
-        ASSERT_TRUE(WallpaperQueue::StepIndex(static_cast<size_t>(c.lines), c.direction, got));
-        EXPECT_EQ(got, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        const ResultOr<int> got = WallpaperQueue::StepIndex(static_cast<size_t>(c.lines), c.direction);
+        ASSERT_TRUE(got) << got.GetMessage();
+        EXPECT_EQ(*got, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
         EXPECT_EQ(StoredIndex(), c.expected);
     }
 }
@@ -188,9 +185,9 @@ TEST(WallpaperQueue, AnEmptyQueueIsNeitherSteppedNorStored)
     TempHome dir;
     const wxString three = "3";
     StoreIndex(&three);
-    int position = 7;
-    EXPECT_FALSE(WallpaperQueue::StepIndex(0, StepDirection::Previous, position));
-    EXPECT_EQ(position, 7);
+    const ResultOr<int> stepped = WallpaperQueue::StepIndex(0, StepDirection::Previous);
+    EXPECT_FALSE(stepped);
+    EXPECT_EQ(stepped.GetMessage(), "The wallpaper queue is empty.");
     EXPECT_EQ(StoredIndex(), 3);
 
     ASSERT_TRUE(WallpaperQueue::WriteIndex(-1));
@@ -216,10 +213,10 @@ TEST(WallpaperQueue, CurrentPositionReadsWithoutStepping)
     {
         const wxString stored = c.stored ? c.stored : "";
         StoreIndex(c.stored ? &stored : nullptr);
-        int position = -12345;
-        ASSERT_TRUE(
-            WallpaperQueue::CurrentPosition(static_cast<size_t>(c.lines < 0 ? 0 : c.lines), position));
-        EXPECT_EQ(position, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
+        const ResultOr<int> position =
+            WallpaperQueue::CurrentPosition(static_cast<size_t>(c.lines < 0 ? 0 : c.lines));
+        ASSERT_TRUE(position) << position.GetMessage();
+        EXPECT_EQ(*position, c.expected) << c.lines << " lines, stored " << (c.stored ? c.stored : "absent");
         EXPECT_EQ(StoredSetting(stored_key::kWallpaperIndex),
                   c.stored ? std::optional<wxString>(stored) : std::nullopt)
             << "reading must leave the position as it was";

@@ -348,6 +348,19 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
+std::vector<std::string> OtherFiles(const std::string& folder, const std::vector<std::string>& known)
+{
+    std::vector<std::string> others;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    return others;
+}
+
 bool WaitForFile(const std::string& path, int milliseconds)
 {
     for (int waited = 0; waited < milliseconds; waited += 20)

@@ -191,6 +191,8 @@ void WriteFile(const std::string& path, const std::string& text, bool executable
 /// Creates the folder and the folders above it.
 void MakeFolders(const std::string& path);
 bool Exists(const std::string& path);
+/// The names in the folder other than the ones given: what an operation left behind.
+std::vector<std::string> OtherFiles(const std::string& folder, const std::vector<std::string>& known);
 /// Waits up to the given time for a file to exist.
 bool WaitForFile(const std::string& path, int milliseconds);
 /// NUL-separated fields of a file, as the fake helper programs record their arguments.

@@ -59,9 +59,9 @@ TEST(Autostart, EntriesRoundTripThroughTheFile)
     for (const auto& argv : cases)
     {
         EXPECT_TRUE(platform::SetAutostartEntry("LMRAgent", argv));
-        std::vector<wxString> back;
-        ASSERT_TRUE(platform::GetAutostartEntry("LMRAgent", back)) << argv[0];
-        EXPECT_EQ(back, argv) << argv[0];
+        const ResultOr<std::vector<wxString>> back = platform::GetAutostartEntry("LMRAgent");
+        ASSERT_TRUE(back) << argv[0] << back.GetMessage();
+        EXPECT_EQ(*back, argv) << argv[0];
     }
 }
 
@@ -88,16 +88,17 @@ TEST(Autostart, TheFileIsAnXdgAutostartEntry)
 TEST(Autostart, DeletingAndMissingEntries)
 {
     TempHome home;
-    std::vector<wxString> argv;
-    EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
+    const ResultOr<std::vector<wxString>> none = platform::GetAutostartEntry("LMRChanger");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.GetMessage(), "The autostart entry \"LMRChanger\" has no program.");
     EXPECT_TRUE(platform::DeleteAutostartEntry("LMRChanger")); // no entry: no error, no crash
 
     EXPECT_TRUE(platform::SetAutostartEntry("LMRChanger", Utf8Args({"/x/LMRChanger", "--next"})));
     EXPECT_TRUE(platform::SetAutostartEntry("LMRAgent", Utf8Args({"/x/LMRAgent"})));
     EXPECT_TRUE(platform::DeleteAutostartEntry("LMRChanger"));
-    EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger", argv));
+    EXPECT_FALSE(platform::GetAutostartEntry("LMRChanger"));
     EXPECT_FALSE(Exists(home.ConfigHome() + "/autostart/LMRChanger.desktop"));
-    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
+    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent"));
 }
 
 TEST(Autostart, ANameThatIsNoFileNameIsRefused)
@@ -130,11 +131,11 @@ TEST(Autostart, ForeignAndBrokenFilesReadSafely)
     for (const auto& c : cases)
     {
         WriteFile(dir + "/LMRAgent.desktop", c.text);
-        std::vector<wxString> argv;
-        EXPECT_EQ(platform::GetAutostartEntry("LMRAgent", argv), c.found) << c.text;
-        if (c.found)
+        const ResultOr<std::vector<wxString>> argv = platform::GetAutostartEntry("LMRAgent");
+        EXPECT_EQ(argv.IsOk(), c.found) << c.text;
+        if (c.found && argv)
         {
-            EXPECT_EQ(argv, c.argv) << c.text;
+            EXPECT_EQ(*argv, c.argv) << c.text;
         }
     }
 }
@@ -150,8 +151,7 @@ TEST(Autostart, AnUnwritableFolderIsReported)
     EXPECT_NE(wxNOT_FOUND, written.GetMessage().Find("\"LMRAgent\""));
     EXPECT_NE(wxNOT_FOUND, written.GetMessage().Find(wxString::FromUTF8(home.ConfigHome() + "/autostart")));
     EXPECT_TRUE(log.m_errors.empty());
-    std::vector<wxString> argv;
-    EXPECT_FALSE(platform::GetAutostartEntry("LMRAgent", argv));
+    EXPECT_FALSE(platform::GetAutostartEntry("LMRAgent"));
 }
 
 // An entry kept elsewhere and linked into place (dotfiles) is written through and stays a link; a
@@ -166,9 +166,9 @@ TEST(Autostart, ALinkedEntryStaysLinkedAndAPipeIsNotWaitedOn)
     fs::create_symlink(home.Path("dotfiles/LMRAgent.desktop"), dir + "/LMRAgent.desktop");
     ASSERT_TRUE(platform::SetAutostartEntry("LMRAgent", Utf8Args({"/new/LMRAgent"})));
     EXPECT_TRUE(fs::is_symlink(dir + "/LMRAgent.desktop"));
-    std::vector<wxString> argv;
-    EXPECT_TRUE(platform::GetAutostartEntry("LMRAgent", argv));
-    EXPECT_EQ(argv, Utf8Args({"/new/LMRAgent"}));
+    const ResultOr<std::vector<wxString>> argv = platform::GetAutostartEntry("LMRAgent");
+    ASSERT_TRUE(argv) << argv.GetMessage();
+    EXPECT_EQ(*argv, Utf8Args({"/new/LMRAgent"}));
     EXPECT_NE(ReadFile(home.Path("dotfiles/LMRAgent.desktop")).find("Exec=/new/LMRAgent\n"),
               std::string::npos);
 
@@ -177,7 +177,6 @@ TEST(Autostart, ALinkedEntryStaysLinkedAndAPipeIsNotWaitedOn)
         []
         {
             alarm(60);
-            std::vector<wxString> read;
-            return !platform::GetAutostartEntry("LMRChanger", read);
+            return !platform::GetAutostartEntry("LMRChanger");
         }));
 }

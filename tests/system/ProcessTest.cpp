@@ -137,8 +137,10 @@ TEST(Process, AChildProgramStaysOursUntilReapedAndAFailedOneIsReapedAtOnce)
     const int held = open("/dev/null", O_RDONLY);
     ASSERT_GE(held, 3);
 
-    pid_t child = 0;
-    ASSERT_TRUE(platform::StartChildProgram({wxString::FromUTF8(recorder), "--refresh"}, {}, child));
+    const ResultOr<pid_t> startedChild =
+        platform::StartChildProgram({wxString::FromUTF8(recorder), "--refresh"}, {});
+    ASSERT_TRUE(startedChild) << startedChild.GetMessage();
+    const pid_t child = *startedChild;
     ASSERT_GT(child, 0);
     // The caller's own child, so its end is seen: the recorder has written everything by then.
     int status = -1;
@@ -150,11 +152,9 @@ TEST(Process, AChildProgramStaysOursUntilReapedAndAFailedOneIsReapedAtOnce)
     close(held);
 
     const wxString missing = wxString::FromUTF8(home.Root() + "/no such program");
-    child = 1;
-    const Result started = platform::StartChildProgram({missing}, {}, child);
+    const ResultOr<pid_t> started = platform::StartChildProgram({missing}, {});
     ASSERT_FALSE(started);
     EXPECT_EQ("Cannot start \"" + missing + "\": No such file or directory", started.GetMessage());
-    EXPECT_EQ(child, 0);
     // Nothing of the failed start is left to reap.
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

@@ -66,10 +66,10 @@ const wxMBConvUTF8& LosslessUtf8()
 // The settings file's text; fails with the reason alone, and `absent` set when there is no file.
 Result ReadSettingsText(const wxString& path, wxString& text, bool& absent)
 {
-    std::string bytes;
-    const Result read = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
-    text = read ? wxString(bytes.data(), LosslessUtf8(), bytes.size()) : wxString();
-    return read;
+    const ResultOr<StoredBytes> read = ReadStoredFile(path, kMaxSettingsFileSize);
+    absent = read && read->presence == platform::Presence::Absent;
+    text = read ? wxString(read->bytes.data(), LosslessUtf8(), read->bytes.size()) : wxString();
+    return read.GetResult();
 }
 
 bool FileHasLine(const wxString& path, const wxString& line)

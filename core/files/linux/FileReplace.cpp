@@ -1,5 +1,7 @@
 #include "files/FileReplace.h"
 
+#include <system_error>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -9,7 +11,7 @@
 namespace platform
 {
 
-std::error_code ReplaceFileUnflushed(const std::filesystem::path& from, const std::filesystem::path& to)
+Result ReplaceFileUnflushed(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     // Swapping the two names replaces the file as atomically as a rename, and the old file is then
     // removed under the temporary name. ext4 treats only a rename over an existing file as the
@@ -22,16 +24,16 @@ std::error_code ReplaceFileUnflushed(const std::filesystem::path& from, const st
         renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0)
     {
         if (unlink(from.c_str()) == 0 || errno == ENOENT)
-            return {};
+            return Result::Ok();
         // Something else took the name in the meantime: put both back.
         const int error = errno;
         renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
-        return std::error_code(error, std::generic_category());
+        return Result::Fail(wxString(std::generic_category().message(error)));
     }
     // No file to swap with yet, or a file system without the exchange: a plain rename.
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
-    return ec;
+    return ec ? Result::Fail(wxString(ec.message())) : Result::Ok();
 }
 
 } // namespace platform

@@ -40,16 +40,16 @@ wxString RefusalOf(mode_t mode, off_t size, wxFileOffset maxSize)
 
 } // namespace
 
-Result OpenStoredFile(const wxString& path, wxFileOffset maxSize, wxFile& file, bool& absent)
+ResultOr<Presence> OpenStoredFile(const wxString& path, wxFileOffset maxSize, wxFile& file)
 {
-    absent = false;
     const wxScopedCharBuffer name = path.fn_str();
     // Looked at before it is opened: opening a device may already do something.
     struct stat info;
     if (stat(name, &info) != 0)
     {
         const int error = errno;
-        absent = error == ENOENT || error == ENOTDIR;
+        if (error == ENOENT || error == ENOTDIR)
+            return Presence::Absent;
         return Result::Fail(ErrorText(error));
     }
     wxString refusal = RefusalOf(info.st_mode, info.st_size, maxSize);
@@ -60,7 +60,8 @@ Result OpenStoredFile(const wxString& path, wxFileOffset maxSize, wxFile& file, 
     if (fd < 0)
     {
         const int error = errno;
-        absent = error == ENOENT || error == ENOTDIR;
+        if (error == ENOENT || error == ENOTDIR)
+            return Presence::Absent;
         return Result::Fail(ErrorText(error));
     }
     if (fstat(fd, &info) != 0)
@@ -76,10 +77,23 @@ Result OpenStoredFile(const wxString& path, wxFileOffset maxSize, wxFile& file, 
         return Result::Fail(refusal);
     }
     file.Attach(fd);
-    return Result::Ok();
+    return Presence::Found;
 }
 
-Result ResolveWriteTarget(const wxString& path, wxString& target)
+ResultOr<size_t> ReadStoredFilePiece(wxFile& file, void* buffer, size_t size)
+{
+    for (;;)
+    {
+        const ssize_t got = read(file.fd(), buffer, size);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        const int error = errno;
+        if (error != EINTR)
+            return Result::Fail(ErrorText(error));
+    }
+}
+
+ResultOr<wxString> ResolveWriteTarget(const wxString& path)
 {
     // The kernel follows at most 40 links in one path; a longer chain is taken for a loop as well.
     std::string current(path.fn_str());
@@ -89,13 +103,12 @@ Result ResolveWriteTarget(const wxString& path, wxString& target)
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         {
             if (links == 0)
-            {
-                target = path;
-                return Result::Ok();
-            }
-            target = wxString(current.c_str(), wxConvFile);
+                return path;
             // Named in the text as the file-name conversion gives it, which brings back the same bytes.
-            return target.empty() ? Result::Fail(ErrorText(EILSEQ)) : Result::Ok();
+            const wxString target(current.c_str(), wxConvFile);
+            if (target.empty())
+                return Result::Fail(ErrorText(EILSEQ));
+            return target;
         }
         char buffer[PATH_MAX];
         const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer);

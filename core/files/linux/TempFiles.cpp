@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
+#include "TempFileParts.h"
 #include "files/FileReplace.h"
 
 namespace platform
@@ -27,45 +29,56 @@ bool StillNamed(int fd, const wxString& path)
            SameFile(opened, named);
 }
 
-} // namespace
-
-bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPath)
+Result SystemFailure(int error)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const wxString path = MakeTempFileName(target);
-        const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-        {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        // The lock marks the file as being written; it goes with the process, so a killed writer's
-        // file is free for the next writer to remove. A file system without locks keeps every
-        // temporary file (a cleaner cannot lock it either).
-        int locked;
-        do
-            locked = flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        // Between open and lock another writer may have taken the fresh file for abandoned.
-        if (locked != 0 || StillNamed(fd, path))
-        {
-            file.Attach(fd);
-            tempPath = path;
-            return true;
-        }
-        close(fd);
-    }
-    errno = EEXIST;
-    return false;
+    return Result::Fail(wxString(std::generic_category().message(error)));
 }
 
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
+} // namespace
+
+ResultOr<NewFile> CreateMarkedFile(const wxString& path, wxFile& file)
+{
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        const int error = errno;
+        return error == EEXIST ? ResultOr<NewFile>(NewFile::NameTaken) : SystemFailure(error);
+    }
+    // The lock marks the file as being written; it goes with the process, so a killed writer's file
+    // is free for the next writer to remove. A file system without locks keeps every temporary file
+    // (a cleaner cannot lock it either).
+    int locked;
+    do
+        locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    // Between open and lock another writer may have taken the fresh file for abandoned.
+    if (locked != 0 || StillNamed(fd, path))
+    {
+        file.Attach(fd);
+        return NewFile::Made;
+    }
+    close(fd);
+    return NewFile::NameTaken;
+}
+
+ResultOr<size_t> WriteSome(wxFile& file, const void* data, size_t size)
+{
+    for (;;)
+    {
+        const ssize_t written = write(file.fd(), data, size);
+        if (written >= 0)
+            return static_cast<size_t>(written);
+        const int error = errno;
+        if (error != EINTR)
+            return SystemFailure(error);
+    }
+}
+
+Result ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk)
 {
     const int fd = file.fd();
     if (flushToDisk && fsync(fd) != 0)
-        return errno;
+        return SystemFailure(errno);
     // The temporary file is private to its creator; the result keeps the old file's access.
     struct stat old;
     const mode_t mode = stat(target.fn_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
@@ -73,16 +86,17 @@ int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& 
     if (flushToDisk)
     {
         if (rename(tempPath.fn_str(), target.fn_str()) != 0)
-            return errno;
+            return SystemFailure(errno);
     }
-    else if (const std::error_code ec = ReplaceFileUnflushed(std::filesystem::path(tempPath.fn_str().data()),
-                                                             std::filesystem::path(target.fn_str().data())))
+    else if (const Result replaced = ReplaceFileUnflushed(std::filesystem::path(tempPath.fn_str().data()),
+                                                          std::filesystem::path(target.fn_str().data()));
+             !replaced)
     {
-        return ec.value();
+        return replaced;
     }
     // Closed only now: until the file has its final name, the lock says that it is being written.
     file.Close();
-    return 0;
+    return Result::Ok();
 }
 
 bool RemoveTempFileIfAbandoned(const wxString& path)

@@ -1,13 +1,15 @@
 #include "files/FileReplace.h"
 
+#include <system_error>
+
 namespace platform
 {
 
-std::error_code ReplaceFileUnflushed(const std::filesystem::path& from, const std::filesystem::path& to)
+Result ReplaceFileUnflushed(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
-    return ec;
+    return ec ? Result::Fail(wxString(ec.message())) : Result::Ok();
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -21,10 +22,6 @@ namespace storage
 
 namespace
 {
-
-// Long enough for any real writer (a settings write takes milliseconds), short enough that a stopped
-// process holding the lock does not hang the programs.
-constexpr auto kWaitLimit = std::chrono::seconds(10);
 
 // Set once a wait ran out: the holder is stuck, and waiting for it again would only make the run
 // slower to report the same failure.
@@ -50,26 +47,43 @@ std::map<wxString, HeldLock>& HeldLocks()
     return locks;
 }
 
+class SystemClock : public LockWaitClock
+{
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void Sleep(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
+};
+
+std::atomic<LockWaitClock*> g_clock{nullptr};
+
+LockWaitClock& WaitClock()
+{
+    static SystemClock system;
+    LockWaitClock* const set = g_clock;
+    return set ? *set : system;
+}
+
 // 0 when locked, else the error; EOPNOTSUPP or ENOLCK for file systems without locks.
 int LockWithinLimit(int fd)
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + (g_waitUsedUp ? std::chrono::seconds(0) : kWaitLimit);
+    LockWaitClock& clock = WaitClock();
+    const auto deadline = clock.Now() + (g_waitUsedUp ? std::chrono::seconds(0) : kLockWaitLimit);
     auto pause = std::chrono::milliseconds(1);
     for (;;)
     {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
-        if (errno == EINTR)
+        const int error = errno;
+        if (error == EINTR)
             continue;
-        if (errno != EWOULDBLOCK)
-            return errno;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (error != EWOULDBLOCK)
+            return error;
+        if (clock.Now() >= deadline)
         {
             g_waitUsedUp = true;
             return EWOULDBLOCK;
         }
-        std::this_thread::sleep_for(pause);
+        clock.Sleep(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
 }
@@ -84,16 +98,23 @@ wxString LockOpenError(int error)
 
 } // namespace
 
-FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
+void SetLockWaitClock(LockWaitClock* clock)
 {
-    ProcessMutex().lock();
-    m_entered = true;
-    HeldLock& held = HeldLocks()[m_path];
+    g_clock = clock;
+}
+
+ResultOr<FileLock> FileLock::Take(const wxString& lockPath)
+{
+    // Held for as long as the lock is: see HeldLocks.
+    std::unique_lock<std::recursive_mutex> entered(ProcessMutex());
+    FileLock lock(lockPath);
+    HeldLock& held = HeldLocks()[lockPath];
     if (held.depth > 0)
     {
         ++held.depth;
-        m_held = true;
-        return;
+        lock.m_held = true;
+        entered.release();
+        return ResultOr<FileLock>(std::move(lock));
     }
     const wxString folder = wxFileName(lockPath).GetPath();
     if (!folder.empty() && !wxFileName::DirExists(folder))
@@ -105,8 +126,9 @@ FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
     // Nor waiting: a named pipe there would hold the program up at the open.
     const int fd =
         open(lockPath.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int openError = errno;
     struct stat info;
-    const wxString refusal = fd < 0                   ? LockOpenError(errno)
+    const wxString refusal = fd < 0                   ? LockOpenError(openError)
                              : fstat(fd, &info) != 0  ? wxString(std::strerror(errno))
                              : !S_ISREG(info.st_mode) ? wxString(_("it is not a file"))
                                                       : wxString();
@@ -114,43 +136,45 @@ FileLock::FileLock(const wxString& lockPath) : m_path(lockPath)
     {
         if (fd >= 0)
             close(fd);
-        m_error = wxString::Format(_("Cannot open the lock file \"%s\": %s."), lockPath, refusal);
-        HeldLocks().erase(m_path);
-        return;
+        HeldLocks().erase(lockPath);
+        return Result::Fail(wxString::Format(_("Cannot open the lock file \"%s\": %s."), lockPath, refusal));
     }
-    const int error = LockWithinLimit(fd);
-    if (error == EWOULDBLOCK)
+    if (LockWithinLimit(fd) == EWOULDBLOCK)
     {
-        const int seconds = static_cast<int>(kWaitLimit.count());
-        m_error = wxString::Format(
+        close(fd);
+        HeldLocks().erase(lockPath);
+        const int seconds = static_cast<int>(kLockWaitLimit.count());
+        return Result::Fail(wxString::Format(
             wxPLURAL("Another program has held the lock file \"%s\" for more than %d second.",
                      "Another program has held the lock file \"%s\" for more than %d seconds.",
                      static_cast<unsigned>(seconds)),
-            lockPath, seconds);
-        close(fd);
-        HeldLocks().erase(m_path);
-        return;
+            lockPath, seconds));
     }
-    // error is 0 or the file system has no locks: either way nothing else holds one.
+    // Locked, or the file system has no locks: either way nothing else holds one.
     held.fd = fd;
     held.depth = 1;
-    m_held = true;
+    lock.m_held = true;
+    entered.release();
+    return ResultOr<FileLock>(std::move(lock));
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : m_path(other.m_path), m_held(other.m_held)
+{
+    other.m_held = false;
 }
 
 FileLock::~FileLock()
 {
-    if (m_held)
+    if (!m_held)
+        return;
+    auto it = HeldLocks().find(m_path);
+    if (it != HeldLocks().end() && --it->second.depth == 0)
     {
-        auto it = HeldLocks().find(m_path);
-        if (it != HeldLocks().end() && --it->second.depth == 0)
-        {
-            // Closing the last descriptor of the open file releases the lock.
-            close(it->second.fd);
-            HeldLocks().erase(it);
-        }
+        // Closing the last descriptor of the open file releases the lock.
+        close(it->second.fd);
+        HeldLocks().erase(it);
     }
-    if (m_entered)
-        ProcessMutex().unlock();
+    ProcessMutex().unlock();
 }
 
 } // namespace storage

@@ -3,35 +3,55 @@
 // per process: a run of a program meets at most one wait, not one for each file it changes.
 #pragma once
 
+#include <chrono>
 #include <wx/string.h>
+
+#include "base/Result.h"
 
 namespace storage
 {
+
+/// The time of the wait for a lock held elsewhere: the system's clock and sleep in the programs, a
+/// clock that a test moves on, so that the wait's end is reached without waiting for it.
+class LockWaitClock
+{
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    virtual ~LockWaitClock() = default;
+    virtual TimePoint Now() = 0;
+    virtual void Sleep(std::chrono::milliseconds pause) = 0;
+};
+
+/// The clock that the locks of this process wait with; nullptr puts the system's clock back. For
+/// tests: the programs never set one.
+void SetLockWaitClock(LockWaitClock* clock);
+
+/// How long a lock held elsewhere is waited for.
+constexpr std::chrono::seconds kLockWaitLimit(10);
 
 class FileLock
 {
 public:
     /// Takes the lock on `lockPath` (created, with its folder, when missing; a link or anything but a
-    /// file at that name is refused), waiting a few seconds at most for another holder; once such a wait has
-    /// run out in this process, later locks are only tried. Locks on the same path nest inside one process
-    /// instead of waiting for themselves; other threads of the process wait like other processes.
-    explicit FileLock(const wxString& lockPath);
+    /// file at that name is refused), waiting kLockWaitLimit at most for another holder; once such a
+    /// wait has run out in this process, later locks are only tried. Locks on the same path nest
+    /// inside one process instead of waiting for themselves; other threads of the process wait like
+    /// other processes. A file system without locks gives the lock at once (nothing else can hold it
+    /// then either). Fails with a message that names the lock file and the reason.
+    static ResultOr<FileLock> Take(const wxString& lockPath);
+
+    FileLock(FileLock&& other) noexcept;
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-
-    /// True while the lock is held; also true when the file system has no locks at all (nothing else
-    /// can hold it then either).
-    bool IsHeld() const { return m_held; }
-
-    /// Why the lock could not be taken; empty when it is held.
-    const wxString& GetError() const { return m_error; }
+    FileLock& operator=(FileLock&&) = delete;
 
 private:
+    explicit FileLock(const wxString& lockPath) : m_path(lockPath) {}
+
     wxString m_path;
-    bool m_held = false;
-    bool m_entered = false;
-    wxString m_error;
+    bool m_held = false; // false once moved from
 };
 
 } // namespace storage

@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/translation.h>
 
+#include "PlaceNames.h"
 #include "files/TextFile.h"
 #include "linux/FileLock.h"
 #include "storage/AppIdentity.h"
@@ -22,18 +23,11 @@ namespace storage
 namespace
 {
 
+// The settings at the file's root, each desktop place in its group.
 wxString GroupOf(Place place)
 {
-    switch (place)
-    {
-    case Place::DesktopValues:
-        return "/Desktop";
-    case Place::DesktopColors:
-        return "/Colors";
-    case Place::Settings:
-        break;
-    }
-    return "/";
+    const char* name = DesktopPlaceName(place);
+    return name ? "/" + wxString(name) : wxString("/");
 }
 
 wxString Describe(Place place, const wxString& path)
@@ -98,7 +92,6 @@ public:
         wxString text;
         return m_config.Read(Key(key), &text) && text.Strip(wxString::both).ToLong(&value);
     }
-    bool Has(const char* key) const override { return m_config.HasEntry(Key(key)); }
     bool Exists() const override { return m_exists; }
 
     void WriteText(const char* key, const wxString& value) override
@@ -139,15 +132,13 @@ wxString PlaceFilePath(Place place)
 Result Read(Place place, const ValuesReader& read)
 {
     const wxString path = PlaceFilePath(place);
-    std::string bytes;
-    bool absent = false;
-    const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
-    if (!loaded && !absent)
+    const ResultOr<StoredBytes> loaded = ReadStoredFile(path, kMaxSettingsFileSize);
+    if (!loaded)
         return Result::Fail(
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
             wxString::Format(_("%s cannot be read: %s."), Describe(place, path), loaded.GetMessage()));
-    const ParsedFile parsed = Parse(bytes);
-    const FileValues values(*parsed.config, place, !absent);
+    const ParsedFile parsed = Parse(loaded->bytes);
+    const FileValues values(*parsed.config, place, loaded->presence == platform::Presence::Found);
     read(values);
     return Result::Ok();
 }
@@ -156,8 +147,8 @@ namespace
 {
 
 // The file that holds the place, changed under its lock: read afresh, changed by `change` (which
-// says whether it changed anything) and written back in one step.
-using FileChanger = std::function<Result(wxFileConfig& config, bool exists, bool& changed)>;
+// gives back whether it changed anything) and written back in one step.
+using FileChanger = std::function<ResultOr<bool>(wxFileConfig& config, bool exists)>;
 
 Result ChangeFile(Place place, const FileChanger& change)
 {
@@ -171,26 +162,23 @@ Result ChangeFile(Place place, const FileChanger& change)
                 wxString::Format(_("%s was not changed: its folder cannot be created."),
                                  Describe(place, path)));
     }
-    FileLock lock(path + ".lock");
-    if (!lock.IsHeld())
+    const ResultOr<FileLock> lock = FileLock::Take(path + ".lock");
+    if (!lock)
         return Result::Fail(
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
-            wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetError()));
+            wxString::Format(_("%s was not changed: %s"), Describe(place, path), lock.GetMessage()));
 
-    std::string bytes;
-    bool absent = false;
-    const Result loaded = ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent);
-    if (!loaded && !absent)
+    const ResultOr<StoredBytes> loaded = ReadStoredFile(path, kMaxSettingsFileSize);
+    if (!loaded)
         return Result::Fail(
             // TRANSLATORS: %s starts with "The settings file" or "The desktop record" and names the file.
             wxString::Format(
                 _("%s was not changed: it cannot be read (%s), so the values in it are not known."),
                 Describe(place, path), loaded.GetMessage()));
-    const ParsedFile parsed = Parse(bytes);
-    bool changedAny = false;
-    const Result changed = change(*parsed.config, !absent, changedAny);
-    if (!changed || !changedAny)
-        return changed;
+    const ParsedFile parsed = Parse(loaded->bytes);
+    const ResultOr<bool> changed = change(*parsed.config, loaded->presence == platform::Presence::Found);
+    if (!changed || !*changed)
+        return changed.GetResult();
 
     wxMemoryOutputStream out;
     if (parsed.marked)
@@ -214,12 +202,13 @@ Result ChangeFile(Place place, const FileChanger& change)
 Result Change(Place place, const ValuesChanger& change)
 {
     return ChangeFile(place,
-                      [place, &change](wxFileConfig& config, bool exists, bool& changed)
+                      [place, &change](wxFileConfig& config, bool exists) -> ResultOr<bool>
                       {
                           FileValues values(config, place, exists);
                           const Result result = change(values);
-                          changed = values.IsChanged();
-                          return result;
+                          if (!result)
+                              return result;
+                          return values.IsChanged();
                       });
 }
 
@@ -227,13 +216,14 @@ Result ChangeDesktopRecord(const DesktopRecordChanger& change)
 {
     // Both places are groups of desktop.conf.
     return ChangeFile(Place::DesktopValues,
-                      [&change](wxFileConfig& config, bool exists, bool& changed)
+                      [&change](wxFileConfig& config, bool exists) -> ResultOr<bool>
                       {
                           FileValues desktop(config, Place::DesktopValues, exists);
                           FileValues colors(config, Place::DesktopColors, exists);
                           const Result result = change(desktop, colors);
-                          changed = desktop.IsChanged() || colors.IsChanged();
-                          return result;
+                          if (!result)
+                              return result;
+                          return desktop.IsChanged() || colors.IsChanged();
                       });
 }
 

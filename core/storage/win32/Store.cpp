@@ -10,6 +10,7 @@
 #include <wx/msw/registry.h>
 #include <wx/translation.h>
 
+#include "PlaceNames.h"
 #include "storage/AppIdentity.h"
 
 namespace storage
@@ -20,15 +21,8 @@ namespace
 
 wxString Describe(Place place)
 {
-    switch (place)
-    {
-    case Place::DesktopValues:
-        return "HKEY_CURRENT_USER\\Control Panel\\Desktop";
-    case Place::DesktopColors:
-        return "HKEY_CURRENT_USER\\Control Panel\\Colors";
-    case Place::Settings:
-        break;
-    }
+    if (const char* name = DesktopPlaceName(place))
+        return wxString("HKEY_CURRENT_USER\\Control Panel\\") + name;
     return wxString::Format("HKEY_CURRENT_USER\\Software\\%s\\%s", kVendorName, kAppName);
 }
 
@@ -61,7 +55,7 @@ public:
             return m_settings->Read(key, &value);
         return m_exists && m_key.HasValue(key) && m_key.QueryValue(key, &value);
     }
-    bool Has(const char* key) const override
+    bool Has(const char* key) const
     {
         return m_settings ? m_settings->HasEntry(key) : m_exists && m_key.HasValue(key);
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -25,7 +26,7 @@ wxString AutostartDir()
     return GetUserConfigBase() + "/autostart";
 }
 
-Result EntryPath(const wxString& name, wxString& path)
+ResultOr<wxString> EntryPath(const wxString& name)
 {
     if (name.empty() || name.find('/') != wxString::npos || name.StartsWith("."))
         return Result::Fail(wxString::Format(_("\"%s\" cannot name an autostart entry."), name));
@@ -34,8 +35,7 @@ Result EntryPath(const wxString& name, wxString& path)
         return Result::Fail(wxString::Format(
             _("The autostart entry \"%s\" has no place: neither XDG_CONFIG_HOME nor HOME names a folder."),
             name));
-    path = AutostartDir() + "/" + name + ".desktop";
-    return Result::Ok();
+    return AutostartDir() + "/" + name + ".desktop";
 }
 
 // The value escapes of the Desktop Entry format's string type.
@@ -133,10 +133,10 @@ wxString BuildExecValue(const std::vector<wxString>& argv)
     return EscapeValue(command);
 }
 
-bool ParseExecValue(const wxString& value, std::vector<wxString>& argv)
+ResultOr<std::vector<wxString>> ParseExecValue(const wxString& value)
 {
     const wxString command = UnescapeValue(value);
-    argv.clear();
+    std::vector<wxString> argv;
     wxString current;
     bool inArgument = false;
     bool quoted = false;
@@ -171,21 +171,21 @@ bool ParseExecValue(const wxString& value, std::vector<wxString>& argv)
             inArgument = true;
         }
     }
+    // A quote that is never closed leaves the arguments unknown; the caller says which entry it is.
     if (quoted)
-        return false;
+        return Result::Fail(wxString(std::generic_category().message(EINVAL)));
     if (inArgument)
         argv.push_back(current);
     for (wxString& argument : argv)
         argument.Replace("%%", "%");
-    return !argv.empty();
+    return argv;
 }
 
 Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv)
 {
-    wxString path;
-    const Result named = EntryPath(name, path);
-    if (!named)
-        return named;
+    const ResultOr<wxString> path = EntryPath(name);
+    if (!path)
+        return path.GetResult();
     if (argv.empty())
         return Result::Fail(wxString::Format(_("The autostart entry \"%s\" has no program."), name));
     const wxString dir = AutostartDir();
@@ -214,7 +214,7 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
 
     // Written beside the old entry and renamed over it: a log-on never meets half a file.
     const wxScopedCharBuffer bytes = text.utf8_str();
-    const Result written = WriteFileAtomic(path, bytes.data(), bytes.length());
+    const Result written = WriteFileAtomic(*path, bytes.data(), bytes.length());
     if (!written)
         return Result::Fail(
             wxString::Format(_("Cannot write the autostart entry \"%s\": %s"), name, written.GetMessage()));
@@ -223,28 +223,31 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
 
 Result DeleteAutostartEntry(const wxString& name)
 {
-    wxString path;
-    const Result named = EntryPath(name, path);
-    if (!named)
-        return named;
-    if (unlink(path.fn_str()) != 0 && errno != ENOENT)
-        return Result::Fail(
-            wxString::Format(_("Cannot remove the autostart entry \"%s\": %s"), path, std::strerror(errno)));
-    return Result::Ok();
+    const ResultOr<wxString> path = EntryPath(name);
+    if (!path)
+        return path.GetResult();
+    if (unlink(path->fn_str()) == 0)
+        return Result::Ok();
+    const int error = errno;
+    if (error == ENOENT)
+        return Result::Ok();
+    return Result::Fail(
+        wxString::Format(_("Cannot remove the autostart entry \"%s\": %s"), *path, std::strerror(error)));
 }
 
-bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)
+ResultOr<std::vector<wxString>> GetAutostartEntry(const wxString& name)
 {
-    wxString path;
-    if (!EntryPath(name, path))
-        return false;
-    std::string bytes;
-    bool absent = false;
-    if (!ReadStoredFile(path, kMaxSettingsFileSize, bytes, absent))
-        return false;
+    const ResultOr<wxString> path = EntryPath(name);
+    if (!path)
+        return path.GetResult();
+    const ResultOr<StoredBytes> read = ReadStoredFile(*path, kMaxSettingsFileSize);
+    if (!read)
+        return read.GetResult();
+    const Result none = Result::Fail(wxString::Format(_("The autostart entry \"%s\" has no program."), name));
+    const std::string& bytes = read->bytes;
     const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        return false;
+    if (read->presence == Presence::Absent || (text.empty() && !bytes.empty()))
+        return none;
 
     bool inEntry = false;
     bool hidden = false;
@@ -278,8 +281,11 @@ bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)
     }
     // Hidden=true is how the autostart rules say an entry has been deleted.
     if (!haveExec || hidden)
-        return false;
-    return ParseExecValue(exec, argv);
+        return none;
+    ResultOr<std::vector<wxString>> argv = ParseExecValue(exec);
+    if (!argv || argv->empty())
+        return none;
+    return argv;
 }
 
 } // namespace platform

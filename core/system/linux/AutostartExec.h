@@ -4,6 +4,8 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "base/Result.h"
+
 namespace platform
 {
 
@@ -14,7 +16,8 @@ wxString QuoteExecArgument(const wxString& argument);
 /// The whole value of the Exec key, the file's own escaping of '\' included.
 wxString BuildExecValue(const std::vector<wxString>& argv);
 
-/// Reads an Exec value back into its arguments. False when it is empty or a quote is not closed.
-bool ParseExecValue(const wxString& value, std::vector<wxString>& argv);
+/// Reads an Exec value back into its arguments (none for an empty one). Fails when a quote is not
+/// closed.
+ResultOr<std::vector<wxString>> ParseExecValue(const wxString& value);
 
 } // namespace platform

@@ -1,20 +1,31 @@
 #include "system/FolderListing.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <wx/strconv.h>
 
 namespace platform
 {
 
-bool ListFolder(const wxString& folder, std::vector<wxString>& files, std::vector<wxString>& subfolders)
+namespace
 {
-    files.clear();
-    subfolders.clear();
+
+Result SystemFailure(int error)
+{
+    return Result::Fail(wxString(std::generic_category().message(error)));
+}
+
+} // namespace
+
+ResultOr<FolderEntries> ListFolder(const wxString& folder)
+{
+    FolderEntries entries;
     const wxCharBuffer path = folder.fn_str();
     DIR* dir = opendir(path.data());
     if (!dir)
-        return false;
+        return SystemFailure(errno);
     const int dirFd = dirfd(dir);
     while (const dirent* entry = readdir(dir))
     {
@@ -32,17 +43,17 @@ bool ListFolder(const wxString& folder, std::vector<wxString>& files, std::vecto
         // The framework's file-name conversion, so that the name opens again as it was listed.
         const wxString name(entry->d_name, *wxConvFileName);
         if (!name.empty())
-            (isFolder ? subfolders : files).push_back(name);
+            (isFolder ? entries.subfolders : entries.files).push_back(name);
     }
     closedir(dir);
-    return true;
+    return entries;
 }
 
-wxString GetFolderIdentity(const wxString& folder)
+ResultOr<wxString> GetFolderIdentity(const wxString& folder)
 {
     struct stat info;
     if (stat(folder.fn_str().data(), &info) != 0)
-        return wxString();
+        return SystemFailure(errno);
     return wxString::Format(wxT("%llu:%llu"), static_cast<unsigned long long>(info.st_dev),
                             static_cast<unsigned long long>(info.st_ino));
 }

@@ -203,10 +203,8 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
     return Result::Ok();
 }
 
-Result StartChildProgram(const std::vector<wxString>& argv, const std::vector<wxString>& environment,
-                         pid_t& started)
+ResultOr<pid_t> StartChildProgram(const std::vector<wxString>& argv, const std::vector<wxString>& environment)
 {
-    started = 0;
     if (argv.empty() || argv[0].empty())
         return Result::Fail(_("No program to start."));
     ChildArguments child(argv, environment);
@@ -225,8 +223,7 @@ Result StartChildProgram(const std::vector<wxString>& argv, const std::vector<wx
         }
         return CannotStart(argv[0], error);
     }
-    started = forked.Pid();
-    return Result::Ok();
+    return forked.Pid();
 }
 
 } // namespace platform

@@ -42,16 +42,17 @@ Result DeleteAutostartEntry(const wxString& name)
     return Result::Ok();
 }
 
-bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv)
+ResultOr<std::vector<wxString>> GetAutostartEntry(const wxString& name)
 {
+    wxLogNull noFrameworkMessages;
     wxRegKey key(kRunKey);
     wxString commandLine;
     if (!key.Exists() || !key.HasValue(name) || !key.QueryValue(name, commandLine, false))
-        return false;
-    argv.clear();
+        return Result::Fail(wxString::Format(_("The autostart entry \"%s\" has no program."), name));
+    std::vector<wxString> argv;
     for (const wxString& arg : wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_DOS))
         argv.push_back(arg);
-    return true;
+    return argv;
 }
 
 } // namespace platform

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <filesystem>
-#include <system_error>
+
+#include "base/Result.h"
 
 namespace platform
 {
@@ -10,6 +11,7 @@ namespace platform
 /// Moves `from` over `to` as a rename does: a reader opens either the old file or the new one, never
 /// neither. Unlike a plain rename on Linux, the file system is not asked to write the new data out
 /// first (ext4 does so on a rename over an existing file). Only for files that can be made again.
-std::error_code ReplaceFileUnflushed(const std::filesystem::path& from, const std::filesystem::path& to);
+/// Fails with the system's reason alone.
+Result ReplaceFileUnflushed(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace platform

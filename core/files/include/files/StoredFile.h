@@ -12,16 +12,27 @@
 namespace platform
 {
 
-/// Opens the file at `path` for reading when it is a regular file, or a link to one, of at most
-/// `maxSize` bytes. The open never waits (a named pipe without a writer would block it for good) and
-/// anything but a regular file is refused before it is read. Fails with the reason alone ("it is a
-/// named pipe, not a file", "a folder has its name", "Permission denied"); `absent` is set when there
-/// is nothing at the name (no file, a link to nothing, a path through a file), and only then.
-Result OpenStoredFile(const wxString& path, wxFileOffset maxSize, wxFile& file, bool& absent);
+/// Whether a stored file was there to be opened.
+enum class Presence
+{
+    Found,
+    Absent ///< nothing at the name: no file, a link to nothing, a path through a file
+};
+
+/// Opens the file at `path` into `file` for reading when it is a regular file, or a link to one, of
+/// at most `maxSize` bytes. The open never waits (a named pipe without a writer would block it for
+/// good) and anything but a regular file is refused before it is read. Absent when there is nothing
+/// at the name (`file` stays closed); fails with the reason alone ("it is a named pipe, not a file",
+/// "a folder has its name", "Permission denied") when something is there that cannot be read.
+ResultOr<Presence> OpenStoredFile(const wxString& path, wxFileOffset maxSize, wxFile& file);
+
+/// Reads the next piece of an opened stored file into `buffer`: the number of bytes read, 0 at its
+/// end. Fails with the system's reason alone.
+ResultOr<size_t> ReadStoredFilePiece(wxFile& file, void* buffer, size_t size);
 
 /// The file that a write to `path` replaces: where the chain of links ends when `path` is a link,
 /// else `path` itself. Fails with the reason alone when the chain never ends.
-Result ResolveWriteTarget(const wxString& path, wxString& target);
+ResultOr<wxString> ResolveWriteTarget(const wxString& path);
 
 /// The reason given for a file larger than `maxSize` bytes.
 wxString TooLargeReason(wxFileOffset maxSize);

@@ -7,6 +7,8 @@
 #include <wx/file.h>
 #include <wx/string.h>
 
+#include "base/Result.h"
+
 namespace platform
 {
 
@@ -18,17 +20,20 @@ wxString MakeTempFileName(const wxString& target);
 /// for the file named `targetName`.
 bool IsTempFileNameOf(const wxString& fileName, const wxString& targetName);
 
-/// Creates a new temporary file beside `target`, open for writing and private to the user, and marks
-/// it as being written until it is closed, so that RemoveAbandonedTempFiles leaves it alone. False,
-/// with errno set, when no file could be made.
-bool CreateTempFileBeside(const wxString& target, wxFile& file, wxString& tempPath);
+/// Creates a new temporary file beside `target` into `file`, open for writing and private to the
+/// user, and marks it as being written until it is closed, so that RemoveAbandonedTempFiles leaves it
+/// alone. Its path; fails with the system's reason alone when no file could be made.
+ResultOr<wxString> CreateTempFileBeside(const wxString& target, wxFile& file);
+
+/// Writes all `size` bytes to the temporary file. Fails with the system's reason alone (a full disk
+/// when the system takes fewer bytes without one).
+Result WriteToTempFile(wxFile& file, const void* data, size_t size);
 
 /// Gives the written temporary file the target's access rights (rw-r--r-- for a new file), puts it in
 /// place of the target and closes it. With `flushToDisk` its data reach the disk first and a plain
-/// rename replaces the target; without, ReplaceFileUnflushed (core/platform/FileReplace.h) does, for
-/// files that can be made again. 0, or the error code (errno values); after a failure the target is
-/// unchanged.
-int ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk);
+/// rename replaces the target; without, ReplaceFileUnflushed (files/FileReplace.h) does, for files
+/// that can be made again. Fails with the system's reason alone; the target is then unchanged.
+Result ReplaceWithTempFile(wxFile& file, const wxString& tempPath, const wxString& target, bool flushToDisk);
 
 /// Removes the temporary file at `path` when no writer has it open (Linux: nobody holds its lock;
 /// Windows: it can be deleted). True when it was removed.

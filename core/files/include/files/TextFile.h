@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "base/Result.h"
+#include "files/StoredFile.h"
 
 /// The most that a settings file, the desktop record, an autostart entry or a desktop's own settings
 /// file may hold. Each holds a few hundred bytes; a larger one was not written as one.
@@ -17,26 +18,30 @@ constexpr wxFileOffset kMaxSettingsFileSize = wxFileOffset(4) << 20;
 /// paths.
 constexpr wxFileOffset kMaxListFileSize = wxFileOffset(256) << 20;
 
-/// The whole file as bytes, when it is a regular file (or a link to one) of at most `maxSize` bytes
-/// (core/platform/StoredFile.h). Fails with the reason alone; `absent` is set when there is no file.
-Result ReadStoredFile(const wxString& path, wxFileOffset maxSize, std::string& bytes, bool& absent);
+/// A stored file as read: its bytes, none when it is absent.
+struct StoredBytes
+{
+    platform::Presence presence = platform::Presence::Absent;
+    std::string bytes;
+};
 
-/// Reads all lines. False when the file does not exist or cannot be read.
-bool ReadTextLines(const wxString& path, std::vector<wxString>& lines);
+/// The whole file as bytes, when it is a regular file (or a link to one) of at most `maxSize` bytes
+/// (files/StoredFile.h); an absent file is no failure. Fails with the reason alone.
+ResultOr<StoredBytes> ReadStoredFile(const wxString& path, wxFileOffset maxSize);
 
 using TextLineHandler = std::function<void(const wxString& line)>;
 
-/// Hands each line to onLine in turn, as ReadTextLines reads them, without keeping them all. Fails,
+/// Hands each line to onLine in turn, without keeping them all. Fails,
 /// with the reason alone ("Permission denied", "a folder has its name"), when the file does not exist
 /// or cannot be read, is no regular file or holds more than kMaxListFileSize bytes; after a read error in
 /// mid-file the lines before it have been handed on, so a caller that must not act on part of a file keeps
 /// them aside.
 Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
-/// All lines of a file that may be absent: an absent file gives no lines and no failure; one that
-/// exists but cannot be read (or only in part) gives none and fails with the reason alone
-/// ("Permission denied", "a folder has its name"), for a message that names the file.
-Result ReadTextLinesIfPresent(const wxString& path, std::vector<wxString>& lines);
+/// All lines of a file that may be absent, as ForEachTextLine reads them: an absent file gives no
+/// lines and no failure; one that exists but cannot be read (or only in part) fails with the reason
+/// alone ("Permission denied", "a folder has its name"), for a message that names the file.
+ResultOr<std::vector<wxString>> ReadTextLinesIfPresent(const wxString& path);
 
 /// Writes the lines, each ended by CR LF, as UTF-8 without a byte-order mark, to a temporary file
 /// beside the target that is then renamed over it. On failure the old file is intact.
@@ -66,7 +71,7 @@ Result WriteFileAtomic(const wxString& path, const void* data, size_t size,
 /// a link at the target's name is written through, as by WriteFileAtomic.
 /// Without a successful Commit the temporary file is removed and the target stays as it was; readers
 /// never see a half-written file. The temporary files that killed writers of the same target left
-/// behind are removed when the next one starts (core/platform/TempFiles.h).
+/// behind are removed when the next one starts (files/TempFiles.h).
 class AtomicFile
 {
 public:
@@ -75,7 +80,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    /// False once anything has failed; later writes are then ignored.
+    /// False once anything has failed, so that the writer can stop early; later writes are then
+    /// ignored, and Commit reports the failure with its reason.
     bool Write(const void* data, size_t size);
 
     /// Flushes the data to the disk (user data only) and renames the file over the target. Fails, with
@@ -84,15 +90,12 @@ public:
     Result Commit();
 
 private:
-    void Fail();
-
     wxString m_path;
     wxString m_target; // m_path, or the file at the end of the link m_path names
     FileKind m_kind;
     wxString m_tempPath;
     wxFile m_file;
-    int m_error = 0;
-    wxString m_refusal; // why the target could not be named, when it could not
+    wxString m_failure; // the reason of the first step that failed, empty while none did
 };
 
 /// The text from position `from` on without its leading white space, where white space is exactly the

@@ -32,7 +32,6 @@ public:
     /// False when the value is absent (or, for a number, not one).
     virtual bool ReadText(const char* key, wxString& value) const = 0;
     virtual bool ReadNumber(const char* key, long& value) const = 0;
-    virtual bool Has(const char* key) const = 0;
     /// False when the place did not exist when the operation began.
     virtual bool Exists() const = 0;
 

@@ -43,31 +43,31 @@ wxString GetFilePath(const wxString& dataDir);
 /// it was and the message says why.
 Result SaveItems(const wxString& filePath, const std::vector<FileItem>& items);
 
-/// Reads the file's records in order into items; an absent file gives an empty list. A file that
-/// exists but cannot be read (or only in part) fails with the reason and gives no records.
-Result LoadItems(const wxString& filePath, std::vector<FileItem>& items);
+/// The file's records in order; an absent file gives an empty list. A file that exists but cannot be
+/// read (or only in part) fails with the reason alone.
+ResultOr<std::vector<FileItem>> LoadItems(const wxString& filePath);
 
 /// All lines of the queue file, read once for a change. An absent file is an empty queue; one that
-/// exists but cannot be read fails with a message that names it and the reason, and gives no lines.
-Result ReadLines(const wxString& filePath, std::vector<wxString>& lines);
+/// exists but cannot be read fails with a message that names it and the reason.
+ResultOr<std::vector<wxString>> ReadLines(const wxString& filePath);
 
 /// True only when a change would certainly find nothing to do: no queue file, or a readable one
 /// without a line. Reads no file longer than a byte-order mark, so it stays cheap for a large queue.
 bool IsKnownEmpty(const wxString& filePath);
 
 /// The stored position; 0 when absent (or not a number), clamped to int.
-Result ReadIndex(int& index);
+ResultOr<int> ReadIndex();
 Result WriteIndex(int index);
 
 /// Steps "WallpaperIndex" over a queue of `count` lines (more than none) with wrap-around and stores
-/// it, as one change of the store: two changers started together step twice. On failure nothing is
-/// stored and the position is not to be used.
-Result StepIndex(size_t count, StepDirection direction, int& position);
+/// it, as one change of the store: two changers started together step twice. The new position; on
+/// failure nothing is stored.
+ResultOr<int> StepIndex(size_t count, StepDirection direction);
 
 /// The position of the picture shown now, for drawing it again: the stored position when it names
-/// a line of a queue of `count` lines, else -1 (no change since the queue was last written). Reads
-/// only; the position stays as it is.
-Result CurrentPosition(size_t count, int& position);
+/// a line of a queue of `count` lines, else -1 (no change since the queue was last written; no line
+/// has that number, see PicturePathAt). Reads only; the position stays as it is.
+ResultOr<int> CurrentPosition(size_t count);
 
 /// The picture path on that line of the queue, or an empty string (no such line, no "|", picture
 /// missing).

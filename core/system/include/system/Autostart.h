@@ -18,7 +18,8 @@ Result SetAutostartEntry(const wxString& name, const std::vector<wxString>& argv
 /// Removes the entry; an entry that does not exist is no error.
 Result DeleteAutostartEntry(const wxString& name);
 
-/// Reads the entry back as an argument vector. False when there is none.
-bool GetAutostartEntry(const wxString& name, std::vector<wxString>& argv);
+/// Reads the entry back as an argument vector. Fails with the reason alone when it cannot be read, and
+/// with a message that names it when there is none (absent, deleted, without a program).
+ResultOr<std::vector<wxString>> GetAutostartEntry(const wxString& name);
 
 } // namespace platform

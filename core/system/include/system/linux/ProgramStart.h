@@ -17,9 +17,8 @@ Result StartProgramWithEnvironment(const std::vector<wxString>& argv,
                                    const std::vector<wxString>& environment);
 
 /// As StartProgramWithEnvironment, but the program stays the caller's own child, so that the caller
-/// learns when it ends: its process id goes to started (0 on failure), and the caller must reap it
-/// (a GLib child watch does).
-Result StartChildProgram(const std::vector<wxString>& argv, const std::vector<wxString>& environment,
-                         pid_t& started);
+/// learns when it ends: its process id, which the caller must reap (a GLib child watch does).
+ResultOr<pid_t> StartChildProgram(const std::vector<wxString>& argv,
+                                  const std::vector<wxString>& environment);
 
 } // namespace platform
