@@ -157,7 +157,11 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
 
 void WallpaperConfigFrame::UpdateScreenResolution()
 {
-    const wxSize screen = platform::GetScreenSize();
+    const ResultOr<wxSize> asked = platform::GetScreenSize();
+    // Without a display the status shows 0x0, and the reason goes to the error log.
+    if (!asked)
+        wxLogError("%s", asked.GetMessage());
+    const wxSize screen = asked ? *asked : wxSize(0, 0);
     // TRANSLATORS: Width x height in pixels, then the aspect ratio, such as "(16:9)  (1.78)".
     m_statusBar->SetStatusText(wxString::Format(_("Screen Resolution: %dx%d  %s"), screen.x, screen.y,
                                                 GetAspectText(screen.x, screen.y)),

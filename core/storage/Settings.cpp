@@ -32,6 +32,7 @@ Result Settings::Load()
                                           values.ReadBool(kTileSmallPictures, loaded.m_tileSmallPictures);
                                           values.ReadInt(kSmallPicturesMass, loaded.m_smallPicturesMass);
                                           values.ReadBool(kSmartCover, loaded.m_smartCover);
+                                          values.ReadText(kDesktopBackend, loaded.m_desktopBackend);
                                       });
     if (!read)
         return read;

@@ -574,13 +574,16 @@ TEST(DesktopServiceWait, NoWaitForABackendThatIsNotTheSessionsOwn)
 TEST(PcmanfmBackend, EveryValueTravelsInsideItsOwnOption)
 {
     // "--name=value": a picture path that starts with "-" stays a path, never an option.
-    const std::vector<wxString> args =
-        platform::BuildPcmanfmArguments("lxqt", "lxqt", "-rf /pics/a b.bmp", Arrangement::Stretch);
+    const std::vector<wxString> args = platform::BuildPcmanfmArguments(
+        platform::LxqtProgram(), "lxqt", "-rf /pics/a b.bmp", Arrangement::Stretch);
     EXPECT_EQ(args, (std::vector<wxString>{"pcmanfm-qt", "--profile=lxqt",
                                            "--set-wallpaper=-rf /pics/a b.bmp", "--wallpaper-mode=stretch"}));
-    EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Tile)[3],
-              "--wallpaper-mode=tile");
-    EXPECT_EQ(platform::BuildPcmanfmArguments("lxde", "LXDE", "/a.bmp", Arrangement::Centre)[0], "pcmanfm");
+    EXPECT_EQ(
+        platform::BuildPcmanfmArguments(platform::LxdeProgram(), "LXDE", "/a.bmp", Arrangement::Tile)[3],
+        "--wallpaper-mode=tile");
+    EXPECT_EQ(
+        platform::BuildPcmanfmArguments(platform::LxdeProgram(), "LXDE", "/a.bmp", Arrangement::Centre)[0],
+        "pcmanfm");
 }
 
 // The desktop's settings file is replaced as every stored file is: a link planted at the name the old
@@ -657,5 +660,9 @@ TEST(PcmanfmBackend, TheProfileComesFromTheSessionWhereItHasOne)
         {"lxde", "..", "LXDE"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::PcmanfmProfile(c.backend, c.session), c.profile) << c.backend << "/" << c.session;
+        EXPECT_EQ(platform::PcmanfmProfile(std::string(c.backend) == "lxde" ? platform::LxdeProgram()
+                                                                            : platform::LxqtProgram(),
+                                           c.session),
+                  c.profile)
+            << c.backend << "/" << c.session;
 }

@@ -121,7 +121,7 @@ TEST(Screen, SizeOfAnXvfbScreen)
     NoWayland x11Only;
     XvfbServer server("1280x1024x24");
     ASSERT_TRUE(server.IsRunning());
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 1024));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1280, 1024));
 }
 
 TEST(Screen, ToolkitScaleDoesNotChangeTheDevicePixels)
@@ -130,7 +130,7 @@ TEST(Screen, ToolkitScaleDoesNotChangeTheDevicePixels)
     XvfbServer server("1600x1200x24");
     ScopedEnv scale("GDK_SCALE", "2");
     ASSERT_TRUE(server.IsRunning());
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1600, 1200));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1600, 1200));
 }
 
 TEST(Screen, RandrMonitorsWithThePrimaryFirst)
@@ -152,7 +152,7 @@ TEST(Screen, RandrMonitorsWithThePrimaryFirst)
     ASSERT_GE(monitors.size(), 2u) << error;
     EXPECT_EQ(Describe(monitors).substr(0, 40), "RIGHT-1* 1280,0 1280x1024; LEFT-1 0,0 12")
         << Describe(monitors);
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 1024));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1280, 1024));
 }
 
 TEST(Screen, XineramaScreensWhereRandrIsMissing)
@@ -175,7 +175,7 @@ TEST(Screen, RootWindowWithoutEitherExtension)
     NoWayland x11Only;
     XvfbServer server("1024x768x24", {"-extension", "RANDR"});
     ASSERT_TRUE(server.IsRunning());
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1024, 768));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1024, 768));
 }
 
 TEST(Screen, NoDisplayIsAnErrorNotAGuess)
@@ -191,6 +191,10 @@ TEST(Screen, NoDisplayIsAnErrorNotAGuess)
     const platform::MonitorList dead = platform::GetMonitors();
     EXPECT_TRUE(dead.m_monitors.empty());
     EXPECT_NE(dead.m_result.GetMessage().Find(":4093"), wxNOT_FOUND) << dead.m_result.GetMessage();
+    // The screen size says the same, and stands for no size at all.
+    const ResultOr<wxSize> size = platform::GetScreenSize();
+    EXPECT_FALSE(size);
+    EXPECT_EQ(size.GetMessage(), dead.m_result.GetMessage());
 }
 
 TEST(Screen, WaylandOutputsInDevicePixels)
@@ -206,7 +210,7 @@ TEST(Screen, WaylandOutputsInDevicePixels)
     const std::vector<platform::Monitor>& monitors = list.m_monitors;
     const wxString& error = list.m_result.GetMessage();
     EXPECT_EQ(Describe(monitors), "eDP-1* 0,0 3840x2160; DP-2 1920,0 1440x2560; ") << error;
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(3840, 2160));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(3840, 2160));
 }
 
 TEST(Screen, WaylandComesBeforeXwaylandAndXStandsInWhenItIsGone)
@@ -222,5 +226,5 @@ TEST(Screen, WaylandComesBeforeXwaylandAndXStandsInWhenItIsGone)
         EXPECT_EQ(Describe(list.m_monitors), "eDP-1* 0,0 2560x1440; ") << list.m_result.GetMessage();
     }
     ScopedEnv gone("WAYLAND_DISPLAY", "wayland-lumora-none");
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 720));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1280, 720));
 }

@@ -214,13 +214,17 @@ TEST_F(X11Backend, EachMonitorShowsThePictureInItsOwnPlace)
     EXPECT_EQ(root.Pixel(189, 20), kBackground);
     EXPECT_EQ(root.Pixel(290, 219), kBackground);
 
-    // A fitter that cannot make the picture leaves that monitor with the bitmap.
-    {
-        wxLogNull quiet;
-        ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors,
-                                              [](const wxSize&) { return PixelImage(); }));
-    }
+    // A fitter that cannot make the picture leaves that monitor with the bitmap, and says so.
+    std::vector<platform::DesktopNotice> notices;
+    ASSERT_TRUE(platform::SetX11Wallpaper(
+        bitmap, Arrangement::Centre, background, monitors,
+        [](const wxSize&) -> ResultOr<PixelImage> { return Result::Fail("out of memory"); }, {}, nullptr,
+        &notices));
     EXPECT_EQ(root.Pixel(220, 105), white);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].m_level, platform::DesktopNotice::Level::Error);
+    EXPECT_EQ(notices[0].m_message,
+              "Cannot fit the wallpaper to a 160x240 monitor; it shows the primary monitor's picture.");
 
     // Stretched to each monitor's own size (smoothed, so the edges are sampled).
     ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Stretch, background, monitors, fitter));

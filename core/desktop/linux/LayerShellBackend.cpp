@@ -180,12 +180,14 @@ public:
             pid = static_cast<pid_t>(readPid);
     }
 
-    void Write(pid_t pid, unsigned long long startTime)
+    Result Write(pid_t pid, unsigned long long startTime)
     {
         const std::string text = std::to_string(pid) + " " + std::to_string(startTime) + "\n";
         if (ftruncate(m_fd, 0) != 0 ||
             pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
-            wxLogWarning(_("Cannot record the running %s: %s"), kProgram, std::strerror(errno));
+            return Result::Fail(
+                wxString::Format(_("Cannot record the running %s: %s"), kProgram, std::strerror(errno)));
+        return Result::Ok();
     }
 
 private:
@@ -341,12 +343,13 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
             kProgram));
     g_free(program);
 
-    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
+    const std::vector<Monitor>& monitors = request.Monitors().m_monitors;
     wxString error;
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes.
-    const std::vector<OutputPicture> outputs = request.m_arrangement == Arrangement::Centre
-                                                   ? WriteOutputPictures(monitors, request.m_fitter)
-                                                   : std::vector<OutputPicture>();
+    const std::vector<OutputPicture> outputs =
+        request.m_arrangement == Arrangement::Centre
+            ? WriteOutputPictures(monitors, request.m_fitter, request.m_notices)
+            : std::vector<OutputPicture>();
     const wxString colour = HexColour(request.m_colour);
     std::vector<wxString> argv{
         kProgram, "-o",  "*", "-i", request.m_bitmapPath, "-m", ArrangementModeName(request.m_arrangement),
@@ -415,9 +418,25 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
         while (IsOurs(previous, previousStart) && StateOf(previous) != 'Z' && Clock::now() < endBy)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    record.Write(started, StartTimeOf(started));
+    // The wallpaper shows all the same; only the next change cannot end this swaybg.
+    const Result recorded = record.Write(started, StartTimeOf(started));
+    if (!recorded)
+        request.Notice(DesktopNotice::Level::Warning, recorded.GetMessage());
     RemoveOtherOutputPictures(outputs);
     return Result::Ok();
+}
+
+DesktopDescriptor LayerShellDesktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "layer-shell";
+    // TRANSLATORS: Starts a sentence such as "The Wayland compositor did not take the wallpaper".
+    d.m_displayName = N_("The Wayland compositor");
+    // Compositors without a wallpaper service of their own show one through a background client.
+    d.m_runsIn = [](const SessionFacts& facts) { return facts.m_wayland && facts.m_layerShell; };
+    d.m_drawsEachMonitor = true;
+    d.m_setWallpaper = &SetLayerShellWallpaper;
+    return d;
 }
 
 } // namespace platform

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <wx/log.h>
+#include <utility>
 #include <wx/translation.h>
 
+#include "linux/DesktopBackends.h"
 #include "linux/DisplayMonitors.h"
 
 namespace platform
@@ -21,30 +22,39 @@ bool IsSet(const char* name)
 
 } // namespace
 
-MonitorList GetMonitors()
+MonitorList ReadMonitors(X11Connection& x11)
 {
     MonitorList list;
     std::vector<Monitor>& monitors = list.m_monitors;
-    wxString error;
+    Result read = Result::Ok();
     // On Wayland the compositor knows each output's mode in device pixels; an X server there is
     // XWayland, whose sizes may be logical ones. A WAYLAND_SOCKET alone is a one-off connection handed
     // to the toolkit, and taking it would leave the toolkit without one.
     const bool wayland = IsSet("WAYLAND_DISPLAY") && !std::getenv("WAYLAND_SOCKET");
-    const bool fromWayland = wayland && ReadWaylandMonitors(monitors, error) && !monitors.empty();
-    if (!fromWayland && IsSet("DISPLAY"))
+    if (wayland)
     {
-        monitors.clear();
-        error.clear();
-        ReadX11Monitors(monitors, error);
+        ResultOr<std::vector<Monitor>> fromWayland = ReadWaylandMonitors();
+        if (fromWayland)
+            monitors = std::move(*fromWayland);
+        else
+            read = fromWayland.GetResult();
+    }
+    if (monitors.empty() && IsSet("DISPLAY"))
+    {
+        ResultOr<std::vector<Monitor>> fromX11 = ReadX11Monitors(x11);
+        read = fromX11 ? Result::Ok() : fromX11.GetResult();
+        if (fromX11)
+            monitors = std::move(*fromX11);
     }
     else if (!wayland)
-        error = _("No display (neither WAYLAND_DISPLAY nor DISPLAY is set): the screen size is unknown.");
+        read = Result::Fail(
+            _("No display (neither WAYLAND_DISPLAY nor DISPLAY is set): the screen size is unknown."));
 
     if (monitors.empty())
     {
-        if (error.empty())
-            error = _("The display reports no monitor: the screen size is unknown.");
-        list.m_result = Result::Fail(error, FailureKind::NoDesktop);
+        list.m_result = read ? Result::Fail(_("The display reports no monitor: the screen size is unknown."),
+                                            FailureKind::NoDesktop)
+                             : read.As(FailureKind::NoDesktop);
         return list;
     }
     // The primary one first; where the display server has none (Wayland never has), the first one
@@ -56,14 +66,17 @@ MonitorList GetMonitors()
     return list;
 }
 
-wxSize GetScreenSize()
+MonitorList GetMonitors()
+{
+    X11Connection x11;
+    return ReadMonitors(x11);
+}
+
+ResultOr<wxSize> GetScreenSize()
 {
     const MonitorList list = GetMonitors();
     if (!list.m_result)
-    {
-        wxLogError("%s", list.m_result.GetMessage());
-        return wxSize(0, 0);
-    }
+        return list.m_result;
     return list.m_monitors.front().m_area.GetSize();
 }
 

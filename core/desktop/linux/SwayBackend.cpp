@@ -88,12 +88,13 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
 }
 
 Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
-                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
+                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter,
+                        std::vector<DesktopNotice>* notices)
 {
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes;
     // sway tiles and stretches by itself.
     const std::vector<OutputPicture> outputs = arrangement == Arrangement::Centre
-                                                   ? WriteOutputPictures(monitors, fitter)
+                                                   ? WriteOutputPictures(monitors, fitter, notices)
                                                    : std::vector<OutputPicture>();
     const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour, outputs);
     if (argv.empty())
@@ -105,6 +106,24 @@ Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
     if (shown)
         RemoveOtherOutputPictures(outputs);
     return shown;
+}
+
+DesktopDescriptor SwayDesktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "sway";
+    d.m_sessionNames = {"sway"};
+    d.m_displayName = "sway";
+    // Known by its socket where the session does not name it.
+    d.m_runsIn = [](const SessionFacts& facts) { return facts.m_swaySock; };
+    d.m_drawsEachMonitor = true;
+    // swaybg loads the file anew each time, so the system's own path is enough.
+    d.m_setWallpaper = [](const WallpaperRequest& request)
+    {
+        return SetSwayWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
+                                request.Monitors().m_monitors, request.m_fitter, request.m_notices);
+    };
+    return d;
 }
 
 } // namespace platform

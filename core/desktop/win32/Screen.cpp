@@ -6,7 +6,7 @@
 namespace platform
 {
 
-wxSize GetScreenSize()
+ResultOr<wxSize> GetScreenSize()
 {
     return wxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }

@@ -12,8 +12,8 @@ namespace platform
 
 /// Width and height of the primary screen in physical pixels (GetSystemMetrics SM_CXSCREEN and
 /// SM_CYSCREEN; on Linux asked of the display server itself, Wayland or X11, so that it needs no
-/// toolkit). 0 x 0, with the reason in the error log, when there is no display to ask.
-wxSize GetScreenSize();
+/// toolkit). Fails, saying why, when there is no display to ask.
+ResultOr<wxSize> GetScreenSize();
 
 /// One monitor of the desktop.
 struct Monitor

@@ -45,6 +45,9 @@ public:
     int GetSmallPicturesMass() const { return m_smallPicturesMass; }
     bool GetSmartCover() const { return m_smartCover; }
     double GetSmartCoverTolerance() const { return m_smartCoverTolerance; }
+    /// The desktop the person chose by hand in the file ("DesktopBackend"); empty when none. The
+    /// window has no control for it and never writes it.
+    const wxString& GetDesktopBackend() const { return m_desktopBackend; }
 
 private:
     bool m_modified;
@@ -61,4 +64,6 @@ private:
     bool m_smartCover;
     // Not stored and never set: the Smart Cover rule's tolerance is part of the rule.
     double m_smartCoverTolerance;
+    // Read only: kept out of Save, so a hand-written choice stays as the person wrote it.
+    wxString m_desktopBackend;
 };
