@@ -120,10 +120,13 @@ void WallpaperConfigFrame::InitControls()
 
 void WallpaperConfigFrame::UpdateCurrentWallpaper()
 {
-    if (!platform::DesktopKeyExists(platform::DesktopKey::Desktop))
+    // A record that cannot be read leaves the preview as it is, as one that names no wallpaper does.
+    const ResultOr<bool> exists = platform::DesktopKeyExists(platform::DesktopKey::Desktop);
+    if (!exists || !*exists)
         return;
-    wxString path;
-    platform::GetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper, path);
+    const ResultOr<wxString> recorded =
+        platform::GetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper);
+    const wxString path = recorded ? *recorded : wxString();
     wxLogDebug("Current Wallpaper = %s", path);
     if (path.empty() || !wxFileExists(path))
         return;

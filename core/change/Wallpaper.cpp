@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 #include <wx/arrstr.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "desktop/Desktop.h"

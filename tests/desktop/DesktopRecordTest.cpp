@@ -14,9 +14,8 @@ using platform::DesktopKey;
 TEST(DesktopRecord, KeepsTheFourValuesWithTheirExactTexts)
 {
     TempHome home;
-    EXPECT_FALSE(platform::DesktopKeyExists(DesktopKey::Desktop));
-    wxString text;
-    EXPECT_FALSE(platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, text));
+    EXPECT_FALSE(*platform::DesktopKeyExists(DesktopKey::Desktop));
+    EXPECT_EQ(*platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper), "");
 
     const wxString path = wxString::FromUTF8("/home/u $HOME/\"Bilder\" ;`x`\\ü/LMRWallpaper.bmp");
     EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Colors, stored_key::kBackground, "255 128 0"));
@@ -24,20 +23,16 @@ TEST(DesktopRecord, KeepsTheFourValuesWithTheirExactTexts)
     EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kTileWallpaper, "0"));
     EXPECT_TRUE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, path));
 
-    EXPECT_TRUE(platform::DesktopKeyExists(DesktopKey::Desktop));
-    EXPECT_TRUE(platform::DesktopKeyExists(DesktopKey::Colors));
+    EXPECT_TRUE(*platform::DesktopKeyExists(DesktopKey::Desktop));
+    EXPECT_TRUE(*platform::DesktopKeyExists(DesktopKey::Colors));
     const std::pair<DesktopKey, const char*> expected[] = {
         {DesktopKey::Colors, "255 128 0"}, {DesktopKey::Desktop, "2"}, {DesktopKey::Desktop, "0"}};
     const char* names[] = {stored_key::kBackground, stored_key::kWallpaperStyle, stored_key::kTileWallpaper};
     for (size_t i = 0; i < 3; ++i)
-    {
-        ASSERT_TRUE(platform::GetDesktopValue(expected[i].first, names[i], text));
-        EXPECT_EQ(text, expected[i].second);
-    }
-    ASSERT_TRUE(platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, text));
-    EXPECT_EQ(text, path);
+        EXPECT_EQ(*platform::GetDesktopValue(expected[i].first, names[i]), expected[i].second);
+    EXPECT_EQ(*platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper), path);
     // Each value in its own group; a value of the other group is not found.
-    EXPECT_FALSE(platform::GetDesktopValue(DesktopKey::Colors, stored_key::kWallpaper, text));
+    EXPECT_EQ(*platform::GetDesktopValue(DesktopKey::Colors, stored_key::kWallpaper), "");
 
     const std::string file = ReadFile(home.ConfigHome() + "/Tandrel/Lumora/desktop.conf");
     EXPECT_NE(file.find("[Desktop]"), std::string::npos) << file;
@@ -51,6 +46,18 @@ TEST(DesktopRecord, AnUnwritableRecordReportsFailure)
     WriteFile(home.ConfigHome() + "/Tandrel", "in the way");
     wxLogNull quiet;
     EXPECT_FALSE(platform::SetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper, "/x.bmp"));
+}
+
+// A record that cannot be read is a failure that says why, not a record without values.
+TEST(DesktopRecord, AnUnreadableRecordIsAFailureNotAnAbsentValue)
+{
+    TempHome home;
+    const std::string file = home.ConfigHome() + "/Tandrel/Lumora/desktop.conf";
+    std::filesystem::create_directories(file);
+    const ResultOr<wxString> value = platform::GetDesktopValue(DesktopKey::Desktop, stored_key::kWallpaper);
+    ASSERT_FALSE(value);
+    EXPECT_TRUE(value.GetMessage().Contains("desktop.conf")) << value.GetMessage();
+    EXPECT_FALSE(platform::DesktopKeyExists(DesktopKey::Desktop));
 }
 
 // The four values go into the record together, in one write of its file; a record that cannot be

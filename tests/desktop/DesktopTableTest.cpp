@@ -132,7 +132,8 @@ TEST(DesktopTable, EachDesktopIsDescribedAsItBehaves)
         EXPECT_STREQ(desktop.m_backend, row.backend);
         EXPECT_STREQ(desktop.m_displayName, row.displayName);
         EXPECT_STREQ(desktop.m_logOnService, row.logOnService);
-        EXPECT_EQ(desktop.m_serviceIsDconf, row.logOnService && std::string(row.logOnService) == "ca.desrt.dconf");
+        EXPECT_EQ(desktop.m_serviceIsDconf,
+                  row.logOnService && std::string(row.logOnService) == "ca.desrt.dconf");
         EXPECT_EQ(desktop.m_drawsEachMonitor, row.drawsEachMonitor);
         EXPECT_EQ(desktop.m_cachesByPath, row.cachesByPath);
         EXPECT_EQ(static_cast<bool>(desktop.m_setColour), row.setsColourAtOnce);

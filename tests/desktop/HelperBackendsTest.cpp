@@ -2,6 +2,7 @@
 // argument vectors, a fake Plasma shell on a private session bus records the script.
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -236,8 +237,8 @@ TEST(SwayBackend, OutputsWithAPictureOfTheirOwnComeAfterTheWildcard)
         {"*", "/run/user/1000/Lumora-output-1280x1024.bmp", wxSize(1280, 1024)},
         {"DP-3", "/run/user/1000/a b.bmp", wxSize(1280, 1024)},
     };
-    EXPECT_EQ(platform::BuildSwayArguments("/home/u/LMRWallpaper.bmp", Arrangement::Centre,
-                                           RgbColour(255, 128, 0), outputs),
+    EXPECT_EQ(*platform::BuildSwayArguments("/home/u/LMRWallpaper.bmp", Arrangement::Centre,
+                                            RgbColour(255, 128, 0), outputs),
               (std::vector<wxString>{"swaymsg", "--", "output", "*", "bg", "/home/u/LMRWallpaper.bmp",
                                      "center", "#ff8000", ";", "output", "HDMI-A-1", "bg",
                                      "/run/user/1000/Lumora-output-2560x1440.bmp", "center", "#ff8000"}));
@@ -493,46 +494,67 @@ TEST(PlasmaBackend, NoShellOnTheBusIsAFailure)
 namespace
 {
 
-// Takes a name on the session bus from its own connection, as a service starting up does.
-class LateService
+// Takes a name on the session bus from a connection of its own, as a service starting up does; the
+// connection goes with the object.
+class ServiceOnTheBus
 {
 public:
-    LateService(const std::string& address, const char* name, int delayMs)
-        : m_thread(
-              [=]
-              {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                  m_bus = g_dbus_connection_new_for_address_sync(
-                      address.c_str(),
-                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                      nullptr, nullptr, nullptr);
-                  GVariant* reply =
-                      m_bus ? g_dbus_connection_call_sync(
-                                  m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                  "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
-                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
-                            : nullptr;
-                  if (reply)
-                      g_variant_unref(reply);
-              })
+    ServiceOnTheBus(const std::string& address, const char* name)
     {
+        m_bus = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        GVariant* reply = m_bus ? g_dbus_connection_call_sync(
+                                      m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                      "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+                                : nullptr;
+        if (reply)
+            g_variant_unref(reply);
     }
-    ~LateService()
+    ~ServiceOnTheBus()
     {
-        m_thread.join();
         if (m_bus)
         {
             g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
             g_object_unref(m_bus);
         }
     }
-    LateService(const LateService&) = delete;
-    LateService& operator=(const LateService&) = delete;
+    ServiceOnTheBus(const ServiceOnTheBus&) = delete;
+    ServiceOnTheBus& operator=(const ServiceOnTheBus&) = delete;
 
 private:
     GDBusConnection* m_bus = nullptr;
-    std::thread m_thread;
+};
+
+// A clock that the test moves: each pause moves it on by the step, and at a time set beforehand
+// something happens (a service comes), without any real time going by.
+class TestClock : public platform::WaitClock
+{
+public:
+    TimePoint Now() override { return m_now; }
+    void Pause(std::chrono::milliseconds step) override
+    {
+        m_now += step;
+        if (m_event && m_now >= m_eventTime)
+            std::exchange(m_event, {})();
+    }
+    void At(std::chrono::milliseconds after, std::function<void()> event)
+    {
+        m_eventTime = m_now + after;
+        m_event = std::move(event);
+    }
+    std::chrono::milliseconds Passed() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_now - TimePoint());
+    }
+
+private:
+    TimePoint m_now;
+    TimePoint m_eventTime;
+    std::function<void()> m_event;
 };
 
 } // namespace
@@ -541,21 +563,29 @@ TEST(DesktopServiceWait, ANameThatComesLateIsWaitedFor)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.IsRunning());
-    LateService service(bus.Address(), "org.lumora.Test.Late", 1500);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(platform::WaitForBusName("org.lumora.Test.Late", std::chrono::seconds(20)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    TestClock clock;
+    std::unique_ptr<ServiceOnTheBus> service;
+    clock.At(std::chrono::seconds(25),
+             [&] { service = std::make_unique<ServiceOnTheBus>(bus.Address(), "org.lumora.Test.Late"); });
+    EXPECT_TRUE(platform::WaitForBusName("org.lumora.Test.Late", std::chrono::seconds(30), clock));
+    ASSERT_TRUE(service);
+    EXPECT_GE(clock.Passed(), std::chrono::seconds(25));
 }
 
 TEST(DesktopServiceWait, ANameThatNeverComesFailsWhenTheTimeIsUp)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.IsRunning());
-    const auto start = std::chrono::steady_clock::now();
-    const Result result = platform::WaitForBusName("org.lumora.Test.Never", std::chrono::milliseconds(1500));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-    EXPECT_EQ(result.GetMessage(),
-              "\"org.lumora.Test.Never\" did not appear on the session bus within 1.5 seconds");
+    for (const auto& c : {std::make_pair(1500, "1.5 seconds"), std::make_pair(30000, "30 seconds"),
+                          std::make_pair(1000, "1 second")})
+    {
+        TestClock clock;
+        const Result result =
+            platform::WaitForBusName("org.lumora.Test.Never", std::chrono::milliseconds(c.first), clock);
+        EXPECT_GE(clock.Passed(), std::chrono::milliseconds(c.first));
+        EXPECT_EQ(result.GetMessage(),
+                  wxString("\"org.lumora.Test.Never\" did not appear on the session bus within ") + c.second);
+    }
 }
 
 TEST(DesktopServiceWait, NoWaitForABackendThatIsNotTheSessionsOwn)

@@ -11,6 +11,7 @@
 #include "base/Result.h"
 #include "desktop/Desktop.h"
 #include "desktop/Screen.h"
+#include "linux/WaitClock.h"
 #include "picture/PixelImage.h"
 
 typedef struct _XDisplay Display;
@@ -85,6 +86,8 @@ struct WallpaperRequest
     wxString m_sessionName;
     /// The change's X display connection; null where there is none to share.
     X11Connection* m_x11 = nullptr;
+    /// The time the backend's waits go by.
+    WaitClock* m_clock = &WaitClock::Real();
     /// Where what goes wrong without stopping the change is told; null where nobody listens.
     std::vector<DesktopNotice>* m_notices = nullptr;
 
@@ -237,10 +240,12 @@ Result SetXfceColour(const RgbColour& colour, const std::vector<Monitor>* monito
 
 // sway, through swaymsg.
 /// swaymsg and its arguments: every output shows the bitmap, then each output given shows its own
-/// picture centred. Outputs whose name or file sway could misread are left out.
-std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const RgbColour& colour,
-                                         const std::vector<OutputPicture>& outputs = {});
+/// picture centred. Outputs whose name or file sway could misread are left out. A bitmap path that
+/// sway could misread goes through a link of a plain name; fails when there can be none.
+ResultOr<std::vector<wxString>> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
+                                                   const RgbColour& colour,
+                                                   const std::vector<OutputPicture>& outputs = {},
+                                                   std::vector<DesktopNotice>* notices = nullptr);
 /// For the centred arrangement with a fitter, the outputs whose size differs from the primary one's
 /// (named in monitors, primary first) get the picture fitted to their own size, written into the
 /// private runtime folder.
@@ -303,8 +308,10 @@ void RemoveOtherOutputPictures(const std::vector<OutputPicture>& inUse);
 Result RunHelperProgram(const std::vector<wxString>& argv, wxString* output = nullptr);
 
 /// Waits until the well-known name is on the session bus (owned, or startable by the bus) or the
-/// time is up. Fails with the reason when the bus cannot be reached or the name did not come.
-Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit);
+/// time on the clock is up. Fails with the reason when the bus cannot be reached or the name did not
+/// come.
+Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit,
+                      WaitClock& clock = WaitClock::Real());
 
 /// True when a program owns the name on the session bus now (a name the bus could start does not count).
 bool HasSessionBusOwner(const wxString& name);

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <glib.h>
 #include <unistd.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "linux/DesktopBackends.h"

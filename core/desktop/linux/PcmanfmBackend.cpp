@@ -8,7 +8,6 @@
 #include <glib.h>
 #include <optional>
 #include <string>
-#include <thread>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -81,18 +80,18 @@ wxString EnvValue(const char* name)
 
 // Its desktop is running: its window covers the X root window (or, without X, its name is on the
 // bus). Sets the process behind the window where it tells.
-bool DesktopRunning(const PcmanfmDesktop& desktop, Display* display, long& pid)
+bool DesktopRunning(const PcmanfmDesktop& desktop, Display* display, WaitClock& clock, long& pid)
 {
     pid = 0;
     if (EnvValue("DISPLAY").empty())
         return desktop.m_busName && HasSessionBusOwner(desktop.m_busName);
-    const auto until = std::chrono::steady_clock::now() + kDesktopWait;
+    const WaitClock::TimePoint until = clock.Now() + kDesktopWait;
     std::optional<DesktopWindowOwner> owner;
     while (!(owner = DesktopWindowOf(desktop, display)))
     {
-        if (std::chrono::steady_clock::now() > until)
+        if (clock.Now() > until)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        clock.Pause(std::chrono::milliseconds(200));
     }
     pid = owner->m_pid;
     return true;
@@ -130,7 +129,7 @@ Result SetPcmanfmWallpaper(const PcmanfmDesktop& desktop, const WallpaperRequest
     // Its command line would start a desktop of its own when none runs; the person's session
     // decides whether there is one.
     long pid = 0;
-    if (!DesktopRunning(desktop, request.m_x11 ? request.m_x11->Get() : nullptr, pid))
+    if (!DesktopRunning(desktop, request.m_x11 ? request.m_x11->Get() : nullptr, *request.m_clock, pid))
         return Result::Fail(
             // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
             wxString::Format(_("its desktop (\"%s --desktop\") is not running"), desktop.m_program));
@@ -152,9 +151,9 @@ Result SetPcmanfmWallpaper(const PcmanfmDesktop& desktop, const WallpaperRequest
     // It writes after its command line has ended, so the file is set right once it names the picture.
     const wxString file = GetUserConfigBase() + wxString::Format(desktop.m_settingsFile, profile);
     const wxString written = wxString(desktop.m_wallpaperKey) + "=" + request.m_bitmapPath;
-    const auto until = std::chrono::steady_clock::now() + kSettingsWait;
-    while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const WaitClock::TimePoint until = request.m_clock->Now() + kSettingsWait;
+    while (!FileHasLine(file, written) && request.m_clock->Now() < until)
+        request.m_clock->Pause(std::chrono::milliseconds(50));
     const Result stored = SetPcmanfmSettings(file, desktop.m_section,
                                              {{desktop.m_modeKey, ArrangementModeName(request.m_arrangement)},
                                               {desktop.m_colourKey, HexColour(request.m_colour)}});

@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "base/VectorClones.h"
