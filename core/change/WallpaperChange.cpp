@@ -141,6 +141,16 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
 namespace
 {
 
+// The desktop chosen with the stored settings, once for the whole change, and ready to take a
+// wallpaper.
+Result PrepareDesktop(platform::DesktopSession& session, const Settings& settings)
+{
+    Result ready = session.Choose(settings.GetDesktopBackend());
+    if (ready)
+        ready = session.Prepare();
+    return ready.As(FailureKind::NoDesktop);
+}
+
 // Where the record cannot be written, the desktop is not touched: the screen would show a picture
 // that nothing names.
 Result CheckRecordable()
@@ -176,11 +186,9 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
         return ChangeOutcome::Failed(_("The wallpaper was not changed: there is no display to show it on."),
                                      FailureKind::NoDesktop);
     // It fails only when there is no desktop service to take a wallpaper in this session.
-    Result ready = session.Choose(settings.GetDesktopBackend());
-    if (ready)
-        ready = session.Prepare();
+    const Result ready = PrepareDesktop(session, settings);
     if (!ready)
-        return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
+        return ChangeOutcome::Failed(ready);
 
     // A wallpaper that its record could not name is not shown; asked before the position moves, so
     // that such a run leaves everything as it was.
@@ -246,11 +254,9 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
         return ChangeOutcome::Failed(
             _("The wallpaper was not shown again: there is no display to show it on."),
             FailureKind::NoDesktop);
-    Result ready = session.Choose(settings.GetDesktopBackend());
-    if (ready)
-        ready = session.Prepare();
+    const Result ready = PrepareDesktop(session, settings);
     if (!ready)
-        return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
+        return ChangeOutcome::Failed(ready);
 
     if (!path.empty())
     {

@@ -439,29 +439,4 @@ Result DesktopSession::SetWallpaper(const DesktopValues& values, const MonitorFi
     return Named(desktop.m_setWallpaper(request), desktop, Taken::Wallpaper);
 }
 
-Result PrepareDesktop()
-{
-    DesktopSession session;
-    return session.Prepare();
-}
-
-bool LumoraDrawsEachMonitor()
-{
-    DesktopSession session;
-    return session.DrawsEachMonitor();
-}
-
-Result SetDesktopColour(const RgbColour& colour)
-{
-    DesktopSession session;
-    return session.SetColour(colour);
-}
-
-Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter,
-                           const WallpaperPixels& pixels)
-{
-    DesktopSession session;
-    return session.SetWallpaper(values, fitter, pixels);
-}
-
 } // namespace platform

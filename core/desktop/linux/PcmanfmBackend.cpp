@@ -297,30 +297,39 @@ const PcmanfmDesktop& LxdeProgram()
     return program;
 }
 
-DesktopDescriptor LxqtDesktop()
+namespace
+{
+
+// A pcmanfm desktop's entry: its window over the root window is its program's, it fits each monitor
+// itself, takes the colour with the wallpaper and keeps the wallpaper by path.
+DesktopDescriptor PcmanfmEntry(const PcmanfmDesktop& program)
 {
     DesktopDescriptor d;
+    d.m_desktopWindowPrograms = {program.m_program};
+    d.m_displayName = program.m_displayName;
+    // A desktop that owns a name on the bus may take the wallpaper only once it has come.
+    d.m_logOnService = program.m_busName;
+    d.m_cachesByPath = true;
+    d.m_setWallpaper = [&program](const WallpaperRequest& request)
+    { return SetPcmanfmWallpaper(program, request); };
+    return d;
+}
+
+} // namespace
+
+DesktopDescriptor LxqtDesktop()
+{
+    DesktopDescriptor d = PcmanfmEntry(LxqtProgram());
     d.m_backend = "lxqt";
     d.m_sessionNames = {"lxqt", "lubuntu"};
-    d.m_desktopWindowPrograms = {"pcmanfm-qt"};
-    d.m_displayName = "LXQt";
-    d.m_logOnService = LxqtProgram().m_busName;
-    d.m_cachesByPath = true;
-    d.m_setWallpaper = [](const WallpaperRequest& request)
-    { return SetPcmanfmWallpaper(LxqtProgram(), request); };
     return d;
 }
 
 DesktopDescriptor LxdeDesktop()
 {
-    DesktopDescriptor d;
+    DesktopDescriptor d = PcmanfmEntry(LxdeProgram());
     d.m_backend = "lxde";
     d.m_sessionNames = {"lxde"};
-    d.m_desktopWindowPrograms = {"pcmanfm"};
-    d.m_displayName = "LXDE";
-    d.m_cachesByPath = true;
-    d.m_setWallpaper = [](const WallpaperRequest& request)
-    { return SetPcmanfmWallpaper(LxdeProgram(), request); };
     return d;
 }
 

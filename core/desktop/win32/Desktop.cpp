@@ -81,29 +81,4 @@ std::vector<DesktopNotice> DesktopSession::TakeNotices()
     return {};
 }
 
-Result PrepareDesktop()
-{
-    DesktopSession session;
-    return session.Prepare();
-}
-
-bool LumoraDrawsEachMonitor()
-{
-    DesktopSession session;
-    return session.DrawsEachMonitor();
-}
-
-Result SetDesktopColour(const RgbColour& colour)
-{
-    DesktopSession session;
-    return session.SetColour(colour);
-}
-
-Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter,
-                           const WallpaperPixels& pixels)
-{
-    DesktopSession session;
-    return session.SetWallpaper(values, fitter, pixels);
-}
-
 } // namespace platform
