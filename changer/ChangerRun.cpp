@@ -13,7 +13,7 @@ int RunChangerCommand(ChangerCommand command, const wxString& dataDir)
     platform::DesktopSession session;
     // Without a display the list is empty, and the change says so in its own words.
     std::vector<wxSize> monitorSizes;
-    for (const platform::Monitor& monitor : session.Monitors().m_monitors)
+    for (const platform::Monitor& monitor : platform::MonitorsOf(session.Monitors()))
         monitorSizes.push_back(monitor.m_area.GetSize());
     const ChangeOutcome outcome =
         command == ChangerCommand::Refresh

@@ -340,7 +340,7 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
             kProgram));
     g_free(program);
 
-    const std::vector<Monitor>& monitors = request.Monitors().m_monitors;
+    const std::vector<Monitor>& monitors = MonitorsOf(request.Monitors());
     wxString error;
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes.
     const std::vector<OutputPicture> outputs =

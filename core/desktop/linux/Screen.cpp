@@ -24,8 +24,7 @@ bool IsSet(const char* name)
 
 MonitorList ReadMonitors(X11Connection& x11)
 {
-    MonitorList list;
-    std::vector<Monitor>& monitors = list.m_monitors;
+    std::vector<Monitor> monitors;
     Result read = Result::Ok();
     // On Wayland the compositor knows each output's mode in device pixels; an X server there is
     // XWayland, whose sizes may be logical ones. A WAYLAND_SOCKET alone is a one-off connection handed
@@ -51,19 +50,16 @@ MonitorList ReadMonitors(X11Connection& x11)
             _("No display (neither WAYLAND_DISPLAY nor DISPLAY is set): the screen size is unknown."));
 
     if (monitors.empty())
-    {
-        list.m_result = read ? Result::Fail(_("The display reports no monitor: the screen size is unknown."),
-                                            FailureKind::NoDesktop)
-                             : read.As(FailureKind::NoDesktop);
-        return list;
-    }
+        return read ? Result::Fail(_("The display reports no monitor: the screen size is unknown."),
+                                   FailureKind::NoDesktop)
+                    : read.As(FailureKind::NoDesktop);
     // The primary one first; where the display server has none (Wayland never has), the first one
     // stands in for it.
     std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.m_primary; });
     for (Monitor& monitor : monitors)
         monitor.m_primary = false;
     monitors.front().m_primary = true;
-    return list;
+    return monitors;
 }
 
 MonitorList GetMonitors()
@@ -74,10 +70,10 @@ MonitorList GetMonitors()
 
 ResultOr<wxSize> GetScreenSize()
 {
-    const MonitorList list = GetMonitors();
-    if (!list.m_result)
-        return list.m_result;
-    return list.m_monitors.front().m_area.GetSize();
+    const MonitorList monitors = GetMonitors();
+    if (!monitors)
+        return monitors.GetResult();
+    return monitors->front().m_area.GetSize();
 }
 
 } // namespace platform

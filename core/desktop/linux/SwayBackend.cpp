@@ -130,7 +130,7 @@ DesktopDescriptor SwayDesktop()
     d.m_setWallpaper = [](const WallpaperRequest& request)
     {
         return SetSwayWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
-                                request.Monitors().m_monitors, request.m_fitter, request.m_notices);
+                                MonitorsOf(request.Monitors()), request.m_fitter, request.m_notices);
     };
     return d;
 }

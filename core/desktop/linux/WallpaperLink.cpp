@@ -66,9 +66,9 @@ ResultOr<wxString> MakeUniqueWallpaperLink(const wxString& bitmapPath)
 
 Result CentreOnColour(const wxString& path, const RgbColour& colour, const MonitorList& found)
 {
-    if (found.m_monitors.empty())
-        return found.m_result;
-    const std::vector<Monitor>& monitors = found.m_monitors;
+    if (!found)
+        return found.GetResult();
+    const std::vector<Monitor>& monitors = *found;
     const wxSize size = monitors.front().m_area.GetSize();
     PixelImage picture;
     const Result loaded = LoadPictureFile(path, wxSize(), picture);

@@ -854,7 +854,7 @@ DesktopDescriptor X11Desktop()
     d.m_setWallpaper = [](const WallpaperRequest& request)
     {
         return SetX11Wallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
-                               request.Monitors().m_monitors, request.m_fitter, request.m_pixels,
+                               MonitorsOf(request.Monitors()), request.m_fitter, request.m_pixels,
                                request.m_x11, request.m_notices);
     };
     return d;

@@ -35,7 +35,7 @@ std::vector<wxString> BackdropFolders(const std::vector<Monitor>* monitors)
         return folders;
 
     // A desktop that never stored a backdrop yet: xfdesktop names monitors by their outputs.
-    const std::vector<Monitor> asked = monitors ? std::vector<Monitor>() : GetMonitors().m_monitors;
+    const std::vector<Monitor> asked = monitors ? std::vector<Monitor>() : MonitorsOf(GetMonitors());
     for (const Monitor& monitor : monitors ? *monitors : asked)
         if (!monitor.m_name.empty())
             folders.push_back("/backdrop/screen0/monitor" + monitor.m_name + "/workspace0");
@@ -126,11 +126,11 @@ DesktopDescriptor XfceDesktop()
     d.m_logOnService = "org.xfce.Xfconf";
     d.m_cachesByPath = true;
     d.m_setColour = [](const WallpaperRequest& request)
-    { return SetXfceColour(request.m_colour, &request.Monitors().m_monitors); };
+    { return SetXfceColour(request.m_colour, &MonitorsOf(request.Monitors())); };
     d.m_setWallpaper = [](const WallpaperRequest& request)
     {
         return SetXfceWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
-                                &request.Monitors().m_monitors);
+                                &MonitorsOf(request.Monitors()));
     };
     return d;
 }
