@@ -1,5 +1,4 @@
 // The table of desktops, the choice of one for the session, and the desktop values a backend is handed.
-#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -254,13 +253,12 @@ TEST(DesktopBackendChoice, TheSessionNameOfTheChosenDesktop)
 
 TEST(DesktopServiceWait, NoWaitForABackendThatIsNotTheSessionsOwn)
 {
-    // Plasma forced in a session that is not Plasma: its shell will never come, so no waiting.
+    // Plasma forced in a session that is not Plasma: its shell will never come, so no waiting. A
+    // wait would end in a failure, as the shell is not on the bus; success says there was none.
     TempHome home;
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.IsRunning());
     ScopedEnv session("XDG_CURRENT_DESKTOP", "XFCE");
     ScopedEnv backend("LUMORA_DESKTOP_BACKEND", "kde");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(platform::PrepareDesktop());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
