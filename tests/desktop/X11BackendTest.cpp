@@ -273,6 +273,32 @@ TEST_F(X11Backend, PublishesThePixmapAndFreesThePreviousOne)
     EXPECT_FALSE(root.PixmapExists(first));
 }
 
+// A setter killed after it named its pixmap but before keeping it leaves names of a client that is
+// gone: the next change has nothing to free there, and takes the screen all the same.
+TEST_F(X11Backend, NamesOfAPixmapWhoseClientIsGoneDoNotStopTheNextChange)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root());
+    {
+        Display* gone = XOpenDisplay(nullptr);
+        ASSERT_TRUE(gone);
+        const Window rootWindow = DefaultRootWindow(gone);
+        const Pixmap pixmap = XCreatePixmap(gone, rootWindow, 8, 8, DefaultDepth(gone, DefaultScreen(gone)));
+        const unsigned long id = pixmap;
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+            XChangeProperty(gone, rootWindow, XInternAtom(gone, name, False), XA_PIXMAP, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&id), 1);
+        // Closed in the default mode: the pixmap and its client go, the names stay.
+        XCloseDisplay(gone);
+    }
+    RootReader root;
+    ASSERT_TRUE(root.IsOk());
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "0")));
+    const Pixmap shown = root.PixmapAtom("_XROOTPMAP_ID");
+    EXPECT_TRUE(root.PixmapExists(shown));
+    EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), shown);
+}
+
 TEST_F(X11Backend, ABitmapLargerThanTheScreenIsCentredAndCropped)
 {
     ASSERT_TRUE(m_server.IsRunning());

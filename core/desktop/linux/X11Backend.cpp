@@ -90,6 +90,13 @@ public:
         return s_xErrorCount;
     }
 
+    /// Errors so far are not this caller's to count.
+    void Forget()
+    {
+        XSync(m_display, False);
+        s_xErrorCount = 0;
+    }
+
 private:
     Display* m_display;
     XErrorHandler m_previous;
@@ -789,12 +796,20 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
     // Read, free and publish as one step, so that two changers never both free the same pixmap
     // or leave one of theirs behind unnamed.
     XGrabServer(display);
+    // Kept past the connection from before anything names it: a changer killed after publishing
+    // it must leave a pixmap that the next setter can free, never a name of one already gone.
+    XSetCloseDownMode(display, RetainPermanent);
     // The previous setter kept its pixmap alive after it ended; when both atoms name it, it was
     // left for the next setter to free, so this does not leak a screen-sized pixmap per change.
     const Pixmap previousRoot = ReadPixmapAtom(display, root.m_root, rootAtom);
     const Pixmap previousEsetroot = ReadPixmapAtom(display, root.m_root, esetrootAtom);
     if (previousRoot != None && previousRoot == previousEsetroot)
+    {
         XKillClient(display, previousRoot);
+        // Names left by a setter that was killed before it could publish its own may stand for a
+        // client that is gone already: there is nothing to free, and no failure of this change.
+        trap.Forget();
+    }
 
     const unsigned long id = pixmap;
     XChangeProperty(display, root.m_root, rootAtom, XA_PIXMAP, 32, PropModeReplace,
@@ -809,11 +824,11 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
         // Nothing names a pixmap that goes with the connection.
         XDeleteProperty(display, root.m_root, rootAtom);
         XDeleteProperty(display, root.m_root, esetrootAtom);
+        XSetCloseDownMode(display, DestroyAll);
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("the X server refused part of setting the wallpaper"));
     }
-    // Kept past the connection; closing it ends the grab.
-    XSetCloseDownMode(display, RetainPermanent);
+    // Closing the connection ends the grab.
     return Result::Ok();
 }
 
