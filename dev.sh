@@ -16,7 +16,7 @@ PACKAGES=(
   libdbusmenu-glib-dev libgtk-3-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libwayland-dev libglib2.0-dev
   libglib2.0-bin
   gsettings-desktop-schemas dconf-gsettings-backend
-  xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs
+  xvfb xauth xdotool x11-utils x11-apps imagemagick dbus dbus-x11 nodejs strace
   trayer haskell-status-notifier-item-utils xfce4-panel sway waybar dunst xfconf
   x11-xserver-utils swaybg grim
   pcmanfm-qt pcmanfm openbox

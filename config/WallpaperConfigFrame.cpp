@@ -120,10 +120,13 @@ void WallpaperConfigFrame::InitControls()
 
 void WallpaperConfigFrame::UpdateCurrentWallpaper()
 {
-    if (!platform::DesktopKeyExists(platform::DesktopKey::Desktop))
+    // A record that cannot be read leaves the preview as it is, as one that names no wallpaper does.
+    const ResultOr<bool> exists = platform::DesktopKeyExists(platform::DesktopKey::Desktop);
+    if (!exists || !*exists)
         return;
-    wxString path;
-    platform::GetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper, path);
+    const ResultOr<wxString> recorded =
+        platform::GetDesktopValue(platform::DesktopKey::Desktop, stored_key::kWallpaper);
+    const wxString path = recorded ? *recorded : wxString();
     wxLogDebug("Current Wallpaper = %s", path);
     if (path.empty() || !wxFileExists(path))
         return;
@@ -157,7 +160,11 @@ void WallpaperConfigFrame::UpdateCurrentWallpaper()
 
 void WallpaperConfigFrame::UpdateScreenResolution()
 {
-    const wxSize screen = platform::GetScreenSize();
+    const ResultOr<wxSize> asked = platform::GetScreenSize();
+    // Without a display the status shows 0x0, and the reason goes to the error log.
+    if (!asked)
+        wxLogError("%s", asked.GetMessage());
+    const wxSize screen = asked ? *asked : wxSize(0, 0);
     // TRANSLATORS: Width x height in pixels, then the aspect ratio, such as "(16:9)  (1.78)".
     m_statusBar->SetStatusText(wxString::Format(_("Screen Resolution: %dx%d  %s"), screen.x, screen.y,
                                                 GetAspectText(screen.x, screen.y)),

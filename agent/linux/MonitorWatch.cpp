@@ -226,7 +226,7 @@ MonitorWatch::Layout MonitorWatch::ReadLayout() const
 {
     Layout layout;
     wxLogNull quiet;
-    layout.m_monitors = platform::GetMonitors().m_monitors;
+    layout.m_monitors = platform::MonitorsOf(platform::GetMonitors());
     // The root window's own size, which decides the size of the root pixmap.
     Window root = 0;
     int x = 0, y = 0;

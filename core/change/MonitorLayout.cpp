@@ -27,13 +27,14 @@ platform::MonitorFitter MakeMonitorFitter(const PixelImage& picture, const wxSiz
     // The image shares its pixels with the caller's until fitting replaces them with scaled ones;
     // fitting never writes into the pixels it started from, so every monitor is fitted from the
     // decoded picture itself.
-    return [picture, trueSize, style, highQuality](const wxSize& box) -> PixelImage
+    return [picture, trueSize, style, highQuality](const wxSize& box) -> ResultOr<PixelImage>
     {
         PixelImage fitted = picture;
-        if (style == WallpaperStyle::Scale)
-            return ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality) ? fitted : PixelImage();
-        if (!CoverImageFrom(fitted, trueSize, box.x, box.y, highQuality))
-            return PixelImage();
+        const Result made = style == WallpaperStyle::Scale
+                                ? ScaleImageFrom(fitted, trueSize, box.x, box.y, highQuality)
+                                : CoverImageFrom(fitted, trueSize, box.x, box.y, highQuality);
+        if (!made)
+            return made;
         return fitted;
     };
 }

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 #include <wx/arrstr.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "desktop/Desktop.h"
@@ -144,21 +143,15 @@ platform::DesktopValues DesktopValuesFor(const wxString& bitmapPath, WallpaperSt
     return values;
 }
 
-Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
-                      const platform::MonitorFitter& fitter, const platform::WallpaperPixels& pixels)
+Result ApplyWallpaper(platform::DesktopSession& session, const wxString& bitmapPath, WallpaperStyle style,
+                      const wxString& background, const platform::MonitorFitter& fitter,
+                      const platform::WallpaperPixels& pixels)
 {
-    // The record names what the desktop shows: one that could not take this wallpaper's values
-    // would leave the screen showing a picture that nothing names, so the desktop is not touched.
-    const Result recordable = platform::CheckDesktopRecord();
-    if (!recordable)
-        return Result::Fail(wxGetTranslation(kUnrecordedMessage) + recordable.GetMessage(),
-                            FailureKind::Storage);
-
     const RgbColour colour = ParseBackgroundColour(background);
     const platform::DesktopValues values = DesktopValuesFor(bitmapPath, style, colour);
     // The colour is the desktop's own setting, told at once; its failure is told after the rest.
-    const Result coloured = platform::SetDesktopColour(colour).As(FailureKind::Desktop);
-    const Result shown = platform::SetDesktopWallpaper(values, fitter, pixels);
+    const Result coloured = session.SetColour(colour).As(FailureKind::Desktop);
+    const Result shown = session.SetWallpaper(values, fitter, pixels);
     if (!shown)
         return shown.As(FailureKind::Desktop);
     // Written once, now that the desktop shows the picture: "Wallpaper" names what it shows.

@@ -69,7 +69,8 @@ bool HasDisplay(const std::vector<wxSize>& monitorSizes)
 
 // The picture made the wallpaper: style decided on the primary monitor, bitmap written for it, and
 // the picture handed on for the other monitors.
-ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, const wxString& path,
+ChangeOutcome ShowPicture(platform::DesktopSession& session, const Settings& settings,
+                          const wxString& dataDir, const wxString& path,
                           const std::vector<wxSize>& monitorSizes)
 {
     const wxSize screenSize = monitorSizes.front();
@@ -119,7 +120,7 @@ ChangeOutcome ShowPicture(const Settings& settings, const wxString& dataDir, con
     // A desktop that draws the wallpaper itself takes the bitmap's pixels from the fitted picture in
     // memory rather than reading the file just written back.
     const Result applied =
-        ApplyWallpaper(bitmapPath, style, settings.GetBackground(), fitter, bitmap.Pixels());
+        ApplyWallpaper(session, bitmapPath, style, settings.GetBackground(), fitter, bitmap.Pixels());
     if (!applied)
         return ChangeOutcome::Failed(applied);
     return ChangeOutcome::Changed(path);
@@ -134,6 +135,39 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, 
 
 ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
                               const std::vector<wxSize>& monitorSizes)
+{
+    platform::DesktopSession session;
+    return ChangeWallpaper(direction, dataDir, monitorSizes, session);
+}
+
+namespace
+{
+
+// The desktop chosen with the stored settings, once for the whole change, and ready to take a
+// wallpaper.
+Result PrepareDesktop(platform::DesktopSession& session, const Settings& settings)
+{
+    Result ready = session.Choose(settings.GetDesktopBackend());
+    if (ready)
+        ready = session.Prepare();
+    return ready.As(FailureKind::NoDesktop);
+}
+
+// Where the record cannot be written, the desktop is not touched: the screen would show a picture
+// that nothing names.
+Result CheckRecordable()
+{
+    const Result recordable = platform::CheckDesktopRecord();
+    if (!recordable)
+        return Result::Fail(wxGetTranslation(kUnrecordedMessage) + recordable.GetMessage(),
+                            FailureKind::Storage);
+    return recordable;
+}
+
+} // namespace
+
+ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
+                              const std::vector<wxSize>& monitorSizes, platform::DesktopSession& session)
 {
     Settings settings;
     const Result loaded = settings.Load();
@@ -154,16 +188,15 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
         return ChangeOutcome::Failed(_("The wallpaper was not changed: there is no display to show it on."),
                                      FailureKind::NoDesktop);
     // It fails only when there is no desktop service to take a wallpaper in this session.
-    const Result ready = platform::PrepareDesktop();
+    const Result ready = PrepareDesktop(session, settings);
     if (!ready)
-        return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
+        return ChangeOutcome::Failed(ready);
 
     // A wallpaper that its record could not name is not shown; asked before the position moves, so
     // that such a run leaves everything as it was.
-    const Result recordable = platform::CheckDesktopRecord();
+    const Result recordable = CheckRecordable();
     if (!recordable)
-        return ChangeOutcome::Failed(wxGetTranslation(kUnrecordedMessage) + recordable.GetMessage(),
-                                     FailureKind::Storage);
+        return ChangeOutcome::Failed(recordable);
 
     // The position is stored before the desktop changes: a change whose position cannot be kept
     // would bring the same picture back at every run, so it does not happen at all.
@@ -183,10 +216,17 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
                                                         "exists; the wallpaper was not changed."),
                                                       *stepped, queuePath),
                                      FailureKind::PictureUnusable);
-    return ShowPicture(settings, dataDir, path, monitorSizes);
+    return ShowPicture(session, settings, dataDir, path, monitorSizes);
 }
 
 ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize>& monitorSizes)
+{
+    platform::DesktopSession session;
+    return RefreshWallpaper(dataDir, monitorSizes, session);
+}
+
+ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize>& monitorSizes,
+                               platform::DesktopSession& session)
 {
     Settings settings;
     const Result loaded = settings.Load();
@@ -221,13 +261,15 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
         return ChangeOutcome::Failed(
             _("The wallpaper was not shown again: there is no display to show it on."),
             FailureKind::NoDesktop);
-    const Result ready = platform::PrepareDesktop();
+    const Result ready = PrepareDesktop(session, settings);
     if (!ready)
-        return ChangeOutcome::Failed(ready.As(FailureKind::NoDesktop));
+        return ChangeOutcome::Failed(ready);
 
     if (!path.empty())
     {
-        const ChangeOutcome shown = ShowPicture(settings, dataDir, path, monitorSizes);
+        const Result recordable = CheckRecordable();
+        const ChangeOutcome shown = recordable ? ShowPicture(session, settings, dataDir, path, monitorSizes)
+                                               : ChangeOutcome::Failed(recordable);
         if (!shown.IsFailure())
             return shown;
         failure = shown.GetMessage();
@@ -240,7 +282,7 @@ ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize
     // Drawn as recorded: the record names what the desktop showed before the monitors changed.
     platform::DesktopValues recorded = platform::ReadDesktopValues();
     recorded.m_wallpaper = bitmapPath;
-    const Result redrawn = platform::SetDesktopWallpaper(recorded);
+    const Result redrawn = session.SetWallpaper(recorded);
     if (!redrawn)
         return failure.empty() ? ChangeOutcome::Failed(redrawn.As(FailureKind::Desktop))
                                : ChangeOutcome::Failed(failure, failureKind);

@@ -29,21 +29,25 @@ Result SetDesktopValue(DesktopKey key, const char* name, const wxString& text)
                            });
 }
 
-bool GetDesktopValue(DesktopKey key, const char* name, wxString& text)
+ResultOr<wxString> GetDesktopValue(DesktopKey key, const char* name)
 {
-    bool found = false;
-    const Result read = storage::Read(PlaceOf(key), [name, &text, &found](const storage::StoredValues& values)
-                                      { found = values.ReadText(name, text); });
-    return read && found;
+    wxString text;
+    const Result read = storage::Read(PlaceOf(key), [name, &text](const storage::StoredValues& values)
+                                      { values.ReadText(name, text); });
+    if (!read)
+        return read;
+    return text;
 }
 
-bool DesktopKeyExists(DesktopKey key)
+ResultOr<bool> DesktopKeyExists(DesktopKey key)
 {
     // On Linux both keys share one file: it stands for both.
     bool exists = false;
     const Result read = storage::Read(PlaceOf(key), [&exists](const storage::StoredValues& values)
                                       { exists = values.Exists(); });
-    return read && exists;
+    if (!read)
+        return read;
+    return exists;
 }
 
 DesktopValues ReadDesktopValues()

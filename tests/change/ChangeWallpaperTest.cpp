@@ -61,9 +61,8 @@ protected:
 
     static wxString Recorded(const char* name)
     {
-        wxString value;
-        platform::GetDesktopValue(platform::DesktopKey::Desktop, name, value);
-        return value;
+        const ResultOr<wxString> value = platform::GetDesktopValue(platform::DesktopKey::Desktop, name);
+        return value ? *value : wxString("(unreadable)");
     }
 
     TempHome m_home;

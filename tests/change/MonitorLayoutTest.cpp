@@ -84,13 +84,13 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
     const platform::MonitorFitter scale =
         MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Scale, true);
     ASSERT_TRUE(scale);
-    EXPECT_EQ(scale(wxSize(2560, 1440)).GetSize(), wxSize(1920, 1440));
-    EXPECT_EQ(scale(wxSize(1080, 1920)).GetSize(), wxSize(1080, 810));
+    EXPECT_EQ(scale(wxSize(2560, 1440))->GetSize(), wxSize(1920, 1440));
+    EXPECT_EQ(scale(wxSize(1080, 1920))->GetSize(), wxSize(1080, 810));
 
     const platform::MonitorFitter cover =
         MakeMonitorFitter(picture, picture.GetSize(), WallpaperStyle::Cover, false);
     ASSERT_TRUE(cover);
-    const wxImage fitted = ToWxImage(cover(wxSize(2560, 1440)));
+    const wxImage fitted = ToWxImage(*cover(wxSize(2560, 1440)));
     wxImage expected = untouched.Copy();
     ASSERT_TRUE(InPixels(expected, [](PixelImage& p) { return CoverImage(p, 2560, 1440, false); }));
     ASSERT_EQ(fitted.GetSize(), wxSize(2560, 1440));
@@ -99,7 +99,7 @@ TEST(MonitorLayout, FitterMakesEachMonitorsPictureFromTheOriginal)
     // The primary monitor's fitting, done afterwards on the same image, leaves the fitters' source
     // alone, and they leave the caller's picture alone.
     ASSERT_TRUE(ScaleImage(picture, 1920, 1080, true));
-    const wxImage again = ToWxImage(cover(wxSize(2560, 1440)));
+    const wxImage again = ToWxImage(*cover(wxSize(2560, 1440)));
     EXPECT_EQ(std::memcmp(again.GetData(), expected.GetData(), 2560 * 1440 * 3), 0);
     EXPECT_EQ(picture.GetSize(), wxSize(1440, 1080));
 }

@@ -39,6 +39,16 @@ std::string PathOfUri(const std::string& uri)
     return text;
 }
 
+// Through the desktop's own entry in the table, as a change hands it over.
+Result SetThrough(const char* backend, const wxString& path, Arrangement arrangement, const RgbColour& colour)
+{
+    platform::WallpaperRequest request;
+    request.m_bitmapPath = path;
+    request.m_arrangement = arrangement;
+    request.m_colour = colour;
+    return platform::FindDesktop(backend)->m_setWallpaper(request);
+}
+
 } // namespace
 
 TEST(GSettingsBackend, GnomeGetsPictureDarkPictureOptionsAndColour)
@@ -52,8 +62,8 @@ TEST(GSettingsBackend, GnomeGetsPictureDarkPictureOptionsAndColour)
                  {Arrangement::Stretch, "stretched"}};
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(platform::SetGSettingsWallpaper("gnome", wxString::FromUTF8(kHostilePath), c.arrangement,
-                                                    RgbColour(255, 128, 0)));
+        ASSERT_TRUE(
+            SetThrough("gnome", wxString::FromUTF8(kHostilePath), c.arrangement, RgbColour(255, 128, 0)));
         const char* schema = "org.gnome.desktop.background";
         EXPECT_EQ(PathOfUri(ReadString(schema, "picture-uri")), kHostilePath);
         EXPECT_EQ(ReadString(schema, "picture-uri-dark"), ReadString(schema, "picture-uri"));
@@ -65,21 +75,23 @@ TEST(GSettingsBackend, GnomeGetsPictureDarkPictureOptionsAndColour)
 
 TEST(GSettingsBackend, CinnamonAndMateUseTheirOwnSchemas)
 {
-    ASSERT_TRUE(platform::SetGSettingsWallpaper("cinnamon", wxString::FromUTF8(kHostilePath),
-                                                Arrangement::Tile, RgbColour(1, 2, 3)));
+    ASSERT_TRUE(
+        SetThrough("cinnamon", wxString::FromUTF8(kHostilePath), Arrangement::Tile, RgbColour(1, 2, 3)));
     EXPECT_EQ(PathOfUri(ReadString("org.cinnamon.desktop.background", "picture-uri")), kHostilePath);
     EXPECT_EQ(ReadString("org.cinnamon.desktop.background", "picture-options"), "wallpaper");
     EXPECT_EQ(ReadString("org.cinnamon.desktop.background", "primary-color"), "#010203");
 
     // MATE keeps a plain file name, not a URI.
-    ASSERT_TRUE(platform::SetGSettingsWallpaper("mate", wxString::FromUTF8(kHostilePath),
-                                                Arrangement::Stretch, RgbColour(1, 2, 3)));
+    ASSERT_TRUE(
+        SetThrough("mate", wxString::FromUTF8(kHostilePath), Arrangement::Stretch, RgbColour(1, 2, 3)));
     EXPECT_EQ(ReadString("org.mate.background", "picture-filename"), kHostilePath);
     EXPECT_EQ(ReadString("org.mate.background", "picture-options"), "stretched");
     EXPECT_EQ(ReadString("org.mate.background", "color-shading-type"), "solid");
 
     // The colour alone, as the desktop colour call sets it.
-    EXPECT_TRUE(platform::SetGSettingsColour("mate", RgbColour(0, 0, 0)));
+    platform::WallpaperRequest colour;
+    colour.m_colour = RgbColour(0, 0, 0);
+    EXPECT_TRUE(platform::FindDesktop("mate")->m_setColour(colour));
     EXPECT_EQ(ReadString("org.mate.background", "primary-color"), "#000000");
 }
 

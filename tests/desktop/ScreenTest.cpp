@@ -121,7 +121,7 @@ TEST(Screen, SizeOfAnXvfbScreen)
     NoWayland x11Only;
     XvfbServer server("1280x1024x24");
     ASSERT_TRUE(server.IsRunning());
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 1024));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1280, 1024));
 }
 
 TEST(Screen, ToolkitScaleDoesNotChangeTheDevicePixels)
@@ -130,7 +130,7 @@ TEST(Screen, ToolkitScaleDoesNotChangeTheDevicePixels)
     XvfbServer server("1600x1200x24");
     ScopedEnv scale("GDK_SCALE", "2");
     ASSERT_TRUE(server.IsRunning());
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1600, 1200));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1600, 1200));
 }
 
 TEST(Screen, RandrMonitorsWithThePrimaryFirst)
@@ -146,13 +146,13 @@ TEST(Screen, RandrMonitorsWithThePrimaryFirst)
     XSync(display, False);
 
     const platform::MonitorList list = platform::GetMonitors();
-    const std::vector<platform::Monitor>& monitors = list.m_monitors;
-    const wxString& error = list.m_result.GetMessage();
+    const std::vector<platform::Monitor>& monitors = platform::MonitorsOf(list);
+    const wxString& error = list.GetMessage();
     XCloseDisplay(display);
     ASSERT_GE(monitors.size(), 2u) << error;
     EXPECT_EQ(Describe(monitors).substr(0, 40), "RIGHT-1* 1280,0 1280x1024; LEFT-1 0,0 12")
         << Describe(monitors);
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 1024));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1280, 1024));
 }
 
 TEST(Screen, XineramaScreensWhereRandrIsMissing)
@@ -161,8 +161,8 @@ TEST(Screen, XineramaScreensWhereRandrIsMissing)
     XvfbServer server("800x600x24", {"-screen", "1", "1024x768x24", "+xinerama", "-extension", "RANDR"});
     ASSERT_TRUE(server.IsRunning());
     const platform::MonitorList list = platform::GetMonitors();
-    const std::vector<platform::Monitor>& monitors = list.m_monitors;
-    const wxString& error = list.m_result.GetMessage();
+    const std::vector<platform::Monitor>& monitors = platform::MonitorsOf(list);
+    const wxString& error = list.GetMessage();
     ASSERT_EQ(monitors.size(), 2u) << error << Describe(monitors);
     EXPECT_TRUE(monitors[0].m_primary);
     EXPECT_EQ(monitors[0].m_area.GetSize(), wxSize(800, 600));
@@ -175,7 +175,7 @@ TEST(Screen, RootWindowWithoutEitherExtension)
     NoWayland x11Only;
     XvfbServer server("1024x768x24", {"-extension", "RANDR"});
     ASSERT_TRUE(server.IsRunning());
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1024, 768));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1024, 768));
 }
 
 TEST(Screen, NoDisplayIsAnErrorNotAGuess)
@@ -183,14 +183,18 @@ TEST(Screen, NoDisplayIsAnErrorNotAGuess)
     NoWayland x11Only;
     ScopedEnv noX("DISPLAY", "");
     const platform::MonitorList none = platform::GetMonitors();
-    EXPECT_TRUE(none.m_monitors.empty());
-    EXPECT_FALSE(none.m_result);
-    EXPECT_FALSE(none.m_result.GetMessage().empty());
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(platform::MonitorsOf(none).empty());
+    EXPECT_FALSE(none.GetMessage().empty());
 
     ScopedEnv deadX("DISPLAY", ":4093");
     const platform::MonitorList dead = platform::GetMonitors();
-    EXPECT_TRUE(dead.m_monitors.empty());
-    EXPECT_NE(dead.m_result.GetMessage().Find(":4093"), wxNOT_FOUND) << dead.m_result.GetMessage();
+    EXPECT_FALSE(dead);
+    EXPECT_NE(dead.GetMessage().Find(":4093"), wxNOT_FOUND) << dead.GetMessage();
+    // The screen size says the same, and stands for no size at all.
+    const ResultOr<wxSize> size = platform::GetScreenSize();
+    EXPECT_FALSE(size);
+    EXPECT_EQ(size.GetMessage(), dead.GetMessage());
 }
 
 TEST(Screen, WaylandOutputsInDevicePixels)
@@ -203,10 +207,10 @@ TEST(Screen, WaylandOutputsInDevicePixels)
     ASSERT_FALSE(compositor.Socket().empty());
     ScopedEnv wayland("WAYLAND_DISPLAY", compositor.Socket());
     const platform::MonitorList list = platform::GetMonitors();
-    const std::vector<platform::Monitor>& monitors = list.m_monitors;
-    const wxString& error = list.m_result.GetMessage();
+    const std::vector<platform::Monitor>& monitors = platform::MonitorsOf(list);
+    const wxString& error = list.GetMessage();
     EXPECT_EQ(Describe(monitors), "eDP-1* 0,0 3840x2160; DP-2 1920,0 1440x2560; ") << error;
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(3840, 2160));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(3840, 2160));
 }
 
 TEST(Screen, WaylandComesBeforeXwaylandAndXStandsInWhenItIsGone)
@@ -219,8 +223,8 @@ TEST(Screen, WaylandComesBeforeXwaylandAndXStandsInWhenItIsGone)
         FakeCompositor compositor({{"eDP-1", 0, 0, 2560, 1440, 2, WL_OUTPUT_TRANSFORM_NORMAL}});
         ScopedEnv wayland("WAYLAND_DISPLAY", compositor.Socket());
         const platform::MonitorList list = platform::GetMonitors();
-        EXPECT_EQ(Describe(list.m_monitors), "eDP-1* 0,0 2560x1440; ") << list.m_result.GetMessage();
+        EXPECT_EQ(Describe(platform::MonitorsOf(list)), "eDP-1* 0,0 2560x1440; ") << list.GetMessage();
     }
     ScopedEnv gone("WAYLAND_DISPLAY", "wayland-lumora-none");
-    EXPECT_EQ(platform::GetScreenSize(), wxSize(1280, 720));
+    EXPECT_EQ(*platform::GetScreenSize(), wxSize(1280, 720));
 }

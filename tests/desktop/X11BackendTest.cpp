@@ -214,13 +214,17 @@ TEST_F(X11Backend, EachMonitorShowsThePictureInItsOwnPlace)
     EXPECT_EQ(root.Pixel(189, 20), kBackground);
     EXPECT_EQ(root.Pixel(290, 219), kBackground);
 
-    // A fitter that cannot make the picture leaves that monitor with the bitmap.
-    {
-        wxLogNull quiet;
-        ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Centre, background, monitors,
-                                              [](const wxSize&) { return PixelImage(); }));
-    }
+    // A fitter that cannot make the picture leaves that monitor with the bitmap, and says so.
+    std::vector<platform::DesktopNotice> notices;
+    ASSERT_TRUE(platform::SetX11Wallpaper(
+        bitmap, Arrangement::Centre, background, monitors,
+        [](const wxSize&) -> ResultOr<PixelImage> { return Result::Fail("out of memory"); }, {}, nullptr,
+        &notices));
     EXPECT_EQ(root.Pixel(220, 105), white);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].m_level, platform::DesktopNotice::Level::Error);
+    EXPECT_EQ(notices[0].m_message,
+              "Cannot fit the wallpaper to a 160x240 monitor; it shows the primary monitor's picture.");
 
     // Stretched to each monitor's own size (smoothed, so the edges are sampled).
     ASSERT_TRUE(platform::SetX11Wallpaper(bitmap, Arrangement::Stretch, background, monitors, fitter));
@@ -267,6 +271,32 @@ TEST_F(X11Backend, PublishesThePixmapAndFreesThePreviousOne)
     EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), second);
     EXPECT_TRUE(root.PixmapExists(second));
     EXPECT_FALSE(root.PixmapExists(first));
+}
+
+// A setter killed after it named its pixmap but before keeping it leaves names of a client that is
+// gone: the next change has nothing to free there, and takes the screen all the same.
+TEST_F(X11Backend, NamesOfAPixmapWhoseClientIsGoneDoNotStopTheNextChange)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    const wxString bitmap = WritePicture(m_home.Root());
+    {
+        Display* gone = XOpenDisplay(nullptr);
+        ASSERT_TRUE(gone);
+        const Window rootWindow = DefaultRootWindow(gone);
+        const Pixmap pixmap = XCreatePixmap(gone, rootWindow, 8, 8, DefaultDepth(gone, DefaultScreen(gone)));
+        const unsigned long id = pixmap;
+        for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+            XChangeProperty(gone, rootWindow, XInternAtom(gone, name, False), XA_PIXMAP, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&id), 1);
+        // Closed in the default mode: the pixmap and its client go, the names stay.
+        XCloseDisplay(gone);
+    }
+    RootReader root;
+    ASSERT_TRUE(root.IsOk());
+    ASSERT_TRUE(platform::SetDesktopWallpaper(Look(bitmap, "0", "0")));
+    const Pixmap shown = root.PixmapAtom("_XROOTPMAP_ID");
+    EXPECT_TRUE(root.PixmapExists(shown));
+    EXPECT_EQ(root.PixmapAtom("ESETROOT_PMAP_ID"), shown);
 }
 
 TEST_F(X11Backend, ABitmapLargerThanTheScreenIsCentredAndCropped)

@@ -9,15 +9,14 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 #include <memory>
-#include <wx/log.h>
+#include <optional>
+#include <utility>
 #include <wx/tokenzr.h>
 
 #include "desktop/Screen.h"
 #include "linux/DesktopBackends.h"
 #include "linux/DesktopWindow.h"
-#include "storage/Paths.h"
-#include "storage/Store.h"
-#include "storage/StoredKeys.h"
+#include "linux/DisplayMonitors.h"
 
 namespace platform
 {
@@ -76,20 +75,30 @@ bool IsPlainName(const wxString& name)
     return true;
 }
 
-bool ParseColourText(const wxString& text, RgbColour& colour)
+ResultOr<RgbColour> ParseColourText(const wxString& text)
 {
+    // Never shown: a colour text that is not one stands for black where it is read.
+    const Result notAColour = Result::Fail(wxString::Format("\"%s\" is not a colour text", text));
     wxStringTokenizer tokens(text, " ", wxTOKEN_STRTOK);
     long parts[3];
     for (long& part : parts)
     {
         if (!tokens.HasMoreTokens() || !tokens.GetNextToken().ToLong(&part) || part < 0 || part > 255)
-            return false;
+            return notAColour;
     }
     if (tokens.HasMoreTokens())
-        return false;
-    colour = RgbColour(static_cast<unsigned char>(parts[0]), static_cast<unsigned char>(parts[1]),
-                       static_cast<unsigned char>(parts[2]));
-    return true;
+        return notAColour;
+    return RgbColour(static_cast<unsigned char>(parts[0]), static_cast<unsigned char>(parts[1]),
+                     static_cast<unsigned char>(parts[2]));
+}
+
+const MonitorList& WallpaperRequest::Monitors() const
+{
+    if (m_monitorSource)
+        return m_monitorSource();
+    if (!m_readMonitors)
+        m_readMonitors = GetMonitors();
+    return *m_readMonitors;
 }
 
 wxString HexColour(const RgbColour& colour)
@@ -100,50 +109,7 @@ wxString HexColour(const RgbColour& colour)
 namespace
 {
 
-// The adapters from one change's request to each backend's own call.
-Result ApplyX11(const WallpaperRequest& request)
-{
-    // Without a monitor list the whole root window stands for one monitor.
-    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
-    return SetX11Wallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour, monitors,
-                           request.m_fitter, request.m_pixels);
-}
-
-Result ApplySway(const WallpaperRequest& request)
-{
-    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
-    return SetSwayWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour, monitors,
-                            request.m_fitter);
-}
-
-template <const char* backend> Result ApplyGSettings(const WallpaperRequest& request)
-{
-    return SetGSettingsWallpaper(backend, request.m_bitmapPath, request.m_arrangement, request.m_colour);
-}
-
-template <const char* backend> Result ApplyGSettingsColour(const RgbColour& colour)
-{
-    return SetGSettingsColour(backend, colour);
-}
-
-Result ApplyPlasma(const WallpaperRequest& request)
-{
-    return SetPlasmaWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour);
-}
-
-Result ApplyXfce(const WallpaperRequest& request)
-{
-    return SetXfceWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour);
-}
-
-constexpr char kGnome[] = "gnome";
-constexpr char kCinnamon[] = "cinnamon";
-constexpr char kMate[] = "mate";
-constexpr char kX11[] = "x11";
 constexpr char kNone[] = "none";
-
-// GSettings desktops write through dconf, which may be activated on demand.
-constexpr char kDconf[] = "ca.desrt.dconf";
 
 // The table's names of desktops in the person's language; product names stay as they are.
 wxString DisplayName(const DesktopDescriptor& desktop)
@@ -155,79 +121,11 @@ wxString DisplayName(const DesktopDescriptor& desktop)
 
 const std::vector<DesktopDescriptor>& DesktopTable()
 {
-    // Each entry: backend, names in the session, programs of its desktop window, display name,
-    // service waited for at log-on, fits each monitor itself, caches by path, colour, wallpaper.
+#define LUMORA_DESKTOP(name) name##Desktop(),
     static const std::vector<DesktopDescriptor> table = {
-        {kGnome,
-         {"gnome", "gnome-classic", "gnome-flashback", "unity", "budgie", "budgie-desktop", "pantheon",
-          "ubuntu"},
-         {"gnome-flashback"},
-         "GNOME",
-         kDconf,
-         true,
-         true,
-         &ApplyGSettingsColour<kGnome>,
-         &ApplyGSettings<kGnome>},
-        {kCinnamon,
-         {"x-cinnamon", "cinnamon"},
-         {"nemo-desktop"},
-         "Cinnamon",
-         kDconf,
-         true,
-         true,
-         &ApplyGSettingsColour<kCinnamon>,
-         &ApplyGSettings<kCinnamon>},
-        {kMate,
-         {"mate"},
-         {"caja"},
-         "MATE",
-         kDconf,
-         true,
-         true,
-         &ApplyGSettingsColour<kMate>,
-         &ApplyGSettings<kMate>},
-        {"kde",
-         {"kde", "plasma", "plasmawayland"},
-         {"plasmashell"},
-         "KDE Plasma",
-         "org.kde.plasmashell",
-         true,
-         true,
-         nullptr,
-         &ApplyPlasma},
-        {"xfce",
-         {"xfce", "xubuntu"},
-         {"xfdesktop"},
-         "XFCE",
-         "org.xfce.Xfconf",
-         true,
-         true,
-         &SetXfceColour,
-         &ApplyXfce},
-        {"lxqt",
-         {"lxqt", "lubuntu"},
-         {"pcmanfm-qt"},
-         "LXQt",
-         "org.pcmanfm.PCManFM",
-         true,
-         true,
-         nullptr,
-         &SetLxqtWallpaper},
-        {"lxde", {"lxde"}, {"pcmanfm"}, "LXDE", nullptr, true, true, nullptr, &SetLxdeWallpaper},
-        // swaybg loads the file anew each time, so the system's own path is enough.
-        {"sway", {"sway"}, {}, "sway", nullptr, false, false, nullptr, &ApplySway},
-        {"layer-shell",
-         {},
-         {},
-         // TRANSLATORS: Starts a sentence such as "The Wayland compositor did not take the wallpaper".
-         N_("The Wayland compositor"),
-         nullptr,
-         false,
-         false,
-         nullptr,
-         &SetLayerShellWallpaper},
-        {kX11, {}, {}, N_("The X11 desktop"), nullptr, false, false, &SetX11Colour, &ApplyX11},
+#include "linux/DesktopList.h"
     };
+#undef LUMORA_DESKTOP
     return table;
 }
 
@@ -254,14 +152,10 @@ wxString DetectDesktopBackend(const SessionFacts& facts)
                         return desktop.m_backend;
         }
     }
-    if (facts.m_swaySock)
-        return "sway";
-    // Painting the root window of Xwayland would show nothing on a Wayland desktop.
-    if (facts.m_x11 && !facts.m_wayland)
-        return kX11;
-    // Compositors without a wallpaper service of their own show one through a background client.
-    if (facts.m_wayland && facts.m_layerShell)
-        return "layer-shell";
+    // Then the desktops known by the session alone, each asked in the table's order.
+    for (const DesktopDescriptor& desktop : DesktopTable())
+        if (desktop.m_runsIn && desktop.m_runsIn(facts))
+            return desktop.m_backend;
     return kNone;
 }
 
@@ -319,12 +213,6 @@ const DesktopDescriptor* DesktopOfWindow(const DesktopWindowOwner& owner)
 
 } // namespace
 
-wxString DesktopDisplayName(const wxString& backend)
-{
-    const DesktopDescriptor* desktop = FindDesktop(backend);
-    return desktop ? DisplayName(*desktop) : _("The desktop");
-}
-
 wxString SupportedDesktopsHint()
 {
     // TRANSLATORS: %s lists the names to choose from ("gnome, cinnamon, ..."), which stay as they are.
@@ -365,73 +253,141 @@ wxString DetectSessionBackend()
     return DetectDesktopBackend(facts);
 }
 
-wxString ChooseDesktopBackend()
+wxString ChooseDesktopBackend(const wxString& configured, wxString* unknown)
 {
     wxString forced = EnvValue("LUMORA_DESKTOP_BACKEND");
     if (forced.empty())
-    {
-        const Result read =
-            storage::Read(storage::Place::Settings, [&forced](const storage::StoredValues& values)
-                          { values.ReadText(stored_key::kDesktopBackend, forced); });
-        // An unreadable settings file leaves the choice to the running desktop; the change reports
-        // the file itself.
-        if (!read)
-            forced.clear();
-    }
+        forced = configured;
     forced = forced.Strip(wxString::both).Lower();
     if (!forced.empty())
     {
         if (forced == kNone || FindDesktop(forced))
             return forced;
-        wxLogWarning(_("Unknown desktop backend \"%s\"; using the one of the running desktop."), forced);
+        if (unknown)
+            *unknown = forced;
     }
     return DetectSessionBackend();
 }
 
-ChosenDesktop ChooseDesktop()
+ResultOr<const DesktopDescriptor*> ChooseDesktop(const wxString& backend, X11Connection& x11)
 {
-    ChosenDesktop chosen;
-    const wxString backend = ChooseDesktopBackend();
-    chosen.m_desktop = FindDesktop(backend);
-    if (!chosen.m_desktop)
-    {
-        chosen.m_result = Result::Fail(NoDesktopBackendMessage());
-        return chosen;
-    }
-    if (backend != kX11)
-        return chosen;
+    const DesktopDescriptor* desktop = FindDesktop(backend);
+    if (!desktop)
+        return Result::Fail(NoDesktopBackendMessage());
+    if (!desktop->m_drawsOnRootWindow)
+        return desktop;
     // A desktop program's window over the root window hides whatever is painted there.
-    const std::optional<DesktopWindowOwner> owner = FindCoveringDesktopWindow();
+    const std::optional<DesktopWindowOwner> owner = FindCoveringDesktopWindow(x11.Get());
     if (!owner)
-        return chosen;
-    chosen.m_desktop = DesktopOfWindow(*owner);
-    if (!chosen.m_desktop)
-        // TRANSLATORS: The first %s names the program of the window, the second is the list of desktops
-        // Lumora supports.
-        chosen.m_result = Result::Fail(wxString::Format(
-            _("The wallpaper was not changed: the desktop window of \"%s\" covers the X11 root window, so a "
-              "wallpaper drawn there would not show, and Lumora does not know how to hand it one. %s"),
-            owner->Describe(), SupportedDesktopsHint()));
-    return chosen;
+        return desktop;
+    if (const DesktopDescriptor* covering = DesktopOfWindow(*owner))
+        return covering;
+    // TRANSLATORS: The first %s names the program of the window, the second is the list of desktops
+    // Lumora supports.
+    return Result::Fail(wxString::Format(
+        _("The wallpaper was not changed: the desktop window of \"%s\" covers the X11 root window, so a "
+          "wallpaper drawn there would not show, and Lumora does not know how to hand it one. %s"),
+        owner->Describe(), SupportedDesktopsHint()));
 }
 
-bool LumoraDrawsEachMonitor()
+wxString SessionNameOf(const DesktopDescriptor& desktop)
 {
-    const ChosenDesktop chosen = ChooseDesktop();
-    return chosen.m_desktop && !chosen.m_desktop->m_fitsEachMonitorItself;
+    for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
+    {
+        wxStringTokenizer names(EnvValue(variable).Lower(), ":", wxTOKEN_STRTOK);
+        while (names.HasMoreTokens())
+        {
+            const wxString name = names.GetNextToken().Strip(wxString::both);
+            for (const char* known : desktop.m_sessionNames)
+                if (name == known)
+                    return name;
+        }
+    }
+    return wxString();
 }
 
-Result PrepareDesktop()
+struct DesktopSession::State
 {
-    const ChosenDesktop chosen = ChooseDesktop();
-    if (!chosen.m_desktop)
-        return chosen.m_result;
-    const DesktopDescriptor& desktop = *chosen.m_desktop;
+    X11Connection m_x11;
+    std::optional<MonitorList> m_monitors;
+    std::optional<ResultOr<const DesktopDescriptor*>> m_desktop;
+    std::vector<DesktopNotice> m_notices;
+
+    const MonitorList& Monitors()
+    {
+        if (!m_monitors)
+            m_monitors = ReadMonitors(m_x11);
+        return *m_monitors;
+    }
+
+    const ResultOr<const DesktopDescriptor*>& Choose(const wxString& configuredBackend)
+    {
+        if (m_desktop)
+            return *m_desktop;
+        wxString unknown;
+        const wxString backend = ChooseDesktopBackend(configuredBackend, &unknown);
+        if (!unknown.empty())
+            m_notices.push_back(
+                {DesktopNotice::Level::Warning,
+                 wxString::Format(_("Unknown desktop backend \"%s\"; using the one of the running desktop."),
+                                  unknown)});
+        m_desktop = ChooseDesktop(backend, m_x11);
+        return *m_desktop;
+    }
+
+    const ResultOr<const DesktopDescriptor*>& Desktop()
+    {
+        return m_desktop ? *m_desktop : Choose(ConfiguredDesktopBackend());
+    }
+
+    WallpaperRequest Request(const DesktopDescriptor& desktop, const RgbColour& colour)
+    {
+        WallpaperRequest request;
+        request.m_colour = colour;
+        request.m_monitorSource = [this]() -> const MonitorList& { return Monitors(); };
+        request.m_sessionName = SessionNameOf(desktop);
+        request.m_x11 = &m_x11;
+        request.m_notices = &m_notices;
+        return request;
+    }
+};
+
+DesktopSession::DesktopSession() : m_state(std::make_unique<State>()) {}
+
+DesktopSession::~DesktopSession() = default;
+
+const MonitorList& DesktopSession::Monitors()
+{
+    return m_state->Monitors();
+}
+
+Result DesktopSession::Choose(const wxString& configuredBackend)
+{
+    return m_state->Choose(configuredBackend).GetResult();
+}
+
+std::vector<DesktopNotice> DesktopSession::TakeNotices()
+{
+    return std::exchange(m_state->m_notices, {});
+}
+
+bool DesktopSession::DrawsEachMonitor()
+{
+    const ResultOr<const DesktopDescriptor*>& desktop = m_state->Desktop();
+    return desktop && (*desktop)->m_drawsEachMonitor;
+}
+
+Result DesktopSession::Prepare()
+{
+    const ResultOr<const DesktopDescriptor*>& chosen = m_state->Desktop();
+    if (!chosen)
+        return chosen.GetResult();
+    const DesktopDescriptor& desktop = **chosen;
     // Only the session's own desktop is waited for: a forced backend of another desktop would
     // never see its service come.
     if (!desktop.m_logOnService || desktop.m_backend != DetectSessionBackend())
         return Result::Ok();
-    if (std::strcmp(desktop.m_logOnService, kDconf) == 0 && !UsesDconf())
+    if (desktop.m_serviceIsDconf && !UsesDconf())
         return Result::Ok();
     const Result ready = WaitForBusName(desktop.m_logOnService, kServiceWait);
     if (ready)
@@ -442,38 +398,43 @@ Result PrepareDesktop()
                          DisplayName(desktop), ready.GetMessage(), SupportedDesktopsHint()));
 }
 
-Result SetDesktopColour(const RgbColour& colour)
+Result DesktopSession::SetColour(const RgbColour& colour)
 {
-    const ChosenDesktop chosen = ChooseDesktop();
-    if (!chosen.m_desktop)
-        return chosen.m_result;
+    const ResultOr<const DesktopDescriptor*>& chosen = m_state->Desktop();
+    if (!chosen)
+        return chosen.GetResult();
+    const DesktopDescriptor& desktop = **chosen;
     // The others take the colour together with the wallpaper.
-    if (!chosen.m_desktop->m_setColour)
+    if (!desktop.m_setColour)
         return Result::Ok();
-    return Named(chosen.m_desktop->m_setColour(colour), *chosen.m_desktop, Taken::Colour);
+    return Named(desktop.m_setColour(m_state->Request(desktop, colour)), desktop, Taken::Colour);
 }
 
-Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter,
-                           const WallpaperPixels& pixels)
+Result DesktopSession::SetWallpaper(const DesktopValues& values, const MonitorFitter& fitter,
+                                    const WallpaperPixels& pixels)
 {
-    WallpaperRequest request;
+    const ResultOr<const DesktopDescriptor*>& chosen = m_state->Desktop();
+    if (!chosen)
+        return chosen.GetResult();
+    const DesktopDescriptor& desktop = **chosen;
+    RgbColour colour;
+    // A colour text that is not one leaves black, as on Windows.
+    if (const ResultOr<RgbColour> parsed = ParseColourText(values.m_background))
+        colour = *parsed;
+    // Without a monitor list the whole root window stands for one monitor.
+    WallpaperRequest request = m_state->Request(desktop, colour);
     request.m_bitmapPath = values.m_wallpaper;
     request.m_arrangement = ArrangementFromValues(values.m_wallpaperStyle, values.m_tileWallpaper);
-    // A colour text that is not one leaves black, as on Windows.
-    ParseColourText(values.m_background, request.m_colour);
     request.m_fitter = fitter;
     request.m_pixels = pixels;
-
-    const ChosenDesktop chosen = ChooseDesktop();
-    if (!chosen.m_desktop)
-        return chosen.m_result;
-    const DesktopDescriptor& desktop = *chosen.m_desktop;
     if (desktop.m_cachesByPath)
     {
         // These desktops ignore a path they already show, whatever the file now holds.
-        const wxString link = MakeUniqueWallpaperLink(values.m_wallpaper);
-        if (!link.empty())
-            request.m_bitmapPath = link;
+        const ResultOr<wxString> link = MakeUniqueWallpaperLink(values.m_wallpaper);
+        if (link)
+            request.m_bitmapPath = *link;
+        else
+            m_state->m_notices.push_back({DesktopNotice::Level::Error, link.GetMessage()});
     }
     return Named(desktop.m_setWallpaper(request), desktop, Taken::Wallpaper);
 }

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <wx/translation.h>
 
@@ -182,19 +183,23 @@ bool CoversAnyArea(const wxRect& window, const std::vector<wxRect>& areas)
     return false;
 }
 
-std::optional<DesktopWindowOwner> FindCoveringDesktopWindow()
+std::optional<DesktopWindowOwner> FindCoveringDesktopWindow(Display* display)
 {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !name[0])
-        return std::nullopt;
-    Display* display = XOpenDisplay(nullptr);
+    std::unique_ptr<Display, int (*)(Display*)> own(nullptr, XCloseDisplay);
+    if (!display)
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !name[0])
+            return std::nullopt;
+        own.reset(XOpenDisplay(nullptr));
+        display = own.get();
+    }
     if (!display)
         return std::nullopt;
     const auto previous = XSetErrorHandler(&IgnoreXErrors);
     std::optional<DesktopWindowOwner> owner = FindOnDisplay(display);
     XSync(display, False);
     XSetErrorHandler(previous);
-    XCloseDisplay(display);
     return owner;
 }
 

@@ -8,6 +8,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+typedef struct _XDisplay Display;
+
 namespace platform
 {
 
@@ -24,8 +26,8 @@ struct DesktopWindowOwner
 
 /// The owner of a viewable desktop window on the X display named by DISPLAY that covers most of a
 /// monitor (or of the whole root window where there are no monitors; see CoversAnyArea). Nothing
-/// when there is none or no display to ask.
-std::optional<DesktopWindowOwner> FindCoveringDesktopWindow();
+/// when there is none or no display to ask. Asked on the connection given, else on one of its own.
+std::optional<DesktopWindowOwner> FindCoveringDesktopWindow(Display* display = nullptr);
 
 /// True when a window at this place covers at least three quarters of one of these areas: a desktop
 /// window that large hides a wallpaper drawn beneath it, whether it is a row short of the monitor

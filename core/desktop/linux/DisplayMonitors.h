@@ -4,6 +4,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "base/Result.h"
 #include "desktop/Screen.h"
 
 typedef struct _XDisplay Display;
@@ -11,15 +12,20 @@ typedef struct _XDisplay Display;
 namespace platform
 {
 
-/// The outputs of the Wayland compositor named by WAYLAND_DISPLAY, in the order the compositor
-/// announces them. False, with the reason in error, when there is no compositor to ask.
-bool ReadWaylandMonitors(std::vector<Monitor>& monitors, wxString& error);
+class X11Connection;
 
-/// The monitors of the X display named by DISPLAY: RandR monitors, else Xinerama screens, else the
-/// root window. False, with the reason in error, when the display cannot be opened.
-bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error);
+/// The outputs of the Wayland compositor named by WAYLAND_DISPLAY, in the order the compositor
+/// announces them; fails, saying why, when there is no compositor to ask.
+ResultOr<std::vector<Monitor>> ReadWaylandMonitors();
+
+/// The monitors of the X display named by DISPLAY, on the change's connection: RandR monitors, else
+/// Xinerama screens, else the root window. Fails, saying why, when the display cannot be opened.
+ResultOr<std::vector<Monitor>> ReadX11Monitors(X11Connection& x11);
 
 /// The same, on a connection already open.
 void ReadX11Monitors(Display* display, std::vector<Monitor>& monitors);
+
+/// The monitors as GetMonitors gives them, asked on the change's X connection where X is asked.
+MonitorList ReadMonitors(X11Connection& x11);
 
 } // namespace platform

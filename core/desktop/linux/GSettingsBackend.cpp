@@ -1,7 +1,6 @@
 // GNOME, Cinnamon and MATE keep the wallpaper in GSettings; the desktop follows changes at once.
 #include <gio/gio.h>
 #include <glib.h>
-#include <wx/tokenzr.h>
 #include <wx/translation.h>
 
 #include "linux/DesktopBackends.h"
@@ -12,44 +11,21 @@ namespace platform
 namespace
 {
 
-struct SchemaInfo
-{
-    const char* schema;
-    const char* pictureKey;
-    bool pictureIsUri; // MATE stores a file name, the others a file URI
-};
-
-bool SchemaFor(const wxString& backend, SchemaInfo& info)
-{
-    if (backend == "gnome")
-        info = {"org.gnome.desktop.background", "picture-uri", true};
-    else if (backend == "cinnamon")
-        info = {"org.cinnamon.desktop.background", "picture-uri", true};
-    else if (backend == "mate")
-        info = {"org.mate.background", "picture-filename", false};
-    else
-        return false;
-    return true;
-}
+// Every GSettings desktop writes through dconf, which may be activated on demand at log-on.
+constexpr char kDconf[] = "ca.desrt.dconf";
 
 // The desktop's settings object; the first thing that goes wrong is kept as the reason.
 class Settings
 {
 public:
-    explicit Settings(const wxString& backend)
+    explicit Settings(const GSettingsDesktop& info) : m_info(info)
     {
-        if (!SchemaFor(backend, m_info))
-        {
-            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
-            m_error = wxString::Format(_("\"%s\" is not a GSettings desktop"), backend);
-            return;
-        }
         GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-        m_schema = source ? g_settings_schema_source_lookup(source, m_info.schema, TRUE) : nullptr;
+        m_schema = source ? g_settings_schema_source_lookup(source, m_info.m_schema, TRUE) : nullptr;
         if (!m_schema)
         {
             // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
-            m_error = wxString::Format(_("its settings schema \"%s\" is not installed"), m_info.schema);
+            m_error = wxString::Format(_("its settings schema \"%s\" is not installed"), m_info.m_schema);
             return;
         }
         m_settings = g_settings_new_full(m_schema, nullptr, nullptr);
@@ -65,7 +41,7 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     bool IsOk() const { return m_settings != nullptr; }
-    const SchemaInfo& Info() const { return m_info; }
+    const GSettingsDesktop& Info() const { return m_info; }
     bool HasKey(const char* key) const { return g_settings_schema_has_key(m_schema, key); }
 
     /// Every key is tried, so that what can be set is; the first failure is kept.
@@ -73,7 +49,7 @@ public:
     {
         if (!HasKey(key))
             // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
-            Fail(wxString::Format(_("the settings schema \"%s\" has no key \"%s\""), m_info.schema, key));
+            Fail(wxString::Format(_("the settings schema \"%s\" has no key \"%s\""), m_info.m_schema, key));
         else if (!g_settings_is_writable(m_settings, key))
             // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
             Fail(wxString::Format(_("the setting \"%s\" is locked"), key));
@@ -97,7 +73,7 @@ public:
     }
 
 private:
-    SchemaInfo m_info{};
+    const GSettingsDesktop& m_info;
     GSettingsSchema* m_schema = nullptr;
     GSettings* m_settings = nullptr;
     wxString m_error;
@@ -117,25 +93,6 @@ const char* PictureOptions(Arrangement arrangement)
     return "centered";
 }
 
-// Budgie's window manager shows "primary-color" only when there is no picture: around a centred one it
-// leaves black. There the picture goes already centred on the colour, at the primary monitor's size
-// (each monitor centres it in turn).
-bool SessionIsBudgie()
-{
-    for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
-    {
-        const char* value = g_getenv(variable);
-        wxStringTokenizer names(wxString::FromUTF8(value ? value : "").Lower(), ":", wxTOKEN_STRTOK);
-        while (names.HasMoreTokens())
-        {
-            const wxString name = names.GetNextToken().Strip(wxString::both);
-            if (name == "budgie" || name == "budgie-desktop")
-                return true;
-        }
-    }
-    return false;
-}
-
 void SetColour(Settings& settings, const RgbColour& colour)
 {
     settings.SetString("primary-color", HexColour(colour).utf8_str());
@@ -144,24 +101,24 @@ void SetColour(Settings& settings, const RgbColour& colour)
 
 } // namespace
 
-Result SetGSettingsColour(const wxString& backend, const RgbColour& colour)
+Result SetGSettingsColour(const GSettingsDesktop& desktop, const RgbColour& colour)
 {
-    Settings settings(backend);
+    Settings settings(desktop);
     if (settings.IsOk())
         SetColour(settings, colour);
     return settings.Finish();
 }
 
-Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath, Arrangement arrangement,
-                             const RgbColour& colour)
+Result SetGSettingsWallpaper(const GSettingsDesktop& desktop, const WallpaperRequest& request)
 {
-    Settings settings(backend);
+    Settings settings(desktop);
     if (!settings.IsOk())
         return settings.Finish();
 
+    const wxString& bitmapPath = request.m_bitmapPath;
     const wxScopedCharBuffer fileName = bitmapPath.fn_str();
     wxString picture = bitmapPath;
-    if (settings.Info().pictureIsUri)
+    if (desktop.m_pictureIsUri)
     {
         GError* error = nullptr;
         gchar* uri = g_filename_to_uri(fileName.data(), nullptr, &error);
@@ -177,20 +134,90 @@ Result SetGSettingsWallpaper(const wxString& backend, const wxString& bitmapPath
         g_free(uri);
     }
 
-    if (backend == "gnome" && arrangement == Arrangement::Centre && SessionIsBudgie())
-    {
-        const Result centred = CentreOnColour(bitmapPath, colour);
-        if (!centred)
-            return centred;
-    }
+    if (request.m_arrangement == Arrangement::Centre)
+        for (const char* session : desktop.m_centresOnColourIn)
+            if (request.m_sessionName == session)
+            {
+                const Result centred = CentreOnColour(bitmapPath, request.m_colour, request.Monitors());
+                if (!centred)
+                    return centred;
+                break;
+            }
 
-    SetColour(settings, colour);
-    settings.SetString("picture-options", PictureOptions(arrangement));
-    settings.SetString(settings.Info().pictureKey, picture.utf8_str());
+    SetColour(settings, request.m_colour);
+    settings.SetString("picture-options", PictureOptions(request.m_arrangement));
+    settings.SetString(desktop.m_pictureKey, picture.utf8_str());
     // GNOME 42 and later show this one in dark style; older schemas do not have it.
-    if (settings.Info().pictureIsUri && settings.HasKey("picture-uri-dark"))
+    if (desktop.m_pictureIsUri && settings.HasKey("picture-uri-dark"))
         settings.SetString("picture-uri-dark", picture.utf8_str());
     return settings.Finish();
+}
+
+namespace
+{
+
+// A GSettings desktop's entry: it fits each monitor itself, takes the colour at once and keeps the
+// wallpaper by path.
+DesktopDescriptor GSettingsEntry(const GSettingsDesktop& settings)
+{
+    DesktopDescriptor d;
+    d.m_logOnService = kDconf;
+    d.m_serviceIsDconf = true;
+    d.m_cachesByPath = true;
+    d.m_setColour = [settings](const WallpaperRequest& request)
+    { return SetGSettingsColour(settings, request.m_colour); };
+    d.m_setWallpaper = [settings](const WallpaperRequest& request)
+    { return SetGSettingsWallpaper(settings, request); };
+    return d;
+}
+
+} // namespace
+
+DesktopDescriptor GnomeDesktop()
+{
+    GSettingsDesktop settings;
+    settings.m_schema = "org.gnome.desktop.background";
+    settings.m_pictureKey = "picture-uri";
+    settings.m_pictureIsUri = true;
+    // Budgie's window manager shows "primary-color" only when there is no picture: around a centred
+    // one it leaves black. There the picture goes already centred on the colour, at the primary
+    // monitor's size (each monitor centres it in turn).
+    settings.m_centresOnColourIn = {"budgie", "budgie-desktop"};
+    DesktopDescriptor d = GSettingsEntry(settings);
+    d.m_backend = "gnome";
+    d.m_sessionNames = {"gnome",  "gnome-classic",  "gnome-flashback", "unity",
+                        "budgie", "budgie-desktop", "pantheon",        "ubuntu"};
+    d.m_desktopWindowPrograms = {"gnome-flashback"};
+    d.m_displayName = "GNOME";
+    return d;
+}
+
+DesktopDescriptor CinnamonDesktop()
+{
+    GSettingsDesktop settings;
+    settings.m_schema = "org.cinnamon.desktop.background";
+    settings.m_pictureKey = "picture-uri";
+    settings.m_pictureIsUri = true;
+    DesktopDescriptor d = GSettingsEntry(settings);
+    d.m_backend = "cinnamon";
+    d.m_sessionNames = {"x-cinnamon", "cinnamon"};
+    d.m_desktopWindowPrograms = {"nemo-desktop"};
+    d.m_displayName = "Cinnamon";
+    return d;
+}
+
+DesktopDescriptor MateDesktop()
+{
+    GSettingsDesktop settings;
+    settings.m_schema = "org.mate.background";
+    settings.m_pictureKey = "picture-filename";
+    settings.m_pictureIsUri = false;
+    DesktopDescriptor d = GSettingsEntry(settings);
+    d.m_backend = "mate";
+    d.m_sessionNames = {"mate"};
+    d.m_desktopWindowPrograms = {"caja"};
+    d.m_displayName = "MATE";
+    return d;
 }
 
 } // namespace platform

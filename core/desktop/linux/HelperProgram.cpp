@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 #include <glib.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <wx/translation.h>
 
@@ -119,13 +120,33 @@ SessionBus::~SessionBus()
         g_object_unref(m_bus);
 }
 
+namespace
+{
+
+// Short enough that a service that comes is seen at once, long enough to cost nothing.
+constexpr std::chrono::milliseconds kBusWaitStep(20);
+
+} // namespace
+
 bool HasSessionBusOwner(const wxString& name)
 {
     const SessionBus session = SessionBus::Connect();
     return session.Get() && HasOwner(session.Get(), name.utf8_str());
 }
 
-Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
+WaitClock& WaitClock::Real()
+{
+    class SteadyClock : public WaitClock
+    {
+    public:
+        TimePoint Now() override { return std::chrono::steady_clock::now(); }
+        void Pause(std::chrono::milliseconds step) override { std::this_thread::sleep_for(step); }
+    };
+    static SteadyClock clock;
+    return clock;
+}
+
+Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit, WaitClock& clock)
 {
     const SessionBus session = SessionBus::Connect();
     GDBusConnection* bus = session.Get();
@@ -136,46 +157,36 @@ Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit)
     if (HasOwner(bus, busName) || IsActivatable(bus, busName))
         return Result::Ok();
 
-    // Told by the bus when the name appears, rather than asking again and again.
-    struct Wait
-    {
-        GMainLoop* loop;
-        bool appeared;
-    };
+    // Told by the bus when the name appears, rather than asking it again and again; the time goes by
+    // the clock, looked at between short pauses.
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    Wait wait{g_main_loop_new(context, FALSE), false};
+    bool appeared = false;
     const guint watch = g_bus_watch_name_on_connection(
         bus, busName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, const gchar*, gpointer data)
+        [](GDBusConnection*, const gchar*, const gchar*, gpointer data) { *static_cast<bool*>(data) = true; },
+        nullptr, &appeared, nullptr);
+    const WaitClock::TimePoint until = clock.Now() + limit;
+    for (;;)
+    {
+        while (g_main_context_iteration(context, FALSE))
         {
-            auto* state = static_cast<Wait*>(data);
-            state->appeared = true;
-            g_main_loop_quit(state->loop);
-        },
-        nullptr, &wait, nullptr);
-    GSource* timeout = g_timeout_source_new(static_cast<guint>(limit.count()));
-    g_source_set_callback(
-        timeout,
-        [](gpointer data) -> gboolean
-        {
-            g_main_loop_quit(static_cast<Wait*>(data)->loop);
-            return G_SOURCE_REMOVE;
-        },
-        &wait, nullptr);
-    g_source_attach(timeout, context);
-    g_main_loop_run(wait.loop);
-    g_source_destroy(timeout);
-    g_source_unref(timeout);
+        }
+        if (appeared || clock.Now() >= until)
+            break;
+        clock.Pause(kBusWaitStep);
+    }
     g_bus_unwatch_name(watch);
     // Lets the watcher's clean-up run before its context goes.
     while (g_main_context_iteration(context, FALSE))
     {
     }
-    g_main_loop_unref(wait.loop);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
-    if (!wait.appeared)
+    // A name that came at the last moment, before the bus told of it, counts.
+    if (!appeared)
+        appeared = HasOwner(bus, busName);
+    if (!appeared)
     {
         const double seconds = static_cast<double>(limit.count()) / 1000;
         // A part of a second counts as more than one, as "1.5 seconds" is said.

@@ -23,7 +23,6 @@
 #include <thread>
 #include <unistd.h>
 #include <wayland-client.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "linux/DesktopBackends.h"
@@ -36,8 +35,6 @@ namespace platform
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr char kLayerShell[] = "zwlr_layer_shell_v1";
 constexpr char kRecordPrefix[] = "/Lumora-background-";
@@ -125,7 +122,7 @@ wxString RecordPath()
 class Record
 {
 public:
-    Record()
+    explicit Record(WaitClock& clock)
     {
         const wxString path = RecordPath();
         m_fd = open(path.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
@@ -144,10 +141,10 @@ public:
             m_fd = -1;
             return;
         }
-        const auto until = Clock::now() + kLockWait;
+        const WaitClock::TimePoint until = clock.Now() + kLockWait;
         while (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         {
-            if (Clock::now() > until)
+            if (clock.Now() > until)
             {
                 // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
                 m_error = wxString::Format(_("another change has held \"%s\" for too long"), path);
@@ -155,7 +152,7 @@ public:
                 m_fd = -1;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            clock.Pause(std::chrono::milliseconds(50));
         }
     }
     ~Record()
@@ -180,12 +177,14 @@ public:
             pid = static_cast<pid_t>(readPid);
     }
 
-    void Write(pid_t pid, unsigned long long startTime)
+    Result Write(pid_t pid, unsigned long long startTime)
     {
         const std::string text = std::to_string(pid) + " " + std::to_string(startTime) + "\n";
         if (ftruncate(m_fd, 0) != 0 ||
             pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
-            wxLogWarning(_("Cannot record the running %s: %s"), kProgram, std::strerror(errno));
+            return Result::Fail(
+                wxString::Format(_("Cannot record the running %s: %s"), kProgram, std::strerror(errno)));
+        return Result::Ok();
     }
 
 private:
@@ -341,12 +340,13 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
             kProgram));
     g_free(program);
 
-    const std::vector<Monitor> monitors = GetMonitors().m_monitors;
+    const std::vector<Monitor>& monitors = MonitorsOf(request.Monitors());
     wxString error;
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes.
-    const std::vector<OutputPicture> outputs = request.m_arrangement == Arrangement::Centre
-                                                   ? WriteOutputPictures(monitors, request.m_fitter)
-                                                   : std::vector<OutputPicture>();
+    const std::vector<OutputPicture> outputs =
+        request.m_arrangement == Arrangement::Centre
+            ? WriteOutputPictures(monitors, request.m_fitter, request.m_notices)
+            : std::vector<OutputPicture>();
     const wxString colour = HexColour(request.m_colour);
     std::vector<wxString> argv{
         kProgram, "-o",  "*", "-i", request.m_bitmapPath, "-m", ArrangementModeName(request.m_arrangement),
@@ -356,7 +356,7 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
                                      wxString("-m"), wxString("center"), wxString("-c"), colour})
             argv.push_back(word);
 
-    Record record;
+    Record record(*request.m_clock);
     if (!record.Error().empty())
         return Result::Fail(record.Error());
     pid_t previous = 0;
@@ -380,10 +380,11 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     off_t offset = 0;
     std::string partial;
     bool drawn = false, ended = false;
-    const auto until = Clock::now() + kDrawWait;
-    while (!drawn && !ended && Clock::now() < until)
+    WaitClock& clock = *request.m_clock;
+    const WaitClock::TimePoint until = clock.Now() + kDrawWait;
+    while (!drawn && !ended && clock.Now() < until)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        clock.Pause(std::chrono::milliseconds(10));
         ReadLog(log, offset, partial, watch);
         drawn = watch.HasDrawn(monitors.size());
         ended = waitpid(started, nullptr, WNOHANG) == started;
@@ -411,13 +412,29 @@ Result SetLayerShellWallpaper(const WallpaperRequest& request)
     {
         kill(previous, SIGTERM);
         // Gone before the change returns, so that one swaybg runs whenever no change is under way.
-        const auto endBy = Clock::now() + kEndWait;
-        while (IsOurs(previous, previousStart) && StateOf(previous) != 'Z' && Clock::now() < endBy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const WaitClock::TimePoint endBy = clock.Now() + kEndWait;
+        while (IsOurs(previous, previousStart) && StateOf(previous) != 'Z' && clock.Now() < endBy)
+            clock.Pause(std::chrono::milliseconds(10));
     }
-    record.Write(started, StartTimeOf(started));
+    // The wallpaper shows all the same; only the next change cannot end this swaybg.
+    const Result recorded = record.Write(started, StartTimeOf(started));
+    if (!recorded)
+        request.Notice(DesktopNotice::Level::Warning, recorded.GetMessage());
     RemoveOtherOutputPictures(outputs);
     return Result::Ok();
+}
+
+DesktopDescriptor LayerShellDesktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "layer-shell";
+    // TRANSLATORS: Starts a sentence such as "The Wayland compositor did not take the wallpaper".
+    d.m_displayName = N_("The Wayland compositor");
+    // Compositors without a wallpaper service of their own show one through a background client.
+    d.m_runsIn = [](const SessionFacts& facts) { return facts.m_wayland && facts.m_layerShell; };
+    d.m_drawsEachMonitor = true;
+    d.m_setWallpaper = &SetLayerShellWallpaper;
+    return d;
 }
 
 } // namespace platform

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <glib.h>
 #include <unistd.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "linux/DesktopBackends.h"
@@ -72,16 +71,13 @@ bool IsSessionPictureName(const wxString& name)
 // Writes one output's picture into the private runtime folder (it lives as long as the session, as
 // the outputs do), replaced whole so that the background client never reads half a picture. As the
 // primary monitor's bitmap, it has no transparency: the desktop shows the colour values.
-wxString WriteOutputPicture(const wxString& dir, const PixelImage& picture)
+ResultOr<wxString> WriteOutputPicture(const wxString& dir, const PixelImage& picture)
 {
     const wxString path =
         dir + wxString::Format("/%s%dx%d.bmp", SessionPrefix(), picture.GetWidth(), picture.GetHeight());
     const Result written = WriteBmp24(picture, wxRect(picture.GetSize()), path);
     if (!written)
-    {
-        wxLogError("%s", written.GetMessage());
-        return wxString();
-    }
+        return written;
     return path;
 }
 
@@ -102,7 +98,8 @@ wxString WaylandDisplayTag()
 }
 
 std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monitors,
-                                               const MonitorFitter& fitter)
+                                               const MonitorFitter& fitter,
+                                               std::vector<DesktopNotice>* notices)
 {
     std::vector<OutputPicture> outputs;
     const wxString dir = PlainRuntimeDir();
@@ -120,13 +117,22 @@ std::vector<OutputPicture> WriteOutputPictures(const std::vector<Monitor>& monit
                 file = made.m_file;
         if (file.empty())
         {
-            const PixelImage picture = fitter(size);
-            if (picture.IsOk())
-                file = WriteOutputPicture(dir, picture);
-            if (file.empty())
-                wxLogError(_("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the primary "
-                             "monitor's picture."),
-                           size.x, size.y, monitors[i].m_name);
+            const ResultOr<PixelImage> picture = fitter(size);
+            const ResultOr<wxString> written =
+                picture ? WriteOutputPicture(dir, *picture) : ResultOr<wxString>(picture.GetResult());
+            if (written)
+                file = *written;
+            else if (notices)
+            {
+                // The written file's own failure was told before the output's, as it came first.
+                if (picture)
+                    notices->push_back({DesktopNotice::Level::Error, written.GetMessage()});
+                notices->push_back(
+                    {DesktopNotice::Level::Error,
+                     wxString::Format(_("Cannot make the wallpaper for the %dx%d output \"%s\"; it shows the "
+                                        "primary monitor's picture."),
+                                      size.x, size.y, monitors[i].m_name)});
+            }
         }
         if (!file.empty())
             outputs.push_back({monitors[i].m_name, file, size});

@@ -8,7 +8,6 @@
 #include <glib.h>
 #include <optional>
 #include <string>
-#include <thread>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -25,32 +24,6 @@ namespace platform
 
 namespace
 {
-
-struct Pcmanfm
-{
-    const char* program;
-    const char* defaultProfile;
-    const char* displayName;
-    /// Its settings file below the configuration folder, "%s" for the profile.
-    const char* settingsFile;
-    const char* section;
-    const char* wallpaperKey;
-    const char* modeKey;
-    const char* colourKey;
-    /// The name it owns on the session bus, for desktops that may run without an X display.
-    const char* busName;
-};
-
-const Pcmanfm kLxqt = {"pcmanfm-qt", "lxqt",          "LXQt",    "/pcmanfm-qt/%s/settings.conf", "[Desktop]",
-                       "Wallpaper",  "WallpaperMode", "BgColor", "org.pcmanfm.PCManFM"};
-const Pcmanfm kLxde = {"pcmanfm", "LXDE",      "LXDE",           "/pcmanfm/%s/desktop-items-0.conf",
-                       "[*]",     "wallpaper", "wallpaper_mode", "desktop_bg",
-                       nullptr};
-
-const Pcmanfm& Of(const wxString& backend)
-{
-    return backend == "lxde" ? kLxde : kLxqt;
-}
 
 // The desktop has written its settings this long after it took the picture.
 constexpr std::chrono::seconds kSettingsWait(3);
@@ -90,10 +63,11 @@ bool IsPlainProfile(const wxString& profile)
     return profile.length() <= 64 && profile != "." && profile != ".." && IsPlainName(profile);
 }
 
-std::optional<DesktopWindowOwner> DesktopWindowOf(const Pcmanfm& desktop)
+std::optional<DesktopWindowOwner> DesktopWindowOf(const PcmanfmDesktop& desktop, Display* display)
 {
-    std::optional<DesktopWindowOwner> owner = FindCoveringDesktopWindow();
-    if (owner && (owner->m_class.Lower() == desktop.program || owner->m_instance.Lower() == desktop.program))
+    std::optional<DesktopWindowOwner> owner = FindCoveringDesktopWindow(display);
+    if (owner &&
+        (owner->m_class.Lower() == desktop.m_program || owner->m_instance.Lower() == desktop.m_program))
         return owner;
     return std::nullopt;
 }
@@ -106,18 +80,18 @@ wxString EnvValue(const char* name)
 
 // Its desktop is running: its window covers the X root window (or, without X, its name is on the
 // bus). Sets the process behind the window where it tells.
-bool DesktopRunning(const Pcmanfm& desktop, long& pid)
+bool DesktopRunning(const PcmanfmDesktop& desktop, Display* display, WaitClock& clock, long& pid)
 {
     pid = 0;
     if (EnvValue("DISPLAY").empty())
-        return desktop.busName && HasSessionBusOwner(desktop.busName);
-    const auto until = std::chrono::steady_clock::now() + kDesktopWait;
+        return desktop.m_busName && HasSessionBusOwner(desktop.m_busName);
+    const WaitClock::TimePoint until = clock.Now() + kDesktopWait;
     std::optional<DesktopWindowOwner> owner;
-    while (!(owner = DesktopWindowOf(desktop)))
+    while (!(owner = DesktopWindowOf(desktop, display)))
     {
-        if (std::chrono::steady_clock::now() > until)
+        if (clock.Now() > until)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        clock.Pause(std::chrono::milliseconds(200));
     }
     pid = owner->m_pid;
     return true;
@@ -148,49 +122,50 @@ wxString ProfileOfProcess(long pid)
     return wxString();
 }
 
-Result SetPcmanfmWallpaper(const wxString& backend, const WallpaperRequest& request)
+} // namespace
+
+Result SetPcmanfmWallpaper(const PcmanfmDesktop& desktop, const WallpaperRequest& request)
 {
-    const Pcmanfm& desktop = Of(backend);
     // Its command line would start a desktop of its own when none runs; the person's session
     // decides whether there is one.
     long pid = 0;
-    if (!DesktopRunning(desktop, pid))
+    if (!DesktopRunning(desktop, request.m_x11 ? request.m_x11->Get() : nullptr, *request.m_clock, pid))
         return Result::Fail(
             // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
-            wxString::Format(_("its desktop (\"%s --desktop\") is not running"), desktop.program));
+            wxString::Format(_("its desktop (\"%s --desktop\") is not running"), desktop.m_program));
     if (request.m_arrangement == Arrangement::Centre)
     {
-        const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour);
+        const Result centred = CentreOnColour(request.m_bitmapPath, request.m_colour, request.Monitors());
         if (!centred)
             return centred;
     }
     wxString profile = ProfileOfProcess(pid);
     if (!IsPlainProfile(profile))
-        profile = PcmanfmProfile(backend, EnvValue("DESKTOP_SESSION"));
+        profile = PcmanfmProfile(desktop, EnvValue("DESKTOP_SESSION"));
     const Result shown = RunHelperProgram(
-        BuildPcmanfmArguments(backend, profile, request.m_bitmapPath, request.m_arrangement));
+        BuildPcmanfmArguments(desktop, profile, request.m_bitmapPath, request.m_arrangement));
     if (!shown)
         return shown;
     // The running desktop writes its own settings when it takes the picture, but (pcmanfm-qt 1.2)
     // with the arrangement it had before, and never the colour: the next log-on would show those.
     // It writes after its command line has ended, so the file is set right once it names the picture.
-    const wxString file = GetUserConfigBase() + wxString::Format(desktop.settingsFile, profile);
-    const wxString written = wxString(desktop.wallpaperKey) + "=" + request.m_bitmapPath;
-    const auto until = std::chrono::steady_clock::now() + kSettingsWait;
-    while (!FileHasLine(file, written) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Result stored = SetPcmanfmSettings(file, desktop.section,
-                                             {{desktop.modeKey, ArrangementModeName(request.m_arrangement)},
-                                              {desktop.colourKey, HexColour(request.m_colour)}});
+    const wxString file = GetUserConfigBase() + wxString::Format(desktop.m_settingsFile, profile);
+    const wxString written = wxString(desktop.m_wallpaperKey) + "=" + request.m_bitmapPath;
+    const WaitClock::TimePoint until = request.m_clock->Now() + kSettingsWait;
+    while (!FileHasLine(file, written) && request.m_clock->Now() < until)
+        request.m_clock->Pause(std::chrono::milliseconds(50));
+    const Result stored = SetPcmanfmSettings(file, desktop.m_section,
+                                             {{desktop.m_modeKey, ArrangementModeName(request.m_arrangement)},
+                                              {desktop.m_colourKey, HexColour(request.m_colour)}});
     if (!stored)
-        wxLogWarning(
+        request.Notice(
+            DesktopNotice::Level::Warning,
             // TRANSLATORS: A desktop ("LXQt"), then why its settings file was not changed.
-            _("%s shows the new wallpaper, but %s; it may show the previous arrangement at the next log-on."),
-            desktop.displayName, stored.GetMessage());
+            wxString::Format(_("%s shows the new wallpaper, but %s; it may show the previous arrangement at "
+                               "the next log-on."),
+                             desktop.m_displayName, stored.GetMessage()));
     return Result::Ok();
 }
-
-} // namespace
 
 Result SetPcmanfmSettings(const wxString& path, const wxString& section,
                           const std::vector<std::pair<wxString, wxString>>& values)
@@ -267,33 +242,95 @@ Result SetPcmanfmSettings(const wxString& path, const wxString& section,
     return Result::Ok();
 }
 
-wxString PcmanfmProfile(const wxString& backend, const wxString& desktopSession)
+wxString PcmanfmProfile(const PcmanfmDesktop& desktop, const wxString& desktopSession)
 {
-    const Pcmanfm& desktop = Of(backend);
     // Sessions built on these desktops (Lubuntu's "Lubuntu") keep their own profile.
     const wxString session = desktopSession.Strip(wxString::both);
-    if (!IsPlainProfile(session) || session.Lower() == wxString(desktop.defaultProfile).Lower() ||
-        session.Lower() == wxString(desktop.displayName).Lower())
-        return desktop.defaultProfile;
+    if (!IsPlainProfile(session) || session.Lower() == wxString(desktop.m_defaultProfile).Lower() ||
+        session.Lower() == wxString(desktop.m_displayName).Lower())
+        return desktop.m_defaultProfile;
     return session;
 }
 
-std::vector<wxString> BuildPcmanfmArguments(const wxString& backend, const wxString& profile,
+std::vector<wxString> BuildPcmanfmArguments(const PcmanfmDesktop& desktop, const wxString& profile,
                                             const wxString& bitmapPath, Arrangement arrangement)
 {
     // Every value in an option of its own ("--name=value"): a path that starts with "-" stays a path.
-    return {Of(backend).program, "--profile=" + profile, "--set-wallpaper=" + bitmapPath,
+    return {desktop.m_program, "--profile=" + profile, "--set-wallpaper=" + bitmapPath,
             wxString("--wallpaper-mode=") + ArrangementModeName(arrangement)};
 }
 
-Result SetLxqtWallpaper(const WallpaperRequest& request)
+const PcmanfmDesktop& LxqtProgram()
 {
-    return SetPcmanfmWallpaper("lxqt", request);
+    static const PcmanfmDesktop program = []
+    {
+        PcmanfmDesktop p;
+        p.m_program = "pcmanfm-qt";
+        p.m_defaultProfile = "lxqt";
+        p.m_displayName = "LXQt";
+        p.m_settingsFile = "/pcmanfm-qt/%s/settings.conf";
+        p.m_section = "[Desktop]";
+        p.m_wallpaperKey = "Wallpaper";
+        p.m_modeKey = "WallpaperMode";
+        p.m_colourKey = "BgColor";
+        p.m_busName = "org.pcmanfm.PCManFM";
+        return p;
+    }();
+    return program;
 }
 
-Result SetLxdeWallpaper(const WallpaperRequest& request)
+const PcmanfmDesktop& LxdeProgram()
 {
-    return SetPcmanfmWallpaper("lxde", request);
+    static const PcmanfmDesktop program = []
+    {
+        PcmanfmDesktop p;
+        p.m_program = "pcmanfm";
+        p.m_defaultProfile = "LXDE";
+        p.m_displayName = "LXDE";
+        p.m_settingsFile = "/pcmanfm/%s/desktop-items-0.conf";
+        p.m_section = "[*]";
+        p.m_wallpaperKey = "wallpaper";
+        p.m_modeKey = "wallpaper_mode";
+        p.m_colourKey = "desktop_bg";
+        return p;
+    }();
+    return program;
+}
+
+namespace
+{
+
+// A pcmanfm desktop's entry: its window over the root window is its program's, it fits each monitor
+// itself, takes the colour with the wallpaper and keeps the wallpaper by path.
+DesktopDescriptor PcmanfmEntry(const PcmanfmDesktop& program)
+{
+    DesktopDescriptor d;
+    d.m_desktopWindowPrograms = {program.m_program};
+    d.m_displayName = program.m_displayName;
+    // A desktop that owns a name on the bus may take the wallpaper only once it has come.
+    d.m_logOnService = program.m_busName;
+    d.m_cachesByPath = true;
+    d.m_setWallpaper = [&program](const WallpaperRequest& request)
+    { return SetPcmanfmWallpaper(program, request); };
+    return d;
+}
+
+} // namespace
+
+DesktopDescriptor LxqtDesktop()
+{
+    DesktopDescriptor d = PcmanfmEntry(LxqtProgram());
+    d.m_backend = "lxqt";
+    d.m_sessionNames = {"lxqt", "lubuntu"};
+    return d;
+}
+
+DesktopDescriptor LxdeDesktop()
+{
+    DesktopDescriptor d = PcmanfmEntry(LxdeProgram());
+    d.m_backend = "lxde";
+    d.m_sessionNames = {"lxde"};
+    return d;
 }
 
 } // namespace platform

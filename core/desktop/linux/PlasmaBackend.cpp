@@ -117,4 +117,19 @@ Result SetPlasmaWallpaper(const wxString& bitmapPath, Arrangement arrangement, c
     return Result::Ok();
 }
 
+DesktopDescriptor PlasmaDesktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "kde";
+    d.m_sessionNames = {"kde", "plasma", "plasmawayland"};
+    d.m_desktopWindowPrograms = {"plasmashell"};
+    d.m_displayName = "KDE Plasma";
+    d.m_logOnService = "org.kde.plasmashell";
+    d.m_cachesByPath = true;
+    // The colour goes with the wallpaper, in the same script.
+    d.m_setWallpaper = [](const WallpaperRequest& request)
+    { return SetPlasmaWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour); };
+    return d;
+}
+
 } // namespace platform

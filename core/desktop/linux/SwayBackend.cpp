@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "linux/DesktopBackends.h"
@@ -36,7 +35,8 @@ bool IsInertForSway(const wxString& path)
 
 // A symbolic link with a plain name in the private runtime folder, for a data folder whose path
 // sway could misread.
-wxString InertLinkTo(const wxString& bitmapPath)
+// Fails, saying why, only when the link could not be made; empty where there is no place for one.
+ResultOr<wxString> InertLinkTo(const wxString& bitmapPath)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || runtime[0] != '/')
@@ -49,24 +49,34 @@ wxString InertLinkTo(const wxString& bitmapPath)
     if (symlink(bitmapPath.fn_str(), temporary.fn_str()) != 0 ||
         rename(temporary.fn_str(), linkPath.fn_str()) != 0)
     {
-        wxLogError(_("Cannot link the wallpaper into \"%s\": %s"), wxString(runtime, wxConvFile),
-                   std::strerror(errno));
+        const Result failed =
+            Result::Fail(wxString::Format(_("Cannot link the wallpaper into \"%s\": %s"),
+                                          wxString(runtime, wxConvFile), std::strerror(errno)));
         unlink(temporary.fn_str());
-        return wxString();
+        return failed;
     }
     return linkPath;
 }
 
 } // namespace
 
-std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
-                                         const RgbColour& colour, const std::vector<OutputPicture>& outputs)
+ResultOr<std::vector<wxString>> BuildSwayArguments(const wxString& bitmapPath, Arrangement arrangement,
+                                                   const RgbColour& colour,
+                                                   const std::vector<OutputPicture>& outputs,
+                                                   std::vector<DesktopNotice>* notices)
 {
     wxString file = bitmapPath;
     if (!IsInertForSway(file))
-        file = InertLinkTo(bitmapPath);
+    {
+        const ResultOr<wxString> link = InertLinkTo(bitmapPath);
+        file = link ? *link : wxString();
+        if (!link && notices)
+            notices->push_back({DesktopNotice::Level::Error, link.GetMessage()});
+    }
     if (file.empty())
-        return {};
+        return Result::Fail(wxString::Format(
+            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
+            _("the wallpaper \"%s\" cannot be handed to it under a name it reads safely"), bitmapPath));
     // "--" ends swaymsg's own options; everything after it is the command. Every output, and any
     // that comes later, shows the bitmap; sway merges this into the outputs' own settings, so the
     // outputs with a picture of their own come after it.
@@ -88,23 +98,41 @@ std::vector<wxString> BuildSwayArguments(const wxString& bitmapPath, Arrangement
 }
 
 Result SetSwayWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
-                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter)
+                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter,
+                        std::vector<DesktopNotice>* notices)
 {
     // Only the centred arrangement of a fitted picture differs between outputs of different sizes;
     // sway tiles and stretches by itself.
     const std::vector<OutputPicture> outputs = arrangement == Arrangement::Centre
-                                                   ? WriteOutputPictures(monitors, fitter)
+                                                   ? WriteOutputPictures(monitors, fitter, notices)
                                                    : std::vector<OutputPicture>();
-    const std::vector<wxString> argv = BuildSwayArguments(bitmapPath, arrangement, colour, outputs);
-    if (argv.empty())
-        return Result::Fail(wxString::Format(
-            // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
-            _("the wallpaper \"%s\" cannot be handed to it under a name it reads safely"), bitmapPath));
+    const ResultOr<std::vector<wxString>> argv =
+        BuildSwayArguments(bitmapPath, arrangement, colour, outputs, notices);
+    if (!argv)
+        return argv.GetResult();
     // swaymsg exits with 1 when sway refuses the command, printing sway's reason.
-    const Result shown = RunHelperProgram(argv);
+    const Result shown = RunHelperProgram(*argv);
     if (shown)
         RemoveOtherOutputPictures(outputs);
     return shown;
+}
+
+DesktopDescriptor SwayDesktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "sway";
+    d.m_sessionNames = {"sway"};
+    d.m_displayName = "sway";
+    // Known by its socket where the session does not name it.
+    d.m_runsIn = [](const SessionFacts& facts) { return facts.m_swaySock; };
+    d.m_drawsEachMonitor = true;
+    // swaybg loads the file anew each time, so the system's own path is enough.
+    d.m_setWallpaper = [](const WallpaperRequest& request)
+    {
+        return SetSwayWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
+                                MonitorsOf(request.Monitors()), request.m_fitter, request.m_notices);
+    };
+    return d;
 }
 
 } // namespace platform

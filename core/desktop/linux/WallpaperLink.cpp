@@ -19,7 +19,7 @@
 namespace platform
 {
 
-wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
+ResultOr<wxString> MakeUniqueWallpaperLink(const wxString& bitmapPath)
 {
     const wxFileName bitmap(bitmapPath);
     const wxString dir = bitmap.GetPath();
@@ -46,11 +46,8 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
             copied = wxCopyFile(bitmapPath, linkPath, false);
         }
         if (!copied)
-        {
-            wxLogError(_("Cannot make a fresh name for the wallpaper \"%s\": %s"), bitmapPath,
-                       std::strerror(linkError));
-            return wxString();
-        }
+            return Result::Fail(wxString::Format(_("Cannot make a fresh name for the wallpaper \"%s\": %s"),
+                                                 bitmapPath, std::strerror(linkError)));
     }
 
     wxDir folder(dir);
@@ -67,12 +64,11 @@ wxString MakeUniqueWallpaperLink(const wxString& bitmapPath)
     return linkPath;
 }
 
-Result CentreOnColour(const wxString& path, const RgbColour& colour)
+Result CentreOnColour(const wxString& path, const RgbColour& colour, const MonitorList& found)
 {
-    const MonitorList found = GetMonitors();
-    if (found.m_monitors.empty())
-        return found.m_result;
-    const std::vector<Monitor>& monitors = found.m_monitors;
+    if (!found)
+        return found.GetResult();
+    const std::vector<Monitor>& monitors = *found;
     const wxSize size = monitors.front().m_area.GetSize();
     PixelImage picture;
     const Result loaded = LoadPictureFile(path, wxSize(), picture);

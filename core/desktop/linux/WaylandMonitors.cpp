@@ -87,17 +87,17 @@ const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 } // namespace
 
-bool ReadWaylandMonitors(std::vector<Monitor>& monitors, wxString& error)
+ResultOr<std::vector<Monitor>> ReadWaylandMonitors()
 {
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
     {
         const char* name = std::getenv("WAYLAND_DISPLAY");
-        error = wxString::Format(
+        return Result::Fail(wxString::Format(
             _("Cannot connect to the Wayland compositor \"%s\": the screen size is unknown."),
-            name ? name : "");
-        return false;
+            name ? name : ""));
     }
+    std::vector<Monitor> monitors;
     Registry outputs;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistryListener, &outputs);
@@ -125,11 +125,8 @@ bool ReadWaylandMonitors(std::vector<Monitor>& monitors, wxString& error)
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     if (!ok)
-    {
-        error = _("The Wayland compositor closed the connection: the screen size is unknown.");
-        return false;
-    }
-    return true;
+        return Result::Fail(_("The Wayland compositor closed the connection: the screen size is unknown."));
+    return monitors;
 }
 
 } // namespace platform

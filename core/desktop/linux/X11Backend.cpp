@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "base/VectorClones.h"
@@ -29,6 +28,32 @@
 
 namespace platform
 {
+
+X11Connection::~X11Connection()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+Display* X11Connection::Get()
+{
+    if (!m_display && !m_tried)
+    {
+        m_tried = true;
+        const char* name = std::getenv("DISPLAY");
+        if (name && name[0])
+            m_display = XOpenDisplay(nullptr);
+    }
+    return m_display;
+}
+
+Display* X11Connection::Release()
+{
+    Display* display = Get();
+    m_display = nullptr;
+    m_tried = false;
+    return display;
+}
 
 namespace
 {
@@ -65,26 +90,16 @@ public:
         return s_xErrorCount;
     }
 
+    /// Errors so far are not this caller's to count.
+    void Forget()
+    {
+        XSync(m_display, False);
+        s_xErrorCount = 0;
+    }
+
 private:
     Display* m_display;
     XErrorHandler m_previous;
-};
-
-class XConnection
-{
-public:
-    XConnection() : m_display(XOpenDisplay(nullptr)) {}
-    ~XConnection()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    XConnection(const XConnection&) = delete;
-    XConnection& operator=(const XConnection&) = delete;
-    Display* Get() const { return m_display; }
-
-private:
-    Display* m_display;
 };
 
 Pixmap ReadPixmapAtom(Display* display, Window root, Atom atom)
@@ -380,8 +395,9 @@ class MonitorPictures
 {
 public:
     MonitorPictures(const Source& bitmap, Arrangement arrangement, const MonitorFitter& fitter,
-                    const wxSize& primarySize)
-        : m_bitmap(bitmap), m_arrangement(arrangement), m_fitter(fitter), m_primarySize(primarySize)
+                    const wxSize& primarySize, std::vector<DesktopNotice>* notices)
+        : m_bitmap(bitmap), m_arrangement(arrangement), m_fitter(fitter), m_primarySize(primarySize),
+          m_notices(notices)
     {
     }
 
@@ -394,11 +410,13 @@ public:
             if (monitorSize == wxSize(m_bitmap.width, m_bitmap.height))
                 return m_bitmap;
             return Made(monitorSize,
-                        [this, monitorSize]
+                        [this, monitorSize]() -> ResultOr<PixelImage>
                         {
                             PixelImage stretched = Original();
-                            return StretchImage(stretched, monitorSize.x, monitorSize.y) ? stretched
-                                                                                         : PixelImage();
+                            const Result stretchedOk = StretchImage(stretched, monitorSize.x, monitorSize.y);
+                            if (!stretchedOk)
+                                return stretchedOk;
+                            return stretched;
                         });
         }
         // The bitmap was fitted to the primary monitor; a monitor of another size gets its own fit.
@@ -413,13 +431,17 @@ private:
         for (const auto& made : m_made)
             if (made.first == size)
                 return made.second.IsOk() ? FromImage(made.second) : m_bitmap;
-        m_made.emplace_back(size, make());
+        const ResultOr<PixelImage> made = make();
+        m_made.emplace_back(size, made && made->IsOk() ? *made : PixelImage());
         const PixelImage& image = m_made.back().second;
         if (!image.IsOk())
         {
-            wxLogError(
-                _("Cannot fit the wallpaper to a %dx%d monitor; it shows the primary monitor's picture."),
-                size.x, size.y);
+            if (m_notices)
+                m_notices->push_back(
+                    {DesktopNotice::Level::Error,
+                     wxString::Format(_("Cannot fit the wallpaper to a %dx%d monitor; it shows the primary "
+                                        "monitor's picture."),
+                                      size.x, size.y)});
             return m_bitmap;
         }
         return FromImage(image);
@@ -436,6 +458,7 @@ private:
     Arrangement m_arrangement;
     const MonitorFitter& m_fitter;
     wxSize m_primarySize;
+    std::vector<DesktopNotice>* m_notices;
     PixelImage m_original;
     // A list, not a map: a handful of monitors, and the images must not move once handed out.
     std::list<std::pair<wxSize, PixelImage>> m_made;
@@ -449,10 +472,10 @@ class ScreenComposer
 public:
     ScreenComposer(const Source& bitmap, Arrangement arrangement, const RgbColour& colour,
                    const PixelFormat& format, const wxSize& screen, const std::vector<Monitor>& monitors,
-                   const MonitorFitter& fitter)
+                   const MonitorFitter& fitter, std::vector<DesktopNotice>* notices)
         : m_bitmap(bitmap), m_arrangement(arrangement), m_colour(colour), m_format(format), m_screen(screen),
           m_pictures(bitmap, arrangement, fitter,
-                     monitors.empty() ? screen : monitors.front().m_area.GetSize())
+                     monitors.empty() ? screen : monitors.front().m_area.GetSize(), notices)
     {
         for (const Monitor& monitor : monitors)
             m_areas.push_back(monitor.m_area);
@@ -685,11 +708,39 @@ wxString NoDisplayMessage()
     return wxString::Format(_("the X display \"%s\" cannot be opened"), wxString::FromUTF8(name));
 }
 
+// The display's root window and the way its pixels are laid out, asked once for both the colour and
+// the wallpaper.
+struct Root
+{
+    explicit Root(Display* display)
+        : m_screen(DefaultScreen(display)), m_root(RootWindow(display, m_screen)),
+          m_visual(DefaultVisual(display, m_screen)), m_depth(DefaultDepth(display, m_screen)),
+          m_size(DisplayWidth(display, m_screen), DisplayHeight(display, m_screen))
+    {
+    }
+
+    int m_screen;
+    Window m_root;
+    Visual* m_visual;
+    int m_depth;
+    wxSize m_size;
+};
+
+// The change's own connection, or one of this call's own when it has none.
+Display* OpenDisplay(X11Connection* connection)
+{
+    if (connection)
+        return connection->Release();
+    X11Connection own;
+    return own.Release();
+}
+
 } // namespace
 
 Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
                        const std::vector<Monitor>& monitors, const MonitorFitter& fitter,
-                       const WallpaperPixels& pixels)
+                       const WallpaperPixels& pixels, X11Connection* connection,
+                       std::vector<DesktopNotice>* notices)
 {
     // The pixels the change holds are the bitmap's own: the file is written for the record only.
     Source source = FromPixels(pixels);
@@ -708,113 +759,120 @@ Result SetX11Wallpaper(const wxString& bitmapPath, Arrangement arrangement, cons
         }
     }
 
-    XConnection connection;
-    Display* display = connection.Get();
+    // The pixmap belongs to the connection that made it, which stays open until the pixmap is
+    // published and is then closed with its resources kept: the next setter frees the pixmap by
+    // killing that client (XKillClient). That client must never be a changer still at work, as it
+    // would be when several changers overlap; so the connection is closed while it still holds the
+    // server grab under which it published the pixmap, and no other client can see the pixmap before
+    // it is gone. Until then the connection keeps the default close-down mode, so a changer killed
+    // meanwhile leaves no screen-sized pixmap behind in the server.
+    Display* display = OpenDisplay(connection);
     if (!display)
-    {
         return Result::Fail(NoDisplayMessage());
-    }
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
-    Visual* visual = DefaultVisual(display, screen);
-    const int depth = DefaultDepth(display, screen);
-    const int width = DisplayWidth(display, screen);
-    const int height = DisplayHeight(display, screen);
-    if (!IsTrueColour(visual))
-    {
+    std::unique_ptr<Display, int (*)(Display*)> owner(display, XCloseDisplay);
+    const Root root(display);
+    if (!IsTrueColour(root.m_visual))
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("the X display's colour model is not supported"));
-    }
-
-    // The pixmap belongs to a connection of its own, closed with its resources kept once the pixmap
-    // is painted: the next setter frees it by killing that client (XKillClient), which must never hit
-    // the connection of a changer that is still at work, as it would when several changers overlap.
-    // While the pixmap is painted the connection keeps the default close-down mode, so a changer
-    // killed meanwhile leaves no screen-sized pixmap behind in the server.
-    std::unique_ptr<XConnection> owner = std::make_unique<XConnection>();
-    if (!owner->Get())
-        return Result::Fail(NoDisplayMessage());
-    const Pixmap pixmap = XCreatePixmap(owner->Get(), root, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), static_cast<unsigned>(depth));
-    // The pixmap must exist before this connection draws into it.
-    XSync(owner->Get(), False);
-
-    const PixelFormat format(visual);
-    ScreenComposer composer(source, arrangement, colour, format, wxSize(width, height), monitors, fitter);
-    bool painted;
-    int errors;
+    const wxSize size = root.m_size;
+    const PixelFormat format(root.m_visual);
+    ScreenComposer composer(source, arrangement, colour, format, size, monitors, fitter, notices);
+    XErrorTrap trap(display);
+    const Pixmap pixmap = XCreatePixmap(display, root.m_root, static_cast<unsigned>(size.x),
+                                        static_cast<unsigned>(size.y), static_cast<unsigned>(root.m_depth));
+    const bool painted = PaintPixmap(display, root.m_visual, root.m_depth, size, pixmap, composer);
+    if (!painted || trap.Errors() > 0)
     {
-        XErrorTrap trap(display);
-        painted = PaintPixmap(display, visual, depth, wxSize(width, height), pixmap, composer);
-        errors = trap.Errors();
-    }
-    if (!painted || errors > 0)
-    {
-        // Closed in the default mode: the pixmap goes with the connection.
-        owner.reset();
+        // In the default close-down mode the pixmap goes with the connection.
         if (!painted)
             return Result::Fail(
                 // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
-                wxString::Format(_("there is not enough memory for a %dx%d wallpaper"), width, height));
+                wxString::Format(_("there is not enough memory for a %dx%d wallpaper"), size.x, size.y));
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("the X server refused the wallpaper's pixels"));
     }
-    XSetCloseDownMode(owner->Get(), RetainPermanent);
-    owner.reset();
-    XErrorTrap trap(display);
     const Atom rootAtom = XInternAtom(display, "_XROOTPMAP_ID", False);
     const Atom esetrootAtom = XInternAtom(display, "ESETROOT_PMAP_ID", False);
     // Read, free and publish as one step, so that two changers never both free the same pixmap
     // or leave one of theirs behind unnamed.
     XGrabServer(display);
+    // Kept past the connection from before anything names it: a changer killed after publishing
+    // it must leave a pixmap that the next setter can free, never a name of one already gone.
+    XSetCloseDownMode(display, RetainPermanent);
     // The previous setter kept its pixmap alive after it ended; when both atoms name it, it was
     // left for the next setter to free, so this does not leak a screen-sized pixmap per change.
-    const Pixmap previousRoot = ReadPixmapAtom(display, root, rootAtom);
-    const Pixmap previousEsetroot = ReadPixmapAtom(display, root, esetrootAtom);
+    const Pixmap previousRoot = ReadPixmapAtom(display, root.m_root, rootAtom);
+    const Pixmap previousEsetroot = ReadPixmapAtom(display, root.m_root, esetrootAtom);
     if (previousRoot != None && previousRoot == previousEsetroot)
+    {
         XKillClient(display, previousRoot);
+        // Names left by a setter that was killed before it could publish its own may stand for a
+        // client that is gone already: there is nothing to free, and no failure of this change.
+        trap.Forget();
+    }
 
     const unsigned long id = pixmap;
-    XChangeProperty(display, root, rootAtom, XA_PIXMAP, 32, PropModeReplace,
+    XChangeProperty(display, root.m_root, rootAtom, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&id), 1);
-    XChangeProperty(display, root, esetrootAtom, XA_PIXMAP, 32, PropModeReplace,
+    XChangeProperty(display, root.m_root, esetrootAtom, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&id), 1);
     // Seen directly when no compositor or desktop window draws the background.
-    XSetWindowBackgroundPixmap(display, root, pixmap);
-    XClearWindow(display, root);
-    XUngrabServer(display);
-    XSync(display, False);
+    XSetWindowBackgroundPixmap(display, root.m_root, pixmap);
+    XClearWindow(display, root.m_root);
     if (trap.Errors() > 0)
+    {
+        // Nothing names a pixmap that goes with the connection.
+        XDeleteProperty(display, root.m_root, rootAtom);
+        XDeleteProperty(display, root.m_root, esetrootAtom);
+        XSetCloseDownMode(display, DestroyAll);
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("the X server refused part of setting the wallpaper"));
+    }
+    // Closing the connection ends the grab.
     return Result::Ok();
 }
 
-Result SetX11Colour(const RgbColour& colour)
+Result SetX11Colour(const RgbColour& colour, X11Connection* connection)
 {
-    XConnection connection;
-    Display* display = connection.Get();
+    X11Connection own;
+    Display* display = (connection ? *connection : own).Get();
     if (!display)
-    {
         return Result::Fail(NoDisplayMessage());
-    }
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
-    Visual* visual = DefaultVisual(display, screen);
+    const Root root(display);
     // A published wallpaper covers the whole screen; the colour shows with the next wallpaper.
-    if (ReadPixmapAtom(display, root, XInternAtom(display, "_XROOTPMAP_ID", False)) != None)
+    if (ReadPixmapAtom(display, root.m_root, XInternAtom(display, "_XROOTPMAP_ID", False)) != None)
         return Result::Ok();
-    if (!IsTrueColour(visual))
+    if (!IsTrueColour(root.m_visual))
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("the X display's colour model is not supported"));
     XErrorTrap trap(display);
-    XSetWindowBackground(display, root,
-                         PixelFormat(visual).Pixel(colour.Red(), colour.Green(), colour.Blue()));
-    XClearWindow(display, root);
+    XSetWindowBackground(display, root.m_root,
+                         PixelFormat(root.m_visual).Pixel(colour.Red(), colour.Green(), colour.Blue()));
+    XClearWindow(display, root.m_root);
     if (trap.Errors() > 0)
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("the X server refused the colour"));
     return Result::Ok();
+}
+
+DesktopDescriptor X11Desktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "x11";
+    d.m_displayName = N_("The X11 desktop");
+    // Painting the root window of Xwayland would show nothing on a Wayland desktop.
+    d.m_runsIn = [](const SessionFacts& facts) { return facts.m_x11 && !facts.m_wayland; };
+    d.m_drawsOnRootWindow = true;
+    d.m_drawsEachMonitor = true;
+    d.m_setColour = [](const WallpaperRequest& request)
+    { return SetX11Colour(request.m_colour, request.m_x11); };
+    d.m_setWallpaper = [](const WallpaperRequest& request)
+    {
+        return SetX11Wallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
+                               MonitorsOf(request.Monitors()), request.m_fitter, request.m_pixels,
+                               request.m_x11, request.m_notices);
+    };
+    return d;
 }
 
 } // namespace platform

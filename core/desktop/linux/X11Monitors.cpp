@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <wx/translation.h>
 
+#include "linux/DesktopBackends.h"
 #include "linux/DisplayMonitors.h"
 
 namespace platform
@@ -83,19 +84,18 @@ void ReadX11Monitors(Display* display, std::vector<Monitor>& monitors)
     }
 }
 
-bool ReadX11Monitors(std::vector<Monitor>& monitors, wxString& error)
+ResultOr<std::vector<Monitor>> ReadX11Monitors(X11Connection& x11)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = x11.Get();
     if (!display)
     {
         const char* name = std::getenv("DISPLAY");
-        error = wxString::Format(_("Cannot open the X display \"%s\": the screen size is unknown."),
-                                 name ? name : "");
-        return false;
+        return Result::Fail(wxString::Format(
+            _("Cannot open the X display \"%s\": the screen size is unknown."), name ? name : ""));
     }
+    std::vector<Monitor> monitors;
     ReadX11Monitors(display, monitors);
-    XCloseDisplay(display);
-    return true;
+    return monitors;
 }
 
 } // namespace platform

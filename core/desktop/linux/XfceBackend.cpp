@@ -16,7 +16,7 @@ namespace
 const char* const kChannel = "xfce4-desktop";
 
 // The backdrop property folders, e.g. "/backdrop/screen0/monitorHDMI-1/workspace0".
-std::vector<wxString> BackdropFolders()
+std::vector<wxString> BackdropFolders(const std::vector<Monitor>* monitors)
 {
     std::vector<wxString> folders;
     wxString listing;
@@ -35,7 +35,8 @@ std::vector<wxString> BackdropFolders()
         return folders;
 
     // A desktop that never stored a backdrop yet: xfdesktop names monitors by their outputs.
-    for (const Monitor& monitor : GetMonitors().m_monitors)
+    const std::vector<Monitor> asked = monitors ? std::vector<Monitor>() : MonitorsOf(GetMonitors());
+    for (const Monitor& monitor : monitors ? *monitors : asked)
         if (!monitor.m_name.empty())
             folders.push_back("/backdrop/screen0/monitor" + monitor.m_name + "/workspace0");
     return folders;
@@ -90,17 +91,18 @@ void SetColour(Result& result, const wxString& folder, const RgbColour& colour)
 
 } // namespace
 
-Result SetXfceColour(const RgbColour& colour)
+Result SetXfceColour(const RgbColour& colour, const std::vector<Monitor>* monitors)
 {
     Result result = Result::Ok();
-    for (const wxString& folder : BackdropFolders())
+    for (const wxString& folder : BackdropFolders(monitors))
         SetColour(result, folder, colour);
     return result;
 }
 
-Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour)
+Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, const RgbColour& colour,
+                        const std::vector<Monitor>* monitors)
 {
-    const std::vector<wxString> folders = BackdropFolders();
+    const std::vector<wxString> folders = BackdropFolders(monitors);
     if (folders.empty())
         // TRANSLATORS: Completes "<desktop> did not take the wallpaper: ...".
         return Result::Fail(_("it reports no desktop backdrop to set"));
@@ -112,6 +114,25 @@ Result SetXfceWallpaper(const wxString& bitmapPath, Arrangement arrangement, con
         SetProperty(result, folder + "/last-image", "string", bitmapPath);
     }
     return result;
+}
+
+DesktopDescriptor XfceDesktop()
+{
+    DesktopDescriptor d;
+    d.m_backend = "xfce";
+    d.m_sessionNames = {"xfce", "xubuntu"};
+    d.m_desktopWindowPrograms = {"xfdesktop"};
+    d.m_displayName = "XFCE";
+    d.m_logOnService = "org.xfce.Xfconf";
+    d.m_cachesByPath = true;
+    d.m_setColour = [](const WallpaperRequest& request)
+    { return SetXfceColour(request.m_colour, &MonitorsOf(request.Monitors())); };
+    d.m_setWallpaper = [](const WallpaperRequest& request)
+    {
+        return SetXfceWallpaper(request.m_bitmapPath, request.m_arrangement, request.m_colour,
+                                &MonitorsOf(request.Monitors()));
+    };
+    return d;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wx/translation.h>
 
+#include <optional>
 #include <string>
 #include <wx/log.h>
 
@@ -11,13 +12,42 @@
 namespace platform
 {
 
-Result PrepareDesktop()
+// Windows has one desktop, and its system calls need no connection of their own: the session keeps
+// the monitors only.
+struct DesktopSession::State
+{
+    std::optional<MonitorList> m_monitors;
+};
+
+DesktopSession::DesktopSession() : m_state(std::make_unique<State>()) {}
+
+DesktopSession::~DesktopSession() = default;
+
+const MonitorList& DesktopSession::Monitors()
+{
+    if (!m_state->m_monitors)
+        m_state->m_monitors = GetMonitors();
+    return *m_state->m_monitors;
+}
+
+Result DesktopSession::Choose(const wxString&)
+{
+    return Result::Ok();
+}
+
+Result DesktopSession::Prepare()
 {
     // The Windows desktop takes a wallpaper as soon as the user's session runs.
     return Result::Ok();
 }
 
-Result SetDesktopColour(const RgbColour& colour)
+bool DesktopSession::DrawsEachMonitor()
+{
+    // Windows fits the wallpaper to each monitor itself.
+    return false;
+}
+
+Result DesktopSession::SetColour(const RgbColour& colour)
 {
     const INT element = COLOR_BACKGROUND;
     const COLORREF value = RGB(colour.Red(), colour.Green(), colour.Blue());
@@ -27,7 +57,7 @@ Result SetDesktopColour(const RgbColour& colour)
     return Result::Ok();
 }
 
-Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter&, const WallpaperPixels&)
+Result DesktopSession::SetWallpaper(const DesktopValues& values, const MonitorFitter&, const WallpaperPixels&)
 {
     // The system call arranges the bitmap as these two values say, so they come first; a desktop
     // that would show the picture in another arrangement is not touched.
@@ -46,10 +76,9 @@ Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter&, co
     return Result::Ok();
 }
 
-bool LumoraDrawsEachMonitor()
+std::vector<DesktopNotice> DesktopSession::TakeNotices()
 {
-    // Windows fits the wallpaper to each monitor itself.
-    return false;
+    return {};
 }
 
 } // namespace platform

@@ -6,7 +6,7 @@
 namespace platform
 {
 
-wxSize GetScreenSize()
+ResultOr<wxSize> GetScreenSize()
 {
     return wxSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
@@ -38,12 +38,12 @@ BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM data)
 
 MonitorList GetMonitors()
 {
-    MonitorList list;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list.m_monitors));
-    if (list.m_monitors.empty())
-        list.m_result = Result::Fail(_("Windows reports no monitor: the screen size is unknown."),
-                                     FailureKind::NoDesktop);
-    return list;
+    std::vector<Monitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    if (monitors.empty())
+        return Result::Fail(_("Windows reports no monitor: the screen size is unknown."),
+                            FailureKind::NoDesktop);
+    return monitors;
 }
 
 } // namespace platform

@@ -52,13 +52,14 @@ platform::DesktopValues DesktopValuesFor(const wxString& bitmapPath, WallpaperSt
 /// The beginning of the message of a change refused because the desktop record cannot be written.
 extern const char* const kUnrecordedMessage;
 
-/// Makes the bitmap the desktop wallpaper, arranged for the style on the background colour, and then
-/// records the four desktop values, once, so that they always name what the desktop shows. Fails
-/// before the desktop is touched when the record could not be written; fails with a message naming
+/// Makes the bitmap the desktop wallpaper of the session's desktop, arranged for the style on the
+/// background colour, and then records the four desktop values, once, so that they always name what
+/// the desktop shows. The caller has made sure (CheckDesktopRecord) that the record can be written,
+/// and refused the change before the desktop is touched when it could not; fails with a message naming
 /// the desktop and what it refused when it did not take the wallpaper; and when the record could
 /// not be written after all, says that the screen shows the new wallpaper. Desktops that draw each
 /// monitor themselves take a monitor's own picture from the fitter (see MakeMonitorFitter).
 /// Pixels, when given, are the bitmap's own, for desktops that draw it themselves.
-Result ApplyWallpaper(const wxString& bitmapPath, WallpaperStyle style, const wxString& background,
-                      const platform::MonitorFitter& fitter = {},
+Result ApplyWallpaper(platform::DesktopSession& session, const wxString& bitmapPath, WallpaperStyle style,
+                      const wxString& background, const platform::MonitorFitter& fitter = {},
                       const platform::WallpaperPixels& pixels = {});

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "base/Result.h"
+#include "desktop/Desktop.h"
 #include "storage/WallpaperQueue.h"
 
 /// What one change came to.
@@ -57,12 +58,19 @@ ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir, 
 ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
                               const std::vector<wxSize>& monitorSizes);
 
+/// As above with the session's desktop of the caller, whose display connection, monitors and choice
+/// of desktop serve the whole change.
+ChangeOutcome ChangeWallpaper(StepDirection direction, const wxString& dataDir,
+                              const std::vector<wxSize>& monitorSizes, platform::DesktopSession& session);
+
 /// Shows the current wallpaper again for the present monitors, after they changed: the picture at
 /// the stored queue position fitted anew as a change would fit it, the position untouched. When
 /// there is no such picture (no change since the queue was written, or it can no longer be used),
 /// the bitmap the desktop shows is drawn again with its recorded arrangement. Nothing to do when
 /// there is neither.
 ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize>& monitorSizes);
+ChangeOutcome RefreshWallpaper(const wxString& dataDir, const std::vector<wxSize>& monitorSizes,
+                               platform::DesktopSession& session);
 
 /// The process exit status for the outcome: 0 for a change or nothing to do, 1 for a failure.
 int ExitStatusFor(const ChangeOutcome& outcome);

@@ -8,14 +8,21 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <wx/string.h>
 
 #include "base/Result.h"
+#include "desktop/Screen.h"
 #include "picture/PixelImage.h"
 #include "storage/DesktopRecord.h"
 
 namespace platform
 {
+
+/// The "DesktopBackend" setting as stored; empty when it is absent or the settings cannot be read
+/// (the change reports the file itself).
+wxString ConfiguredDesktopBackend();
 
 /// Makes sure that the session's desktop can take a wallpaper now. Fails, with the supported desktops
 /// and how to choose one, when there is none for this session; waits a bounded time for the
@@ -29,9 +36,9 @@ bool LumoraDrawsEachMonitor();
 /// Sets the running desktop's background colour at once (SetSysColors with COLOR_BACKGROUND).
 Result SetDesktopColour(const RgbColour& colour);
 
-/// The wallpaper picture fitted anew to a monitor of the given size; an empty image when it cannot
-/// be made. The bitmap holds the picture fitted to the primary monitor only.
-using MonitorFitter = std::function<PixelImage(const wxSize& monitorSize)>;
+/// The wallpaper picture fitted anew to a monitor of the given size, or why it cannot be made. The
+/// bitmap holds the picture fitted to the primary monitor only.
+using MonitorFitter = std::function<ResultOr<PixelImage>(const wxSize& monitorSize)>;
 
 /// The bitmap's pixels as the change holds them in memory: rows of red, green and blue bytes from the
 /// top, each row m_stride bytes after the one before. A desktop that draws the wallpaper itself takes
@@ -55,5 +62,52 @@ struct WallpaperPixels
 /// Windows, use the bitmap alone. Pixels, when given, are the bitmap's own.
 Result SetDesktopWallpaper(const DesktopValues& values, const MonitorFitter& fitter = {},
                            const WallpaperPixels& pixels = {});
+
+/// Something that went wrong without stopping the change (a monitor that shows the primary one's
+/// picture, a desktop setting kept for the next log-on that could not be written), for the program
+/// to tell the person.
+struct DesktopNotice
+{
+    enum class Level
+    {
+        Warning,
+        Error
+    };
+    Level m_level = Level::Warning;
+    wxString m_message;
+};
+
+/// One change's view of the session's desktop: the display connection, opened once; the monitors,
+/// read once; and the desktop that takes the wallpaper, chosen once. The functions above each stand
+/// for one such session of their own.
+class DesktopSession
+{
+public:
+    DesktopSession();
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    /// The monitors of the desktop (see GetMonitors), read at the first call.
+    const MonitorList& Monitors();
+    /// Chooses the desktop: LUMORA_DESKTOP_BACKEND, else configuredBackend (the "DesktopBackend"
+    /// setting), else the running session's. Only the first call chooses; a later one, or any of the
+    /// calls below before it (which read the setting themselves), gives the same answer. Fails as
+    /// PrepareDesktop does when there is no desktop for this session.
+    Result Choose(const wxString& configuredBackend);
+    /// As PrepareDesktop, LumoraDrawsEachMonitor, SetDesktopColour and SetDesktopWallpaper.
+    Result Prepare();
+    bool DrawsEachMonitor();
+    Result SetColour(const RgbColour& colour);
+    Result SetWallpaper(const DesktopValues& values, const MonitorFitter& fitter = {},
+                        const WallpaperPixels& pixels = {});
+    /// What went wrong so far without stopping anything; the list is emptied.
+    std::vector<DesktopNotice> TakeNotices();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace platform

@@ -12,8 +12,8 @@ namespace platform
 
 /// Width and height of the primary screen in physical pixels (GetSystemMetrics SM_CXSCREEN and
 /// SM_CYSCREEN; on Linux asked of the display server itself, Wayland or X11, so that it needs no
-/// toolkit). 0 x 0, with the reason in the error log, when there is no display to ask.
-wxSize GetScreenSize();
+/// toolkit). Fails, saying why, when there is no display to ask.
+ResultOr<wxSize> GetScreenSize();
 
 /// One monitor of the desktop.
 struct Monitor
@@ -24,14 +24,17 @@ struct Monitor
 };
 
 /// The monitors of the desktop, the primary one first (the first one stands in where the display
-/// server has no primary); none, with a failure that says why, when there is no display to ask or it
+/// server has no primary), never none; a failure that says why when there is no display to ask or it
 /// reports no monitor.
-struct MonitorList
-{
-    std::vector<Monitor> m_monitors;
-    Result m_result = Result::Ok();
-};
+using MonitorList = ResultOr<std::vector<Monitor>>;
 
 MonitorList GetMonitors();
+
+/// The list's monitors; none when it failed, where the whole screen stands for one monitor.
+inline const std::vector<Monitor>& MonitorsOf(const MonitorList& list)
+{
+    static const std::vector<Monitor> none;
+    return list ? *list : none;
+}
 
 } // namespace platform

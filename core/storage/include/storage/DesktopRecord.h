@@ -20,12 +20,12 @@ enum class DesktopKey
 /// when it could not be stored.
 Result SetDesktopValue(DesktopKey key, const char* name, const wxString& text);
 
-/// Reads a named string value (on Windows with environment references expanded). False when the key
-/// or the value does not exist, or the record cannot be read: the caller then has no value to go by.
-bool GetDesktopValue(DesktopKey key, const char* name, wxString& text);
+/// Reads a named string value (on Windows with environment references expanded); empty when the key
+/// or the value does not exist. Fails, naming the record and the reason, when it cannot be read.
+ResultOr<wxString> GetDesktopValue(DesktopKey key, const char* name);
 
-/// True when the key exists at all.
-bool DesktopKeyExists(DesktopKey key);
+/// Whether the key exists at all; fails as GetDesktopValue does.
+ResultOr<bool> DesktopKeyExists(DesktopKey key);
 
 /// The four values that record one wallpaper, as their texts: what the desktop is handed together
 /// and what the record keeps of it once the desktop has taken it.
