@@ -9,6 +9,7 @@
 
 #include "linux/DesktopBackends.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWaitClock.h"
 
 using namespace testing_support;
 
@@ -50,41 +51,13 @@ private:
     GDBusConnection* m_bus = nullptr;
 };
 
-// A clock that the test moves: each pause moves it on by the step, and at a time set beforehand
-// something happens (a service comes), without any real time going by.
-class TestClock : public platform::WaitClock
-{
-public:
-    TimePoint Now() override { return m_now; }
-    void Pause(std::chrono::milliseconds step) override
-    {
-        m_now += step;
-        if (m_event && m_now >= m_eventTime)
-            std::exchange(m_event, {})();
-    }
-    void At(std::chrono::milliseconds after, std::function<void()> event)
-    {
-        m_eventTime = m_now + after;
-        m_event = std::move(event);
-    }
-    std::chrono::milliseconds Passed() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(m_now - TimePoint());
-    }
-
-private:
-    TimePoint m_now;
-    TimePoint m_eventTime;
-    std::function<void()> m_event;
-};
-
 } // namespace
 
 TEST(DesktopServiceWait, ANameThatComesLateIsWaitedFor)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.IsRunning());
-    TestClock clock;
+    TestWaitClock clock;
     std::unique_ptr<ServiceOnTheBus> service;
     clock.At(std::chrono::seconds(25),
              [&] { service = std::make_unique<ServiceOnTheBus>(bus.Address(), "org.lumora.Test.Late"); });
@@ -100,7 +73,7 @@ TEST(DesktopServiceWait, ANameThatNeverComesFailsWhenTheTimeIsUp)
     for (const auto& c : {std::make_pair(1500, "1.5 seconds"), std::make_pair(30000, "30 seconds"),
                           std::make_pair(1000, "1 second")})
     {
-        TestClock clock;
+        TestWaitClock clock;
         const Result result =
             platform::WaitForBusName("org.lumora.Test.Never", std::chrono::milliseconds(c.first), clock);
         EXPECT_GE(clock.Passed(), std::chrono::milliseconds(c.first));

@@ -9,6 +9,7 @@
 
 #include "picture/PictureFile.h"
 #include "picture/PictureFormat.h"
+#include "tests/picture/FrameworkComparison.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,55 +20,10 @@ TEST(PngFormat, TransparentInterlacedAndPalettePicturesDecodeAsTheFrameworkDecod
     // These once went to the framework's own readers; the change's decoders must give the same pixels.
     if (std::system("command -v convert >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
-    TempHome dir;
-    wxImage source = Gradient(61, 43);
-    source.InitAlpha();
-    for (int y = 0; y < 43; ++y)
-        for (int x = 0; x < 61; ++x)
-            source.SetAlpha(x, y, static_cast<unsigned char>(x < 20 ? 0 : x < 40 ? 128 : 255));
-    const std::string original = dir.Path("source.png");
-    ASSERT_TRUE(source.SaveFile(original, wxBITMAP_TYPE_PNG));
-    struct Case
-    {
-        const char* options;
-        const char* name;
-        int tolerance;
-    };
-    for (const Case& c :
-         {Case{"-interlace PNG", "interlaced-alpha.png", 0},
-          Case{"-alpha off -interlace PNG", "interlaced.png", 0},
-          Case{"-alpha off -colors 16 -transparent-color white -transparent '#808080'", "palette.png", 0},
-          Case{"-colorspace Gray", "grey-alpha.png", 0}, Case{"-depth 16", "sixteen-bits.png", 0}})
-    {
-        const std::string path = dir.Path(c.name);
-        const std::string command = "convert '" + original + "' " + c.options + " '" + path + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        wxImage framework;
-        ASSERT_TRUE(framework.LoadFile(path)) << c.name;
-        PixelImage pixels;
-        wxString error;
-        ASSERT_TRUE(Loaded(LoadPictureFile(path, wxSize(), pixels), error)) << c.name << ": " << error;
-        const wxImage ours = ToWxImage(pixels);
-        ASSERT_EQ(ours.GetSize(), framework.GetSize()) << c.name;
-        EXPECT_EQ(ours.HasAlpha(), framework.HasAlpha()) << c.name;
-        int worst = 0;
-        for (int y = 0; y < 43; ++y)
-            for (int x = 0; x < 61; ++x)
-            {
-                // Where the framework marks a pixel transparent by its mask, its colour is the mask's.
-                if (framework.HasMask() && framework.IsTransparent(x, y))
-                    continue;
-                if (framework.HasAlpha() && ours.HasAlpha())
-                {
-                    EXPECT_EQ(ours.GetAlpha(x, y), framework.GetAlpha(x, y))
-                        << c.name << " at " << x << "," << y;
-                }
-                if (framework.HasAlpha() && framework.GetAlpha(x, y) == 0)
-                    continue;
-                worst = std::max({worst, std::abs(ours.GetRed(x, y) - framework.GetRed(x, y)),
-                                  std::abs(ours.GetGreen(x, y) - framework.GetGreen(x, y)),
-                                  std::abs(ours.GetBlue(x, y) - framework.GetBlue(x, y))});
-            }
-        EXPECT_LE(worst, c.tolerance) << c.name;
-    }
+    ExpectDecodedAsByTheFramework(
+        {{"-interlace PNG", "interlaced-alpha.png", 0},
+         {"-alpha off -interlace PNG", "interlaced.png", 0},
+         {"-alpha off -colors 16 -transparent-color white -transparent '#808080'", "palette.png", 0},
+         {"-colorspace Gray", "grey-alpha.png", 0},
+         {"-depth 16", "sixteen-bits.png", 0}});
 }

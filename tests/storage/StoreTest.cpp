@@ -14,6 +14,7 @@
 #include "storage/StoredKeys.h"
 #include "storage/WallpaperQueue.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWaitClock.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -248,22 +249,6 @@ TEST(Store, AFullDiskFailsAndLeavesNothing)
         std::vector<std::string>());
 }
 
-// The lock wait's time, moved on by each pause instead of waiting for it.
-class SteppingClock : public storage::LockWaitClock
-{
-public:
-    TimePoint Now() override { return m_now; }
-    void Sleep(std::chrono::milliseconds pause) override { m_now += pause; }
-
-    std::chrono::milliseconds Waited() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(m_now - TimePoint());
-    }
-
-private:
-    TimePoint m_now;
-};
-
 // A holder that never lets go (a stopped program) is waited for once per process: the first change
 // fails after the bounded wait, the next one at once, and neither writes anything.
 TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
@@ -277,14 +262,14 @@ TEST(Store, ALockHeldPastTheWaitIsWaitedForOnce)
     EXPECT_TRUE(RunInChild(
         []
         {
-            SteppingClock clock;
+            TestWaitClock clock;
             storage::SetLockWaitClock(&clock);
             const Result first = WriteInterval(30);
-            const auto afterFirst = clock.Waited();
+            const auto afterFirst = clock.Passed();
             const ResultOr<int> second = WallpaperQueue::StepIndex(3, StepDirection::Next);
             const bool waitedOnce = afterFirst >= storage::kLockWaitLimit &&
                                     afterFirst < storage::kLockWaitLimit + std::chrono::seconds(1) &&
-                                    clock.Waited() == afterFirst;
+                                    clock.Passed() == afterFirst;
             storage::SetLockWaitClock(nullptr);
             return waitedOnce && !first &&
                    first.GetMessage().Contains("held the lock file \"" + SettingsPath() +
@@ -304,34 +289,18 @@ TEST(Store, ALockLetGoDuringTheWaitIsTaken)
     EXPECT_TRUE(RunInChild(
         [&lockPath]
         {
-            // Let go of once the wait has gone on for a second of its time.
-            class LettingGo : public SteppingClock
-            {
-            public:
-                explicit LettingGo(int holder) : m_holder(holder) {}
-                void Sleep(std::chrono::milliseconds pause) override
-                {
-                    SteppingClock::Sleep(pause);
-                    if (m_holder >= 0 && Waited() >= std::chrono::seconds(1))
-                    {
-                        close(m_holder);
-                        m_holder = -1;
-                    }
-                }
-
-            private:
-                int m_holder;
-            };
             // A second open file of the same lock file holds it against this process's own lock.
             const int holder = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
             if (holder < 0 || flock(holder, LOCK_EX) != 0)
                 return false;
-            LettingGo clock(holder);
+            // Let go of once the wait has gone on for a second of its time.
+            TestWaitClock clock;
+            clock.At(std::chrono::seconds(1), [holder] { close(holder); });
             storage::SetLockWaitClock(&clock);
             const Result changed = WriteInterval(30);
             storage::SetLockWaitClock(nullptr);
-            return changed.IsOk() && clock.Waited() >= std::chrono::seconds(1) &&
-                   clock.Waited() < storage::kLockWaitLimit;
+            return changed.IsOk() && clock.Passed() >= std::chrono::seconds(1) &&
+                   clock.Passed() < storage::kLockWaitLimit;
         }));
     EXPECT_EQ(ReadFile(SettingsPath()), "Interval=30\n");
 }

@@ -9,9 +9,9 @@
 #include <wx/string.h>
 
 #include "base/Result.h"
+#include "base/WaitClock.h"
 #include "desktop/Desktop.h"
 #include "desktop/Screen.h"
-#include "linux/WaitClock.h"
 #include "picture/PixelImage.h"
 
 typedef struct _XDisplay Display;

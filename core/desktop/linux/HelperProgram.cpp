@@ -2,7 +2,6 @@
 #include <gio/gio.h>
 #include <glib.h>
 #include <string>
-#include <thread>
 #include <utility>
 #include <wx/translation.h>
 
@@ -132,18 +131,6 @@ bool HasSessionBusOwner(const wxString& name)
 {
     const SessionBus session = SessionBus::Connect();
     return session.Get() && HasOwner(session.Get(), name.utf8_str());
-}
-
-WaitClock& WaitClock::Real()
-{
-    class SteadyClock : public WaitClock
-    {
-    public:
-        TimePoint Now() override { return std::chrono::steady_clock::now(); }
-        void Pause(std::chrono::milliseconds step) override { std::this_thread::sleep_for(step); }
-    };
-    static SteadyClock clock;
-    return clock;
 }
 
 Result WaitForBusName(const wxString& name, std::chrono::milliseconds limit, WaitClock& clock)

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <wx/filename.h>
@@ -47,26 +46,18 @@ std::map<wxString, HeldLock>& HeldLocks()
     return locks;
 }
 
-class SystemClock : public LockWaitClock
-{
-public:
-    TimePoint Now() override { return std::chrono::steady_clock::now(); }
-    void Sleep(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
-};
+std::atomic<WaitClock*> g_clock{nullptr};
 
-std::atomic<LockWaitClock*> g_clock{nullptr};
-
-LockWaitClock& WaitClock()
+WaitClock& LockClock()
 {
-    static SystemClock system;
-    LockWaitClock* const set = g_clock;
-    return set ? *set : system;
+    WaitClock* const set = g_clock;
+    return set ? *set : WaitClock::Real();
 }
 
 // 0 when locked, else the error; EOPNOTSUPP or ENOLCK for file systems without locks.
 int LockWithinLimit(int fd)
 {
-    LockWaitClock& clock = WaitClock();
+    WaitClock& clock = LockClock();
     const auto deadline = clock.Now() + (g_waitUsedUp ? std::chrono::seconds(0) : kLockWaitLimit);
     auto pause = std::chrono::milliseconds(1);
     for (;;)
@@ -83,7 +74,7 @@ int LockWithinLimit(int fd)
             g_waitUsedUp = true;
             return EWOULDBLOCK;
         }
-        clock.Sleep(pause);
+        clock.Pause(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
 }
@@ -98,7 +89,7 @@ wxString LockOpenError(int error)
 
 } // namespace
 
-void SetLockWaitClock(LockWaitClock* clock)
+void SetLockWaitClock(WaitClock* clock)
 {
     g_clock = clock;
 }

@@ -7,25 +7,14 @@
 #include <wx/string.h>
 
 #include "base/Result.h"
+#include "base/WaitClock.h"
 
 namespace storage
 {
 
-/// The time of the wait for a lock held elsewhere: the system's clock and sleep in the programs, a
-/// clock that a test moves on, so that the wait's end is reached without waiting for it.
-class LockWaitClock
-{
-public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-
-    virtual ~LockWaitClock() = default;
-    virtual TimePoint Now() = 0;
-    virtual void Sleep(std::chrono::milliseconds pause) = 0;
-};
-
 /// The clock that the locks of this process wait with; nullptr puts the system's clock back. For
 /// tests: the programs never set one.
-void SetLockWaitClock(LockWaitClock* clock);
+void SetLockWaitClock(WaitClock* clock);
 
 /// How long a lock held elsewhere is waited for.
 constexpr std::chrono::seconds kLockWaitLimit(10);
