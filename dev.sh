@@ -65,15 +65,22 @@ build() {
 # outside a picture, or undefined behaviour such as an int that overflows, fails the run. Only these
 # programs are built, not the end-to-end suite, so the lane costs minutes.
 SANITIZED_TESTS=(files_tests storage_tests picture_tests change_tests hostile_pictures_test library_tests)
-sanitizer_lane() {
-  local dir="$BUILD-asan" program
+sanitizer_build() {
+  local dir="$BUILD-asan"
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON
   cmake --build "$dir" --target "${SANITIZED_TESTS[@]}"
+}
+sanitizer_run() {
+  local dir="$BUILD-asan" program
   for program in "${SANITIZED_TESTS[@]}"; do
     echo "== $program under AddressSanitizer and UndefinedBehaviorSanitizer"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$dir/bin/$program" --gtest_brief=1
   done
+}
+sanitizer_lane() {
+  sanitizer_build
+  sanitizer_run
 }
 
 # Starts Xvfb on a free display (-displayfd), exports DISPLAY, and stops it when the script ends.
@@ -103,8 +110,19 @@ case "$cmd" in
     cmake --build "$BUILD" --target format-check || format_rc=$?
     start_xvfb 1920x1080x24
     export NO_AT_BRIDGE=1
+    # The sanitizer lane's build needs the processors while the end-to-end tests mostly wait for
+    # their X servers and desktops, so it runs beside them, behind them in the scheduler's order.
+    sanitizer_log=$(mktemp /tmp/lumora-asan-build.XXXXXX)
+    nice -n 19 bash -c "$(declare -f sanitizer_build); $(declare -p ROOT BUILD SANITIZED_TESTS); sanitizer_build" \
+      >"$sanitizer_log" 2>&1 &
+    sanitizer_pid=$!
+    trap 'kill $XVFB_PID $sanitizer_pid 2>/dev/null || true' EXIT
     ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 600
-    sanitizer_lane
+    sanitizer_rc=0
+    wait "$sanitizer_pid" || sanitizer_rc=$?
+    cat "$sanitizer_log"; rm -f "$sanitizer_log"
+    [ "$sanitizer_rc" -eq 0 ] || { echo "the sanitizer lane's build failed" >&2; exit 1; }
+    sanitizer_run
     # The Windows lane: cross-build with MinGW-w64 (toolchain cached after the first run) and run
     # the Windows programs' tests under Wine.
     LUMORA_WINDOWS_BUILD_DIR="$BUILD-windows" "$ROOT/scripts/windows/test.sh"
