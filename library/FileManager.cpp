@@ -23,8 +23,7 @@ constexpr size_t kRemoveOneByOneLimit = 64;
 // Puts the display names of all pictures into the list box in place of its lines.
 void FillListBox(wxListBox* listBox, const PictureList& list)
 {
-    platform::SetListBoxLines(listBox, list.GetCount(),
-                              [&list](size_t i) { return PictureList::GetDisplayName(list.Get(i).m_path); });
+    platform::SetListBoxLines(listBox, list.GetCount(), [&list](size_t i) { return list.GetDisplayName(i); });
 }
 
 } // namespace
@@ -66,8 +65,7 @@ int FileManager::AddFolderFiles(const wxString& path, int folderId, bool include
     m_list.Append(folderId, found);
     if (!found.empty())
         platform::AppendListBoxLines(m_controls.m_files, found.size(),
-                                     [this, first](size_t i)
-                                     { return PictureList::GetDisplayName(m_list.Get(first + i).m_path); });
+                                     [this, first](size_t i) { return m_list.GetDisplayName(first + i); });
     wxLogDebug(wxT("INFO: FileManager::m_items.GetCount() = %d"), static_cast<int>(m_list.GetCount()));
     UpdateCounter();
     return static_cast<int>(found.size());
@@ -148,7 +146,7 @@ void FileManager::SelectOwnerFolder(int index)
     if (index < 0 || static_cast<size_t>(index) >= m_list.GetCount())
         return;
     UpdatePreview();
-    const int folderId = m_list.Get(static_cast<size_t>(index)).m_folderId;
+    const int folderId = m_list.GetFolderId(static_cast<size_t>(index));
     wxLogDebug(wxT("INFO: Folder ID of selected file = %d"), folderId);
     if (m_folderManager.SelectListCtrlItem(folderId))
         return;
@@ -187,7 +185,7 @@ void FileManager::UpdatePreview()
         return;
     }
 
-    const wxString& path = m_list.Get(static_cast<size_t>(selected)).m_path;
+    const wxString path = m_list.GetPath(static_cast<size_t>(selected));
     PixelImage picture;
     wxSize trueSize;
     // The changer's loader: a broken picture, or one that would cost more than it shows, is refused

@@ -1,23 +1,28 @@
 #include "library/PictureList.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <wx/log.h>
 
+#include "files/TextFile.h"
 #include "library/ListFile.h"
 #include "storage/Paths.h"
 
 namespace
 {
 
-// The file name without folder and extension, the text that find looks in.
-wxString GetBaseName(const wxString& path)
+// The file name without folder and extension, the text that find looks in. Separators and the dot
+// are single bytes in the stored UTF-8, so the name is cut before it is decoded.
+wxString GetBaseName(std::string_view path)
 {
-    size_t start = path.find_last_of(wxString(platform::PathSeparator()) + wxT("/"));
-    start = start == wxString::npos ? 0 : start + 1;
+    const char separators[] = {static_cast<char>(platform::PathSeparator()), '/', '\0'};
+    size_t start = path.find_last_of(separators);
+    start = start == std::string_view::npos ? 0 : start + 1;
     const size_t dot = path.rfind('.');
-    const size_t end = dot != wxString::npos && dot > start ? dot : path.length();
-    return path.substr(start, end - start);
+    const size_t end = dot != std::string_view::npos && dot > start ? dot : path.size();
+    return Utf8ToText(path.data() + start, end - start);
 }
 
 } // namespace
@@ -28,11 +33,11 @@ Result PictureList::Load()
 {
     wxLogDebug(wxT("INFO: Opening %s..."), m_filePath);
     m_modified = false;
-    ResultOr<std::vector<FileItem>> read = WallpaperQueue::LoadItems(m_filePath);
+    ResultOr<QueueEntries> read = WallpaperQueue::LoadEntries(m_filePath);
     m_unreadable = !read;
     if (!read)
     {
-        m_items.clear();
+        m_items.Clear();
         return ListReadFailure(ListKind::Pictures, m_filePath, read.GetMessage());
     }
     m_items = *std::move(read);
@@ -45,7 +50,7 @@ Result PictureList::Save()
         return Result::Ok();
     if (m_unreadable && m_items.empty())
         return Result::Ok();
-    const Result written = WallpaperQueue::SaveItems(m_filePath, m_items);
+    const Result written = WallpaperQueue::SaveEntries(m_filePath, m_items);
     if (!written)
         return ListSaveFailure(ListKind::Pictures, written);
     m_modified = false;
@@ -57,26 +62,14 @@ Result PictureList::Save()
 void PictureList::Append(int folderId, const wxArrayString& paths)
 {
     m_modified = true;
-    m_items.reserve(m_items.size() + paths.size());
     for (const wxString& path : paths)
-        m_items.emplace_back(path, folderId);
+        m_items.Append(path, folderId);
 }
 
 std::vector<size_t> PictureList::RemoveFolder(int folderId)
 {
     m_modified = true;
-    std::vector<size_t> removed;
-    std::vector<FileItem> kept;
-    kept.reserve(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i)
-    {
-        if (m_items[i].m_folderId == folderId)
-            removed.push_back(i);
-        else
-            kept.push_back(std::move(m_items[i]));
-    }
-    m_items.swap(kept);
-    return removed;
+    return m_items.EraseFolder(folderId);
 }
 
 void PictureList::Remove(size_t index)
@@ -84,13 +77,13 @@ void PictureList::Remove(size_t index)
     if (index >= m_items.size())
         return;
     m_modified = true;
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    m_items.Erase(index);
 }
 
 void PictureList::Clear()
 {
     m_modified = true;
-    m_items.clear();
+    m_items.Clear();
 }
 
 void PictureList::Shuffle(unsigned seed)
@@ -103,7 +96,7 @@ void PictureList::Shuffle(unsigned seed)
         // The partner comes from 0..32767, the range the queue's shuffle has always drawn from
         // (glibc's rand() reaches further).
         const size_t r = static_cast<size_t>(std::rand() % 32768);
-        std::swap(m_items[i], m_items[r % n]);
+        m_items.Swap(i, r % n);
     }
 }
 
@@ -119,10 +112,52 @@ int PictureList::FindNext(const wxString& text, int selected) const
     for (int step = 0; step < count; ++step)
     {
         const int index = (start + step) % n;
-        if (GetBaseName(m_items[index].m_path).Lower().find(needle) != wxString::npos)
+        if (GetBaseName(m_items.PathBytes(index)).Lower().find(needle) != wxString::npos)
             return index;
     }
     return -1;
+}
+
+std::vector<FileItem> PictureList::GetItems() const
+{
+    std::vector<FileItem> items;
+    items.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        items.push_back(m_items.Item(i));
+    return items;
+}
+
+wxString PictureList::GetDisplayName(size_t index) const
+{
+    // The same cut as below, on the stored bytes: the separator is one byte in UTF-8, so only the
+    // shown text is decoded, once.
+    const std::string_view path = m_items.PathBytes(index);
+    const char separator = static_cast<char>(platform::PathSeparator());
+    const size_t last = path.rfind(separator);
+    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    const bool hasVolume = separator == '\\' && path.size() >= 2 && path[1] == ':';
+    const size_t root = hasVolume ? 2 : 0;
+    std::string_view folder;
+    if (last != std::string_view::npos && last > root)
+    {
+        const size_t previous = path.rfind(separator, last - 1);
+        const size_t start = previous == std::string_view::npos || previous < root ? root : previous + 1;
+        folder = path.substr(start, last - start);
+    }
+    std::string text;
+    text.reserve(name.size() + folder.size() + 8);
+    if (hasVolume)
+    {
+        text += path[0];
+        text += ':';
+    }
+    text += separator;
+    text += "...";
+    text += separator;
+    text += folder;
+    text += separator;
+    text += name;
+    return Utf8ToText(text.data(), text.size());
 }
 
 wxString PictureList::GetDisplayName(const wxString& path)

@@ -47,8 +47,11 @@ public:
     int FindNext(const wxString& text, int selected) const;
 
     size_t GetCount() const { return m_items.size(); }
-    const FileItem& Get(size_t index) const { return m_items[index]; }
-    const std::vector<FileItem>& GetItems() const { return m_items; }
+    FileItem Get(size_t index) const { return m_items.Item(index); }
+    wxString GetPath(size_t index) const { return m_items.Path(index); }
+    int GetFolderId(size_t index) const { return m_items.FolderId(index); }
+    /// A copy of every entry, for checks over the whole list.
+    std::vector<FileItem> GetItems() const;
     bool IsModified() const { return m_modified; }
     const wxString& GetFilePath() const { return m_filePath; }
 
@@ -56,9 +59,11 @@ public:
     /// path without a volume.
     static wxString GetDisplayName(const wxString& path, wxChar separator);
     static wxString GetDisplayName(const wxString& path);
+    /// The list box text of the picture at index, made from the stored bytes at once.
+    wxString GetDisplayName(size_t index) const;
 
 private:
-    std::vector<FileItem> m_items;
+    QueueEntries m_items;
     wxString m_filePath;
     bool m_modified = false;
     // The file exists but could not be read: whatever it holds must outlive an empty list.

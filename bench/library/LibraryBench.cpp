@@ -238,7 +238,7 @@ int BenchApp::Window(const std::string& root)
     const long faults = MinorFaults() - faultsBefore;
     std::printf("start-up load: %zu pictures in %.0f ms; resident %.1f MB before, %.1f MB after; "
                 "%ld page faults (%.0f MB)\n",
-                frame->m_files->GetList().GetItems().size(), loadMs, rssBefore, StatusMb("VmRSS:"), faults,
+                frame->m_files->GetList().GetCount(), loadMs, rssBefore, StatusMb("VmRSS:"), faults,
                 faults * (sysconf(_SC_PAGESIZE) / 1048576.0));
 
     start = Clock::now();
@@ -247,12 +247,13 @@ int BenchApp::Window(const std::string& root)
     std::printf("shuffle and refill: %.0f ms\n", Ms(start));
 
     // From the first line, a name only the last picture has: every record is examined.
-    const wxString lastName = wxFileName(frame->m_files->GetList().GetItems().back().m_path).GetName();
+    const PictureList& list = frame->m_files->GetList();
+    const wxString lastName = wxFileName(list.GetPath(list.GetCount() - 1)).GetName();
     frame->Files()->SetSelection(0);
     start = Clock::now();
     frame->m_files->Find(lastName);
     std::printf("find (whole list): %.1f ms, found line %d of %zu\n", Ms(start),
-                frame->Files()->GetSelection() + 1, frame->m_files->GetList().GetItems().size());
+                frame->Files()->GetSelection() + 1, list.GetCount());
     start = Clock::now();
     const int none = frame->m_files->GetList().FindNext("no such picture", frame->Files()->GetSelection());
     std::printf("find (no match): %.1f ms (result %d)\n", Ms(start), none);
@@ -260,18 +261,18 @@ int BenchApp::Window(const std::string& root)
 
     // The parts of the start-up load, each again on its own (the queue file is in the cache now).
     start = Clock::now();
-    const ResultOr<std::vector<FileItem>> loaded =
-        WallpaperQueue::LoadItems(WallpaperQueue::GetFilePath(dataDir));
-    const std::vector<FileItem> reread = loaded ? *loaded : std::vector<FileItem>();
+    PictureList reread(WallpaperQueue::GetFilePath(dataDir));
+    if (!reread.Load())
+        return 1;
     const double readMs = Ms(start);
     start = Clock::now();
     size_t nameChars = 0;
-    for (const FileItem& item : reread)
-        nameChars += PictureList::GetDisplayName(item.m_path).length();
+    for (size_t i = 0; i < reread.GetCount(); ++i)
+        nameChars += reread.GetDisplayName(i).length();
     const double namesMs = Ms(start);
     start = Clock::now();
-    platform::SetListBoxLines(frame->Files(), reread.size(),
-                              [&reread](size_t i) { return PictureList::GetDisplayName(reread[i].m_path); });
+    platform::SetListBoxLines(frame->Files(), reread.GetCount(),
+                              [&reread](size_t i) { return reread.GetDisplayName(i); });
     const double fillMs = Ms(start) - namesMs;
     std::printf("parts: queue read and parsed %.0f ms; display names %.0f ms (%zu characters); "
                 "list box fill without the names %.0f ms\n",

@@ -106,7 +106,7 @@ wxString DecodeUtf8Line(const char* p, size_t size)
 class Utf8LineSplitter
 {
 public:
-    explicit Utf8LineSplitter(const TextLineHandler& onLine) : m_onLine(onLine) {}
+    explicit Utf8LineSplitter(const Utf8LineHandler& onLine) : m_onLine(onLine) {}
 
     void Feed(const char* p, size_t size)
     {
@@ -128,11 +128,11 @@ public:
                 return;
             }
             if (m_partial.empty())
-                m_onLine(DecodeUtf8Line(p + start, end - start));
+                m_onLine(p + start, end - start);
             else
             {
                 m_partial.append(p + start, end - start);
-                m_onLine(DecodeUtf8Line(m_partial.data(), m_partial.size()));
+                m_onLine(m_partial.data(), m_partial.size());
                 m_partial.clear();
             }
             start = end + 1;
@@ -150,12 +150,12 @@ public:
     void Finish()
     {
         if (!m_partial.empty())
-            m_onLine(DecodeUtf8Line(m_partial.data(), m_partial.size()));
+            m_onLine(m_partial.data(), m_partial.size());
         m_partial.clear();
     }
 
 private:
-    const TextLineHandler& m_onLine;
+    const Utf8LineHandler& m_onLine;
     std::string m_partial;  // the start of a line that the end of a piece cut off
     bool m_afterCr = false; // the last piece ended with CR: a LF at the next start belongs to it
 };
@@ -285,8 +285,10 @@ private:
     wxFileOffset m_total = 0;
 };
 
-// Every line handed on, or the reason why not; Absent when there is no file.
-ResultOr<platform::Presence> ReadLinesOf(const wxString& path, const TextLineHandler& onLine)
+// Every line handed on, or the reason why not; Absent when there is no file. The lines of a UTF-8
+// file go to onBytes as they are; those of a wide file, which is decoded whole, go to onText.
+ResultOr<platform::Presence> ReadLinesOf(const wxString& path, const TextLineHandler& onText,
+                                         const Utf8LineHandler& onBytes)
 {
     wxFile file;
     const ResultOr<platform::Presence> opened = platform::OpenStoredFile(path, kMaxListFileSize, file);
@@ -315,12 +317,12 @@ ResultOr<platform::Presence> ReadLinesOf(const wxString& path, const TextLineHan
             if (const Result rest = reader.ReadRest(piece); !rest)
                 return rest;
         }
-        DecodeWideLines(piece.data(), piece.size(), onLine);
+        DecodeWideLines(piece.data(), piece.size(), onText);
         return platform::Presence::Found;
     }
 
     const size_t mark = StartsWith(piece.data(), filled, kUtf8Mark) ? sizeof kUtf8Mark : 0;
-    Utf8LineSplitter splitter(onLine);
+    Utf8LineSplitter splitter(onBytes);
     splitter.Feed(reinterpret_cast<const char*>(piece.data()) + mark, filled - mark);
     while (!atEnd)
     {
@@ -352,9 +354,11 @@ ResultOr<StoredBytes> ReadStoredFile(const wxString& path, wxFileOffset maxSize)
     return stored;
 }
 
-Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
+namespace
 {
-    const ResultOr<platform::Presence> read = ReadLinesOf(path, onLine);
+
+Result PresentOrFailure(const ResultOr<platform::Presence>& read)
+{
     if (!read)
         return read.GetResult();
     if (*read == platform::Presence::Absent)
@@ -362,11 +366,43 @@ Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
     return Result::Ok();
 }
 
+} // namespace
+
+Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine)
+{
+    return PresentOrFailure(ReadLinesOf(
+        path, onLine, [&onLine](const char* line, size_t size) { onLine(DecodeUtf8Line(line, size)); }));
+}
+
+Result ForEachUtf8Line(const wxString& path, const Utf8LineHandler& onLine)
+{
+    return PresentOrFailure(ReadLinesOf(
+        path,
+        [&onLine](const wxString& line)
+        {
+            const std::string bytes = TextToUtf8(line);
+            onLine(bytes.data(), bytes.size());
+        },
+        onLine));
+}
+
+wxString Utf8ToText(const char* bytes, size_t size)
+{
+    return DecodeUtf8Line(bytes, size);
+}
+
+std::string TextToUtf8(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.mb_str(LosslessUtf8());
+    return std::string(utf8.data(), utf8.length());
+}
+
 ResultOr<std::vector<wxString>> ReadTextLinesIfPresent(const wxString& path)
 {
     std::vector<wxString> lines;
+    const TextLineHandler keep = [&lines](const wxString& line) { lines.push_back(line); };
     const ResultOr<platform::Presence> read =
-        ReadLinesOf(path, [&lines](const wxString& line) { lines.push_back(line); });
+        ReadLinesOf(path, keep, [&keep](const char* line, size_t size) { keep(DecodeUtf8Line(line, size)); });
     if (!read)
         return read.GetResult();
     return lines;

@@ -68,6 +68,12 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
         const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
         ASSERT_TRUE(lines) << c.name;
         EXPECT_EQ(*lines, c.lines) << c.name;
+        // The byte reader finds the same lines, in any encoding.
+        std::vector<wxString> viaBytes;
+        const Result bytes = ForEachUtf8Line(path, [&viaBytes](const char* line, size_t size)
+                                             { viaBytes.push_back(Utf8ToText(line, size)); });
+        ASSERT_TRUE(bytes) << c.name;
+        EXPECT_EQ(viaBytes, c.lines) << c.name;
     }
     // An absent file: no lines and no failure when it may be absent, a failure for a reader that
     // needs the file.
@@ -78,7 +84,32 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
     const Result each = ForEachTextLine(dir.Path("absent.txt"), [&lines](const wxString&) { ++lines; });
     EXPECT_FALSE(each);
     EXPECT_EQ(each.GetMessage(), "No such file or directory");
+    const Result eachBytes =
+        ForEachUtf8Line(dir.Path("absent.txt"), [&lines](const char*, size_t) { ++lines; });
+    EXPECT_FALSE(eachBytes);
+    EXPECT_EQ(eachBytes.GetMessage(), "No such file or directory");
     EXPECT_EQ(lines, 0);
+}
+
+// A reader that keeps lines as bytes gets a UTF-8 file's bytes as they stand, a Latin-1 name in an old
+// file included, and turns them into the text the line reader makes and back.
+TEST(TextFile, TheByteReaderKeepsTheFilesBytes)
+{
+    TempHome dir;
+    const std::string path = dir.Path("t.txt");
+    WriteFile(path, "\xEF\xBB\xBF"
+                    "1 | /pics/caf\xE9.jpg\r\n2 | /\xC3\xA9t\xC3\xA9\n");
+    std::vector<std::string> bytes;
+    ASSERT_TRUE(
+        ForEachUtf8Line(path, [&bytes](const char* line, size_t size) { bytes.emplace_back(line, size); }));
+    ASSERT_EQ(bytes, (std::vector<std::string>{"1 | /pics/caf\xE9.jpg", "2 | /\xC3\xA9t\xC3\xA9"}));
+    const ResultOr<std::vector<wxString>> lines = ReadTextLinesIfPresent(path);
+    ASSERT_TRUE(lines);
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        EXPECT_EQ(Utf8ToText(bytes[i].data(), bytes[i].size()), (*lines)[i]);
+        EXPECT_EQ(TextToUtf8((*lines)[i]), bytes[i]);
+    }
 }
 
 TEST(TextFile, WritesUtf8WithCrLfAndKeepsUndecodableBytes)

@@ -58,7 +58,7 @@ protected:
 
     wxString Counter() const { return m_frame->m_lblCounter->GetLabel(); }
     wxString QueuePath() const { return m_files->GetList().GetFilePath(); }
-    const std::vector<FileItem>& Items() const { return m_files->GetList().GetItems(); }
+    std::vector<FileItem> Items() const { return m_files->GetList().GetItems(); }
 
     TempHome m_tree;
     wxString m_dataDir;

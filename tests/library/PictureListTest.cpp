@@ -126,6 +126,65 @@ TEST_F(PictureListTest, ShuffleKeepsEveryPictureWithItsFolderAndDependsOnlyOnThe
         EXPECT_EQ(items[i].m_path, shuffled[i].m_path);
 }
 
+// The list's edits against a plain copy of its records: removing most of the list (which packs the
+// paths that are left), one picture, and appending after that keep every other picture, its folder
+// and its display name, and a Latin-1 name from an old file is written back byte for byte.
+TEST_F(PictureListTest, EditsKeepEveryOtherPictureAndItsBytes)
+{
+    WriteFile(m_home.Path("wallpapers.dat"), "1 | /old/caf\xE9.jpg\r\n"
+                                             "2 | /two/a.jpg\r\n"
+                                             "2 | /two/b.jpg\r\n"
+                                             "1 | /one/\xC3\xA9t\xC3\xA9/x.png\r\n"
+                                             "2 | /two/c.jpg\r\n"
+                                             "3 | /three/d.jpg\r\n"
+                                             "2 | /two/e.jpg\r\n");
+    PictureList list(FilePath());
+    ASSERT_TRUE(list.Load());
+    std::vector<FileItem> expected = list.GetItems();
+    ASSERT_EQ(7u, expected.size());
+    EXPECT_EQ(wxString::FromUTF8("/one/\xC3\xA9t\xC3\xA9/x.png"), expected[3].m_path);
+
+    auto check = [&list, &expected](const char* step)
+    {
+        SCOPED_TRACE(step);
+        const std::vector<FileItem> items = list.GetItems();
+        ASSERT_EQ(expected.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            EXPECT_EQ(expected[i].m_path, items[i].m_path);
+            EXPECT_EQ(expected[i].m_folderId, items[i].m_folderId);
+            EXPECT_EQ(expected[i].m_path, list.GetPath(i));
+            EXPECT_EQ(expected[i].m_folderId, list.GetFolderId(i));
+            EXPECT_EQ(PictureList::GetDisplayName(expected[i].m_path), list.GetDisplayName(i));
+        }
+    };
+
+    EXPECT_EQ((std::vector<size_t>{1, 2, 4, 6}), list.RemoveFolder(2));
+    expected = {expected[0], expected[3], expected[5]};
+    check("a folder removed");
+    list.Remove(2);
+    expected.pop_back();
+    check("a picture removed");
+    wxArrayString added;
+    added.push_back(wxString::FromUTF8("/new/\xE2\x82\xAC/f.jpg"));
+    added.push_back("/new/g.jpg");
+    list.Append(4, added);
+    expected.push_back({added[0], 4});
+    expected.push_back({added[1], 4});
+    check("pictures appended");
+    list.Remove(7);
+    check("a position past the end");
+
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ("1 | /old/caf\xE9.jpg\r\n"
+              "1 | /one/\xC3\xA9t\xC3\xA9/x.png\r\n"
+              "4 | /new/\xE2\x82\xAC/f.jpg\r\n"
+              "4 | /new/g.jpg\r\n",
+              Bytes());
+    list.Clear();
+    EXPECT_EQ(0u, list.GetCount());
+}
+
 TEST_F(PictureListTest, ShufflingAnEmptyListStillRewritesTheQueueAndResetsThePosition)
 {
     m_home.File("wallpapers.dat", "");

@@ -38,6 +38,22 @@ using TextLineHandler = std::function<void(const wxString& line)>;
 /// them aside.
 Result ForEachTextLine(const wxString& path, const TextLineHandler& onLine);
 
+/// One line as UTF-8 bytes (not ended by a zero): bytes that are no valid UTF-8 are passed on as
+/// they stand, as Utf8ToText and TextToUtf8 keep them.
+using Utf8LineHandler = std::function<void(const char* line, size_t size)>;
+
+/// ForEachTextLine for a reader that keeps the lines as UTF-8: the same lines, failures and
+/// encodings, without a text made of each line. A UTF-16 or UTF-32 file is handed on as
+/// TextToUtf8 writes its lines.
+Result ForEachUtf8Line(const wxString& path, const Utf8LineHandler& onLine);
+
+/// The text of UTF-8 bytes as the line readers decode them: invalid bytes become private-use
+/// characters, which TextToUtf8 and the line writer turn back into the same bytes.
+wxString Utf8ToText(const char* bytes, size_t size);
+
+/// The bytes that WriteTextLinesAtomic writes for a text.
+std::string TextToUtf8(const wxString& text);
+
 /// All lines of a file that may be absent, as ForEachTextLine reads them: an absent file gives no
 /// lines and no failure; one that exists but cannot be read (or only in part) fails with the reason
 /// alone ("Permission denied", "a folder has its name"), for a message that names the file.

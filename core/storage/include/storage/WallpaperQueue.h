@@ -1,6 +1,9 @@
 // The wallpaper queue file (wallpapers.dat) and the queue position "WallpaperIndex".
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 #include <wx/string.h>
 
@@ -27,6 +30,53 @@ struct FileItem
     }
 };
 
+/// The queue's entries as the configuration window keeps them: every path once, as the bytes the
+/// queue file stores it in (UTF-8, see files/TextFile.h), in one block. A library of a hundred
+/// thousand pictures holds a few megabytes here, where a framework string per path held four bytes
+/// per character and its own allocation.
+class QueueEntries
+{
+public:
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+
+    /// The path as the file stores it, valid until the entries next change.
+    std::string_view PathBytes(size_t index) const
+    {
+        const Entry& entry = m_entries[index];
+        return std::string_view(m_bytes.data() + entry.offset, entry.length);
+    }
+    wxString Path(size_t index) const;
+    int FolderId(size_t index) const { return m_entries[index].folderId; }
+    FileItem Item(size_t index) const { return FileItem(Path(index), FolderId(index)); }
+
+    /// Room for `count` entries of `bytes` path bytes in all.
+    void Reserve(size_t count, size_t bytes);
+    void Append(std::string_view pathBytes, int folderId);
+    void Append(const wxString& path, int folderId);
+
+    /// Exchanges two entries.
+    void Swap(size_t i, size_t j) { std::swap(m_entries[i], m_entries[j]); }
+    void Erase(size_t index);
+    /// Removes every entry of that folder; the positions they had, in ascending order.
+    std::vector<size_t> EraseFolder(int folderId);
+    void Clear();
+
+private:
+    struct Entry
+    {
+        size_t offset;
+        uint32_t length;
+        int folderId;
+    };
+    // Drops the bytes of removed entries once they are most of the block.
+    void Compact();
+
+    std::string m_bytes;
+    std::vector<Entry> m_entries;
+    size_t m_unusedBytes = 0;
+};
+
 /// The way one change steps through the queue.
 enum class StepDirection
 {
@@ -42,10 +92,12 @@ wxString GetFilePath(const wxString& dataDir);
 /// Replaces the file as a whole (temporary file renamed over it). On failure the old file is left as
 /// it was and the message says why.
 Result SaveItems(const wxString& filePath, const std::vector<FileItem>& items);
+Result SaveEntries(const wxString& filePath, const QueueEntries& entries);
 
 /// The file's records in order; an absent file gives an empty list. A file that exists but cannot be
 /// read (or only in part) fails with the reason alone.
 ResultOr<std::vector<FileItem>> LoadItems(const wxString& filePath);
+ResultOr<QueueEntries> LoadEntries(const wxString& filePath);
 
 /// All lines of the queue file, read once for a change. An absent file is an empty queue; one that
 /// exists but cannot be read fails with a message that names it and the reason.
