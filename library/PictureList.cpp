@@ -109,10 +109,13 @@ int PictureList::FindNext(const wxString& text, int selected) const
     const bool hasSelection = selected >= 0 && selected < n;
     const int start = hasSelection ? selected + 1 : 0;
     const int count = hasSelection ? n - 1 : n;
+    std::string path;
     for (int step = 0; step < count; ++step)
     {
         const int index = (start + step) % n;
-        if (GetBaseName(m_items.PathBytes(index)).Lower().find(needle) != wxString::npos)
+        path.clear();
+        m_items.AppendPathBytes(static_cast<size_t>(index), path);
+        if (GetBaseName(path).Lower().find(needle) != wxString::npos)
             return index;
     }
     return -1;
@@ -130,8 +133,12 @@ std::vector<FileItem> PictureList::GetItems() const
 wxString PictureList::GetDisplayName(size_t index) const
 {
     // The same cut as below, on the stored bytes: the separator is one byte in UTF-8, so only the
-    // shown text is decoded, once.
-    const std::string_view path = m_items.PathBytes(index);
+    // shown text is decoded, once. The buffers serve every line of a fill, without an allocation
+    // per line.
+    thread_local std::string stored;
+    stored.clear();
+    m_items.AppendPathBytes(index, stored);
+    const std::string_view path = stored;
     const char separator = static_cast<char>(platform::PathSeparator());
     const size_t last = path.rfind(separator);
     const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
@@ -144,8 +151,8 @@ wxString PictureList::GetDisplayName(size_t index) const
         const size_t start = previous == std::string_view::npos || previous < root ? root : previous + 1;
         folder = path.substr(start, last - start);
     }
-    std::string text;
-    text.reserve(name.size() + folder.size() + 8);
+    thread_local std::string text;
+    text.clear();
     if (hasVolume)
     {
         text += path[0];

@@ -75,25 +75,114 @@ int ParseLeadingInt(std::string_view text)
 
 } // namespace
 
+namespace
+{
+
+// A name's length goes before it, seven bits a byte, the last byte without its high bit: one byte
+// for any name shorter than 128 bytes.
+void AppendLength(std::string& out, size_t length)
+{
+    while (length >= 0x80)
+    {
+        out += static_cast<char>(0x80 | (length & 0x7F));
+        length >>= 7;
+    }
+    out += static_cast<char>(length);
+}
+
+size_t LengthSize(size_t length)
+{
+    size_t size = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++size;
+    return size;
+}
+
+} // namespace
+
+QueueEntries& QueueEntries::operator=(const QueueEntries& other)
+{
+    if (this != &other)
+        *this = QueueEntries(other);
+    return *this;
+}
+
+QueueEntries::QueueEntries(const QueueEntries& other)
+    : m_names(other.m_names), m_locations(other.m_locations), m_entries(other.m_entries),
+      m_lastLocation(other.m_lastLocation), m_unusedBytes(other.m_unusedBytes)
+{
+    for (size_t i = 0; i < m_locations.size(); ++i)
+        m_locationIndex.emplace(m_locations[i], static_cast<uint32_t>(i));
+}
+
+std::string_view QueueEntries::NameOf(const Entry& entry) const
+{
+    size_t at = entry.name;
+    size_t length = 0;
+    for (unsigned shift = 0;; shift += 7)
+    {
+        const unsigned char byte = static_cast<unsigned char>(m_names[at++]);
+        length |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    return std::string_view(m_names.data() + at, length);
+}
+
+void QueueEntries::AppendPathBytes(size_t index, std::string& out) const
+{
+    const Entry& entry = m_entries[index];
+    out += m_locations[entry.location];
+    out += NameOf(entry);
+}
+
+std::string QueueEntries::PathBytes(size_t index) const
+{
+    std::string path;
+    AppendPathBytes(index, path);
+    return path;
+}
+
 wxString QueueEntries::Path(size_t index) const
 {
-    const std::string_view bytes = PathBytes(index);
+    const std::string bytes = PathBytes(index);
     return Utf8ToText(bytes.data(), bytes.size());
 }
 
 void QueueEntries::Reserve(size_t count, size_t bytes)
 {
     m_entries.reserve(count);
-    m_bytes.reserve(bytes);
+    // Most of a path is its folder, kept once; the rest is a guess that unused room costs nothing.
+    m_names.reserve(bytes / 2);
 }
 
 void QueueEntries::Append(std::string_view pathBytes, int folderId)
 {
-    // A path longer than a length can say is no path any folder holds; it is cut, as a file of
-    // more than the list files' limit is refused.
-    const size_t length = std::min<size_t>(pathBytes.size(), UINT32_MAX);
-    m_entries.push_back({m_bytes.size(), static_cast<uint32_t>(length), folderId});
-    m_bytes.append(pathBytes.data(), length);
+    // The folder part ends with the last separator of either kind: a queue file may come from
+    // either system, and a path is the same bytes wherever it is cut.
+    const size_t last = pathBytes.find_last_of("/\\");
+    const size_t split = last == std::string_view::npos ? 0 : last + 1;
+    const std::string_view location = pathBytes.substr(0, split);
+    const std::string_view name = pathBytes.substr(split);
+
+    // A folder's pictures mostly come one after the other: the last folder part is tried first.
+    uint32_t locationIndex = m_lastLocation;
+    if (locationIndex >= m_locations.size() || m_locations[locationIndex] != location)
+    {
+        const auto found = m_locationIndex.find(location);
+        if (found != m_locationIndex.end())
+            locationIndex = found->second;
+        else
+        {
+            locationIndex = static_cast<uint32_t>(m_locations.size());
+            m_locations.emplace_back(location);
+            m_locationIndex.emplace(m_locations.back(), locationIndex);
+        }
+        m_lastLocation = locationIndex;
+    }
+    m_entries.push_back({m_names.size(), locationIndex, folderId});
+    AppendLength(m_names, name.size());
+    m_names.append(name);
 }
 
 void QueueEntries::Append(const wxString& path, int folderId)
@@ -105,7 +194,8 @@ void QueueEntries::Erase(size_t index)
 {
     if (index >= m_entries.size())
         return;
-    m_unusedBytes += m_entries[index].length;
+    const size_t length = NameOf(m_entries[index]).size();
+    m_unusedBytes += LengthSize(length) + length;
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
     Compact();
 }
@@ -119,7 +209,8 @@ std::vector<size_t> QueueEntries::EraseFolder(int folderId)
         if (m_entries[i].folderId == folderId)
         {
             removed.push_back(i);
-            m_unusedBytes += m_entries[i].length;
+            const size_t length = NameOf(m_entries[i]).size();
+            m_unusedBytes += LengthSize(length) + length;
         }
         else
             m_entries[kept++] = m_entries[i];
@@ -132,24 +223,27 @@ std::vector<size_t> QueueEntries::EraseFolder(int folderId)
 void QueueEntries::Clear()
 {
     m_entries.clear();
-    m_bytes.clear();
+    m_names.clear();
+    m_locations.clear();
+    m_locationIndex.clear();
+    m_lastLocation = 0;
     m_unusedBytes = 0;
 }
 
 void QueueEntries::Compact()
 {
-    if (m_unusedBytes <= m_bytes.size() / 2)
+    if (m_unusedBytes <= m_names.size() / 2)
         return;
-    std::string bytes;
-    bytes.reserve(m_bytes.size() - m_unusedBytes);
-    for (Entry& entry : m_entries)
+    QueueEntries packed;
+    packed.m_names.reserve(m_names.size() - m_unusedBytes);
+    packed.m_entries.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
     {
-        const size_t offset = bytes.size();
-        bytes.append(m_bytes, entry.offset, entry.length);
-        entry.offset = offset;
+        std::string path = m_locations[entry.location];
+        path += NameOf(entry);
+        packed.Append(std::string_view(path), entry.folderId);
     }
-    m_bytes.swap(bytes);
-    m_unusedBytes = 0;
+    std::swap(*this, packed);
 }
 
 namespace WallpaperQueue
@@ -173,12 +267,14 @@ Result SaveEntries(const wxString& filePath, const QueueEntries& entries)
     std::string bytes;
     bytes.reserve(entries.size() * 80);
     char number[16];
+    std::string path;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        const std::string_view path = entries.PathBytes(i);
+        path.clear();
+        entries.AppendPathBytes(i, path);
         // One line per entry: a path with a line break (only from a folder whose own name has one)
         // would split into a cut path and a second, made-up entry, so it is left out.
-        if (path.find_first_of("\r\n") != std::string_view::npos)
+        if (path.find_first_of("\r\n") != std::string::npos)
             continue;
         const int length = std::snprintf(number, sizeof number, "%d | ", entries.FolderId(i));
         bytes.append(number, static_cast<size_t>(length));

@@ -148,6 +148,65 @@ TEST(WallpaperQueue, SavesExactBytesAndReadsThemBack)
     EXPECT_TRUE(WallpaperQueue::IsKnownEmpty(path));
 }
 
+// The window's entries keep each path's exact bytes, whatever its folder part or name looks like,
+// through copies, removals that pack what is left, and appends after them.
+TEST(WallpaperQueue, EntriesKeepEachPathsBytes)
+{
+    const std::vector<std::string> paths = {
+        "/pics/a.jpg",
+        "/pics/b.jpg",
+        "C:\\Pics\\Summer\\c.jpg",
+        "no separator.jpg",
+        "",
+        "/ends/with/",
+        "/mixed\\sep/d.jpg",
+        "/pics/" + std::string(300, 'n') + ".jpg", // a name longer than one length byte says
+        "/old/caf\xE9.jpg",
+        "/pics/a.jpg",
+    };
+    auto expectPaths =
+        [](const QueueEntries& entries, const std::vector<std::string>& expected, const std::vector<int>& ids)
+    {
+        ASSERT_EQ(expected.size(), entries.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i], entries.PathBytes(i)) << i;
+            EXPECT_EQ(ids[i], entries.FolderId(i)) << i;
+        }
+    };
+    std::vector<int> ids;
+    QueueEntries copy;
+    {
+        QueueEntries entries;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            entries.Append(std::string_view(paths[i]), static_cast<int>(i % 3));
+            ids.push_back(static_cast<int>(i % 3));
+        }
+        expectPaths(entries, paths, ids);
+        copy = entries;
+    }
+    // The copy outlives the entries it was made from, and finds its own folder parts again.
+    expectPaths(copy, paths, ids);
+    copy.Append(std::string_view("/pics/e.jpg"), 7);
+    std::vector<std::string> expected = paths;
+    expected.push_back("/pics/e.jpg");
+    ids.push_back(7);
+    expectPaths(copy, expected, ids);
+
+    EXPECT_EQ((std::vector<size_t>{1, 4, 7}), copy.EraseFolder(1));
+    EXPECT_EQ((std::vector<size_t>{0, 2, 4, 6}), copy.EraseFolder(0));
+    copy.Erase(1);
+    copy.Append(std::string_view("/pics/f.jpg"), 2);
+    expectPaths(copy, {"C:\\Pics\\Summer\\c.jpg", "/old/caf\xE9.jpg", "/pics/e.jpg", "/pics/f.jpg"},
+                {2, 2, 7, 2});
+    copy.Swap(0, 3);
+    EXPECT_EQ("/pics/f.jpg", copy.PathBytes(0));
+    EXPECT_EQ(wxString::FromUTF8("C:\\Pics\\Summer\\c.jpg"), copy.Path(3));
+    copy.Clear();
+    EXPECT_TRUE(copy.empty());
+}
+
 TEST(WallpaperQueue, StepsWithWrapAround)
 {
     struct StepCase

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <wx/string.h>
 
@@ -30,22 +32,28 @@ struct FileItem
     }
 };
 
-/// The queue's entries as the configuration window keeps them: every path once, as the bytes the
-/// queue file stores it in (UTF-8, see files/TextFile.h), in one block. A library of a hundred
-/// thousand pictures holds a few megabytes here, where a framework string per path held four bytes
-/// per character and its own allocation.
+/// The queue's entries as the configuration window keeps them: each path as the bytes the queue file
+/// stores it in (UTF-8, see files/TextFile.h), its folder part once for all the pictures of that
+/// folder and its file name in one block with the others. A library of a hundred thousand pictures
+/// holds a few megabytes here, where a framework string per path held four bytes per character and
+/// its own allocation.
 class QueueEntries
 {
 public:
+    QueueEntries() = default;
+    // A copy makes its own index: the index's keys point into the folder parts of its own entries.
+    QueueEntries(const QueueEntries& other);
+    QueueEntries& operator=(const QueueEntries& other);
+    QueueEntries(QueueEntries&&) = default;
+    QueueEntries& operator=(QueueEntries&&) = default;
+
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
 
-    /// The path as the file stores it, valid until the entries next change.
-    std::string_view PathBytes(size_t index) const
-    {
-        const Entry& entry = m_entries[index];
-        return std::string_view(m_bytes.data() + entry.offset, entry.length);
-    }
+    /// The path as the file stores it.
+    std::string PathBytes(size_t index) const;
+    /// Appends the path as the file stores it to `out`.
+    void AppendPathBytes(size_t index, std::string& out) const;
     wxString Path(size_t index) const;
     int FolderId(size_t index) const { return m_entries[index].folderId; }
     FileItem Item(size_t index) const { return FileItem(Path(index), FolderId(index)); }
@@ -65,15 +73,20 @@ public:
 private:
     struct Entry
     {
-        size_t offset;
-        uint32_t length;
+        size_t name;       // where the name's length, then the name, starts in m_names
+        uint32_t location; // the folder part: an index into m_locations
         int folderId;
     };
-    // Drops the bytes of removed entries once they are most of the block.
+    std::string_view NameOf(const Entry& entry) const;
+    // Drops the names and folder parts of removed entries once they are most of what is kept.
     void Compact();
 
-    std::string m_bytes;
+    std::string m_names;
+    // The folder parts, each once; a deque, so that the index's keys stay where they are.
+    std::deque<std::string> m_locations;
+    std::unordered_map<std::string_view, uint32_t> m_locationIndex;
     std::vector<Entry> m_entries;
+    uint32_t m_lastLocation = 0;
     size_t m_unusedBytes = 0;
 };
 
