@@ -42,13 +42,21 @@ time_lumora() {
   done
   t1=$(date +%s%N)
   sleep 0.5
-  echo "Lumora, $1: window viewable after $(( (t1 - t0) / 1000000 )) ms," \
-    "resident $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") KB"
+  local ms=$(( (t1 - t0) / 1000000 )) kb
+  kb=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
+  echo "Lumora, $1: window viewable after $ms ms, resident $kb KB"
+  echo "$ms $kb" >>"$W/$2"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
+# The middle of the three runs' figures in the file, column $2.
+median() { cut -d' ' -f"$2" "$W/$1" | sort -n | sed -n 2p; }
 for run in 1 2 3; do
   cp "$W/data/folders.dat" "$W/data/wallpapers.dat" "$DATA/"
-  time_lumora "100,000-line queue"
+  time_lumora "100,000-line queue" full
   : >"$DATA/folders.dat"; : >"$DATA/wallpapers.dat"
-  time_lumora "empty queue"
+  time_lumora "empty queue" empty
 done
+fullMs=$(median full 1); emptyMs=$(median empty 1); fullKb=$(median full 2); emptyKb=$(median empty 2)
+echo "Lumora, median of three: viewable after $fullMs ms with the queue, $emptyMs ms empty" \
+  "(+$((fullMs - emptyMs)) ms); resident $fullKb KB with the queue, $emptyKb KB empty" \
+  "(+$(( (fullKb - emptyKb) / 1024 )) MB)"
