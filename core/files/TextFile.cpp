@@ -117,11 +117,18 @@ public:
                 start = 1;
             m_afterCr = false;
         }
+        size_t lineFeed = std::string::npos;
         while (start < size)
         {
-            size_t end = start;
-            while (end < size && p[end] != '\r' && p[end] != '\n')
-                ++end;
+            // LF through the library's fast search, kept while it lies ahead (a file of CR line ends
+            // has none, and must not be searched to its end for each line); CR only before it.
+            if (lineFeed == std::string::npos || lineFeed < start)
+            {
+                const void* lf = std::memchr(p + start, '\n', size - start);
+                lineFeed = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : size;
+            }
+            const void* cr = std::memchr(p + start, '\r', lineFeed - start);
+            const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : lineFeed;
             if (end == size)
             {
                 m_partial.append(p + start, size - start);

@@ -36,6 +36,13 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
     const wxString eAcute = wxString::FromUTF8("\xC3\xA9");
     const wxString clef = wxString::FromUTF8("\xF0\x9D\x84\x9E"); // outside the 16-bit plane
     const std::string filler(65535, 'x');                         // ends one byte before the first piece does
+    std::string crThenLf;
+    std::vector<wxString> crThenLfLines;
+    for (int i = 0; i < 30000; ++i)
+    {
+        crThenLf += std::to_string(i) + (i < 20000 ? "\r" : "\n");
+        crThenLfLines.push_back(wxString::Format("%d", i));
+    }
     const std::vector<DecodeCase> cases = {
         {"empty file", "", {}},
         {"plain UTF-8 with CR LF", "1 | a\r\n2 | b\r\n", {"1 | a", "2 | b"}},
@@ -59,6 +66,8 @@ TEST(TextFile, DecodesEveryMarkAndLineEnd)
         {"UTF-8 mark, CR at a piece end, then CR",
          "\xEF\xBB\xBF" + filler.substr(3) + "\r\r",
          {wxString(filler.substr(3)), ""}},
+        // Short lines with CR ends alone, then with LF alone, over several pieces.
+        {"CR lines, then LF lines, over pieces", crThenLf, crThenLfLines},
     };
     TempHome dir;
     for (const DecodeCase& c : cases)
