@@ -133,15 +133,29 @@ std::vector<FileItem> PictureList::GetItems() const
 wxString PictureList::GetDisplayName(size_t index) const
 {
     // The same cut as below, on the stored bytes: the separator is one byte in UTF-8, so only the
-    // shown text is decoded, once. The buffers serve every line of a fill, without an allocation
-    // per line.
-    thread_local std::string stored;
-    stored.clear();
-    m_items.AppendPathBytes(index, stored);
-    const std::string_view path = stored;
+    // shown text is decoded, once. When the stored folder part ends with the separator, the path up
+    // to its last separator is that part, and the name is stored on its own; otherwise the path is
+    // put together. The buffers serve every line of a fill, without an allocation per line.
     const char separator = static_cast<char>(platform::PathSeparator());
-    const size_t last = path.rfind(separator);
-    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    const std::string_view head = m_items.FolderPartBytes(index);
+    thread_local std::string stored;
+    std::string_view path;
+    std::string_view name;
+    size_t last = std::string_view::npos;
+    if (head.size() >= 2 && head.back() == separator)
+    {
+        path = head;
+        last = head.size() - 1;
+        name = m_items.NameBytes(index);
+    }
+    else
+    {
+        stored.clear();
+        m_items.AppendPathBytes(index, stored);
+        path = stored;
+        last = path.rfind(separator);
+        name = last == std::string_view::npos ? path : path.substr(last + 1);
+    }
     const bool hasVolume = separator == '\\' && path.size() >= 2 && path[1] == ':';
     const size_t root = hasVolume ? 2 : 0;
     std::string_view folder;

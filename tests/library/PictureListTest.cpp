@@ -168,12 +168,23 @@ TEST_F(PictureListTest, EditsKeepEveryOtherPictureAndItsBytes)
     wxArrayString added;
     added.push_back(wxString::FromUTF8("/new/\xE2\x82\xAC/f.jpg"));
     added.push_back("/new/g.jpg");
+    // Paths whose name is not cut where the folder part ends: a backslash in a name, a picture at
+    // the root, one without a folder.
+    added.push_back("/new/odd\\name.jpg");
+    added.push_back("/root.jpg");
+    added.push_back("plain.jpg");
     list.Append(4, added);
-    expected.push_back({added[0], 4});
-    expected.push_back({added[1], 4});
+    for (const wxString& path : added)
+        expected.push_back({path, 4});
     check("pictures appended");
-    list.Remove(7);
+    list.Remove(9);
     check("a position past the end");
+    for (int i = 0; i < 3; ++i)
+    {
+        list.Remove(4);
+        expected.pop_back();
+    }
+    check("the odd paths removed");
 
     ASSERT_TRUE(list.Save());
     EXPECT_EQ("1 | /old/caf\xE9.jpg\r\n"

@@ -54,6 +54,10 @@ public:
     std::string PathBytes(size_t index) const;
     /// Appends the path as the file stores it to `out`.
     void AppendPathBytes(size_t index, std::string& out) const;
+    /// The path in its two parts: up to and with its last '/' or '\\' (empty when it has none), and the
+    /// file name after that. Valid until the entries next change.
+    std::string_view FolderPartBytes(size_t index) const { return m_locations[m_entries[index].location]; }
+    std::string_view NameBytes(size_t index) const { return NameOf(m_entries[index]); }
     wxString Path(size_t index) const;
     int FolderId(size_t index) const { return m_entries[index].folderId; }
     FileItem Item(size_t index) const { return FileItem(Path(index), FolderId(index)); }
