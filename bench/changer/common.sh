@@ -2,9 +2,9 @@
 # What the changer benchmarks share: the anchors and tools from Debian, the test pictures, a private
 # home with the changer's settings, and Xvfb screens. Sourced with HERE set to this folder; makes
 # the pictures named in PICTURES (all when it is empty) in the folder W, which it creates.
-# The anchors, from Debian.
+# The anchors, from Debian, and djpeg for the decode floor.
 need=()
-for p in feh hsetroot libvips-tools imagemagick xvfb x11-apps; do
+for p in feh hsetroot libvips-tools imagemagick xvfb x11-apps libjpeg-turbo-progs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -6,7 +6,9 @@
 # high-quality pipeline), then with the first-run settings (Smart Cover and Tile Small Pictures on),
 # then runs that change nothing. The pictures are photographs with heavy grain saved as JPEG at
 # quality 90 without chroma subsampling, a PNG, and pictures smaller than the screen that must be
-# enlarged, down to a small GIF. Prints ready-to-paste markdown tables with the load average at the
+# enlarged, down to a small GIF. The decode floor of a JPEG is libjpeg-turbo's own djpeg at the
+# smallest DCT scale M/8 whose picture still covers the screen: no change of that picture can take
+# less. Prints ready-to-paste markdown tables with the load average at the
 # start and at the end. One command, about 10 minutes:
 #   bench/changer/run.sh [BUILD_DIR] [RUNS]     (default: build, 5 runs per cell, median reported)
 #   LUMORA_BENCH_SCREENS="3840x2160 1920x1080"  to measure fewer screens
@@ -29,6 +31,16 @@ g++ -O2 -o "$W/plain_pipeline" "$HERE/plain_pipeline.cpp" "${WX_FLAGS[@]}"
 # measure CMD...: "seconds kilobytes cpu-seconds" of the median run (by wall time): wall clock around
 # the whole process, peak resident memory and user + system CPU time from GNU time. CPU time is the
 # steadier figure on a busy machine.
+# floor_scale PICTURE_W PICTURE_H SCREEN_W SCREEN_H: the smallest M of M/8 that covers the screen
+# (libjpeg rounds a scaled side up), 8 for a picture that must be enlarged.
+floor_scale() {
+  local m
+  for m in 1 2 3 4 5 6 7 8; do
+    if (( ($1 * m + 7) / 8 >= $3 && ($2 * m + 7) / 8 >= $4 )); then echo "$m"; return; fi
+  done
+  echo 8
+}
+
 measure() {
   local start end
   for _ in $(seq "$RUNS"); do
@@ -57,17 +69,26 @@ for screen in "${SCREENS[@]}"; do
     # The plain pipeline is only the reference picture for the PSNR: one run.
     # (LMRChanger's bitmap is copied before the anchors run: their runs do not touch it.)
     read -r pt pm _ < <(RUNS=1 measure "$W/plain_pipeline" "$P" "$sw" "$sh" "$W/plain.bmp")
+    floor="" ft8=""
+    if [[ $pic == *.jpg ]]; then
+      read -r pw ph _ <<<"${MAKE[$pic]}"
+      m=$(floor_scale "$pw" "$ph" "$sw" "$sh")
+      read -r ft8 _ _ < <(measure djpeg -scale "$m/8" "$P")
+      floor="$m/8"
+    fi
     psnr=$(compare -metric PSNR "$W/fast.bmp" "$W/plain.bmp" null: 2>&1 || true)
     default_settings
     read -r dt dm dc < <(measure "$CHANGER" --next)
     COVER_ROWS+=("$(awk -v s="$screen" -v p="${SIZE[$pic]}" -v ct="$ct" -v cm="$cm" -v ft="$ft" -v fm="$fm" \
         -v ht="$ht" -v hm="$hm" -v vt="$vt" -v vm="$vm" -v pt="$pt" -v pm="$pm" -v psnr="$psnr" \
-        -v cc="$cc" -v fc="$fc" -v hc="$hc" -v vc="$vc" 'BEGIN {
+        -v cc="$cc" -v fc="$fc" -v hc="$hc" -v vc="$vc" -v floor="$floor" -v dt8="$ft8" 'BEGIN {
       bt = ft; if (ht < bt) bt = ht; if (vt < bt) bt = vt;
       bm = fm; if (hm < bm) bm = hm; if (vm < bm) bm = vm;
       bc = fc; if (hc < bc) bc = hc; if (vc < bc) bc = vc;
-      printf "| %s | %s | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.2f | %.2f | %.2f / %.2f | %.3f / %.0f | %s |",
-        s, p, ct, cm/1024, ft, fm/1024, ht, hm/1024, vt, vm/1024, ct/bt, cm/bm, cc, bc, pt, pm/1024, psnr }')")
+      fl = floor == "" ? "-" : sprintf("%.3f (%s)", dt8, floor);
+      fr = floor == "" ? "-" : sprintf("%.2f", ct / dt8);
+      printf "| %s | %s | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.3f / %.0f | %.2f | %.2f | %.2f / %.2f | %s | %s | %.3f / %.0f | %s |",
+        s, p, ct, cm/1024, ft, fm/1024, ht, hm/1024, vt, vm/1024, ct/bt, cm/bm, cc, bc, fl, fr, pt, pm/1024, psnr }')")
     DEFAULT_ROWS+=("$(awk -v s="$screen" -v p="${SIZE[$pic]}" -v dt="$dt" -v dm="$dm" -v dc="$dc" \
         -v ft="$ft" -v fm="$fm" -v ht="$ht" -v hm="$hm" -v vt="$vt" -v vm="$vm" \
         -v style="$(sed -n 's/^WallpaperStyle=//p' "$XDG_CONFIG_HOME/Tandrel/Lumora/desktop.conf")/$(sed -n 's/^TileWallpaper=//p' "$XDG_CONFIG_HOME/Tandrel/Lumora/desktop.conf")" \
@@ -97,8 +118,8 @@ echo "the whole run took $(( $(date +%s) - STARTED )) s."
 echo
 echo "Cover, high quality, Smart Cover and Tile Small Pictures off:"
 echo
-printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vips thumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | plain pipeline s / MB | PSNR dB |\n'
-printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
+printf '| Screen | Picture | LMRChanger s / MB | feh s / MB | hsetroot s / MB | vips thumbnail s / MB | time ratio to best | memory ratio to best | CPU s: LMRChanger / best anchor | decode floor s (djpeg scale) | time ratio to floor | plain pipeline s / MB | PSNR dB |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|---|---|---|\n'
 printf '%s\n' "${COVER_ROWS[@]}"
 echo
 echo "First-run settings (Cover, high quality, Smart Cover and Tile Small Pictures on), against the best anchor of the row above:"

@@ -336,51 +336,26 @@ PixelImage ResizeCubic(PixelImage picture, int width, int height, const wxRect& 
 }
 
 // The framework's box averaging sums every pixel of every box in one go; the sums are separable, so
-// row sums first and then column sums of those give exactly the same averages with far fewer reads.
-// The sums are 64-bit: a box of a picture shrunk to a few pixels holds millions of them.
+// whole source rows summed first and then the column boxes of those give exactly the same averages
+// with far fewer reads.
 PixelImage ResizeBox(const PixelImage& picture, int width, int height)
 {
     const int oldWidth = picture.GetWidth(), oldHeight = picture.GetHeight();
     const std::vector<AveragingBox> columns = GetAveragingBoxes(oldWidth, width);
     const std::vector<AveragingBox> rows = GetAveragingBoxes(oldHeight, height);
     const unsigned char* src = picture.GetData();
-    const size_t stride = static_cast<size_t>(width) * 3;
+    const size_t stride = static_cast<size_t>(width) * 3, oldStride = static_cast<size_t>(oldWidth) * 3;
     PixelImage result = NewImage(width, height);
     // Each destination row is summed on its own, so any split over threads gives the same bytes.
     const auto averageRows = [&](int first, int last)
     {
-        unsigned char* dst = result.GetData() + first * stride;
-        std::vector<uint64_t> down(stride); // row sums over the rows of one box
+        BoxRowAverager averager(oldWidth, columns, TallestBox(rows), 1);
         for (int y = first; y < last; ++y)
         {
             const AveragingBox& rowBox = rows[y];
-            std::fill(down.begin(), down.end(), 0u);
             for (int sy = rowBox.m_start; sy <= rowBox.m_end; ++sy)
-            {
-                const unsigned char* line = src + static_cast<size_t>(sy) * oldWidth * 3;
-                for (int x = 0; x < width; ++x)
-                {
-                    uint64_t r = 0, g = 0, b = 0;
-                    for (int sx = columns[x].m_start; sx <= columns[x].m_end; ++sx)
-                    {
-                        r += line[sx * 3];
-                        g += line[sx * 3 + 1];
-                        b += line[sx * 3 + 2];
-                    }
-                    down[x * 3] += r;
-                    down[x * 3 + 1] += g;
-                    down[x * 3 + 2] += b;
-                }
-            }
-            const uint64_t rowsInBox = static_cast<uint64_t>(rowBox.m_end - rowBox.m_start + 1);
-            for (int x = 0; x < width; ++x)
-            {
-                const uint64_t count =
-                    rowsInBox * static_cast<uint64_t>(columns[x].m_end - columns[x].m_start + 1);
-                *dst++ = static_cast<unsigned char>(down[x * 3] / count);
-                *dst++ = static_cast<unsigned char>(down[x * 3 + 1] / count);
-                *dst++ = static_cast<unsigned char>(down[x * 3 + 2] / count);
-            }
+                averager.Add(0, src + static_cast<size_t>(sy) * oldStride);
+            averager.Finish(0, rowBox.m_end - rowBox.m_start + 1, result.GetData() + y * stride);
         }
     };
     ForEachSlice(height, kMinRowsPerThread, averageRows);

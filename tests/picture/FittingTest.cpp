@@ -215,6 +215,21 @@ TEST(Fitting, HighQualityScalingGivesTheFrameworksPicture)
         const bool shrinks = target.x < source.GetWidth() && target.y < source.GetHeight();
         EXPECT_LE(worst, shrinks ? 0 : 1) << target.x << "x" << target.y;
     }
+
+    // Boxes of millions of pixels, whose sums outgrow 32 bits, averaged exactly as well.
+    wxImage large(3001, 2999);
+    for (int y = 0; y < large.GetHeight(); ++y)
+        for (int x = 0; x < large.GetWidth(); ++x)
+            large.SetRGB(x, y, 255 - (x + y) % 3, (x * 7 + y) % 256, 250);
+    for (const wxSize& target : {wxSize(1, 1), wxSize(2, 1)})
+    {
+        wxImage ours = large.Copy();
+        ASSERT_TRUE(InPixels(ours, [&](PixelImage& p)
+                             { return ScaleImageFrom(p, target, target.x, target.y, true); }));
+        const wxImage framework = large.Scale(target.x, target.y, wxIMAGE_QUALITY_HIGH);
+        EXPECT_EQ(0, memcmp(ours.GetData(), framework.GetData(), size_t(target.x) * target.y * 3))
+            << target.x << "x" << target.y;
+    }
 }
 
 // A line of 40 million pixels (120 MB) shrunk across to a screen with the high quality: its height

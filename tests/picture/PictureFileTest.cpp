@@ -129,7 +129,7 @@ TEST(PictureFile, NeededSizePerStyle)
 TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
 {
     // Busy detail in every channel, so that any difference in the box sums shows.
-    wxImage detail(3201, 2401);
+    wxImage detail(3201, 2801);
     for (int y = 0; y < detail.GetHeight(); ++y)
         for (int x = 0; x < detail.GetWidth(); ++x)
             detail.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * x + y * 3) % 256, (y * y / 3 + x) % 256);
@@ -145,14 +145,14 @@ TEST(PictureFile, ReducingWhileDecodingGivesTheBytesOfTheHighQualityScaling)
                           File{"palette.png", wxBITMAP_TYPE_PNG, wxPNG_TYPE_PALETTE}})
     {
         const std::string path = dir.Path(f.name);
-        wxImage source = f.pngFormat == wxPNG_TYPE_PALETTE ? Gradient(3201, 2401) : detail.Copy();
+        wxImage source = f.pngFormat == wxPNG_TYPE_PALETTE ? Gradient(3201, 2801) : detail.Copy();
         if (f.pngFormat)
             source.SetOption(wxIMAGE_OPTION_PNG_FORMAT, f.pngFormat);
         ASSERT_TRUE(source.SaveFile(path, f.type)) << f.name;
         const ResultOr<PictureHeader> header = ReadPictureHeader(path);
         ASSERT_TRUE(header) << header.GetMessage();
         // Whole decode (JPEG above one half), JPEG decode at three eighths, odd factors, and a reduction to
-        // one row and column.
+        // one row and column, whose box of nine million pixels is too large for 32-bit sums.
         for (const wxSize& needed : {wxSize(1920, 1440), wxSize(1200, 900), wxSize(997, 13), wxSize(1, 1)})
         {
             PixelImage reduced, whole;

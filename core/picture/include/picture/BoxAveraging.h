@@ -19,6 +19,35 @@ struct AveragingBox
 /// The boxes of a reduction from oldDim to newDim pixels, bounded as the framework bounds them.
 std::vector<AveragingBox> GetAveragingBoxes(int oldDim, int newDim);
 
+/// The two passes of the box averaging for one destination row at a time: whole source rows are
+/// added up first, then the sums of each column box are divided into the destination pixels. The
+/// sums are 32-bit wherever no box can reach 2^31 (every reduction to a screen), 64-bit otherwise: a
+/// picture reduced to a few pixels has boxes of millions. Integer sums give the same totals in any
+/// order, so the bytes are those of summing each box in one go.
+class BoxRowAverager
+{
+public:
+    /// Room for the given number of destination rows in progress at once; tallestBox is the most
+    /// source rows that one destination row takes in.
+    BoxRowAverager(int sourceWidth, std::vector<AveragingBox> columns, int tallestBox, int slots);
+
+    /// Adds one source row (3 bytes a pixel) to the sums of a destination row in progress.
+    void Add(int slot, const unsigned char* line);
+    /// Writes the destination row of rowsInBox source rows, and clears the slot for the next one.
+    void Finish(int slot, int rowsInBox, unsigned char* target);
+
+private:
+    std::vector<AveragingBox> m_columns;
+    bool m_narrow;
+    std::vector<std::vector<uint32_t>> m_narrowSums; // a source row's length of sums for each slot
+    std::vector<std::vector<uint64_t>> m_wideSums;
+    std::vector<uint32_t> m_boxSums;         // the sums of one destination row's boxes
+    std::vector<double> m_columnReciprocals; // 1 / the width of each column box, once per channel
+};
+
+/// The tallest box among boxes.
+int TallestBox(const std::vector<AveragingBox>& boxes);
+
 /// Reduces an RGB picture that arrives row by row, top first, to a smaller one in target (3 bytes a
 /// pixel, rows without padding), giving exactly the bytes of the whole-picture box averaging. The
 /// decoder fills slices of rows and hands them on; a second thread averages one slice while the
@@ -51,14 +80,12 @@ private:
     int m_sourceWidth, m_sourceHeight;
     unsigned char* m_target;
     int m_targetWidth, m_targetHeight;
-    std::vector<AveragingBox> m_columns, m_rows;
+    std::vector<AveragingBox> m_rows;
+    // Two destination rows in progress: the boxes of neighbouring rows share at most one source row.
+    BoxRowAverager m_averager;
     int m_rowsPerSlice;
-
-    // 64-bit sums: the box of a picture reduced to a few pixels holds millions of them.
-    std::vector<uint64_t> m_across;  // one source row summed over each column box
-    std::vector<uint64_t> m_down[2]; // the sums of two destination rows in progress
-    int m_sourceRow = 0;             // next source row to average
-    int m_targetRow = 0;             // first destination row not yet complete
+    int m_sourceRow = 0; // next source row to average
+    int m_targetRow = 0; // first destination row not yet complete
 
     std::vector<std::vector<unsigned char>> m_slices;
     std::deque<std::pair<int, int>> m_full; // slice index, rows
